@@ -1,0 +1,46 @@
+// Every control set of a configuration, the current index and the process map.
+#pragma once
+
+#include <cstdint>
+
+#include "model/control_set.h"
+#include "model/process_map.h"
+
+class ControlSetList {
+ public:
+  std::int32_t Count = 0;
+  std::int32_t Capacity = 0;
+  ControlSet** Items = nullptr;  // each slot below Count owns its set; the others are null
+  std::int32_t Current = 0;
+  ProcessMap Processes;
+
+  ControlSetList() = default;
+  ~ControlSetList();
+  ControlSetList(const ControlSetList&) = delete;
+  ControlSetList& operator=(const ControlSetList&) = delete;
+
+  // Destroys every set; Count and Current become 0, Capacity and Processes stay.
+  void Clear();
+  ControlSet* GetItem(std::int32_t index) const { return (index >= 0 && index < Count) ? Items[index] : nullptr; }
+  // Index of the first set whose name equals `name`, ASCII case ignored; an
+  // absent name matches only an absent one. -1 when there is none.
+  std::int32_t FindByName(const char* name) const;
+  void SetCurrent(std::int32_t index);
+  // A new set at the end; null, with no change, when the name is taken or
+  // memory runs out.
+  ControlSet* AddNamed(const char* name);
+  ControlSet* AddCopy(const char* name, const ControlSet& source);
+  // Removes one set and lowers every reference to the sets above it.
+  bool Delete(std::int32_t index);
+  // Renames references from one existing set to another, in every set and in
+  // the process map.
+  void ReplaceReference(std::int32_t from, std::int32_t to);
+  // Deep copy. False, with this list unchanged, when memory runs out.
+  bool CopyFrom(const ControlSetList& other);
+  // The shared growth policy. False, with no change, when the capacity would
+  // not fit or memory runs out.
+  bool Reserve(std::int64_t n, bool grow);
+
+  bool Load(const char* path);        // storage/
+  bool Save(const char* path) const;  // storage/
+};

@@ -1,0 +1,74 @@
+// Button sequences of a control set and their matching.
+#pragma once
+
+#include <cstdint>
+
+#include "model/map.h"
+
+enum class MatchResult : std::uint8_t { NoMatch = 0, Partial = 1, Complete = 2 };
+
+enum class SuppressMode : std::uint8_t { Never = 0, OnComplete = 1, OnPartial = 2 };
+constexpr int SuppressModeCount = 3;
+
+constexpr std::uint32_t DefaultSequenceTimeout = 5000;
+
+// Trivially copyable: sequences live by value inside their map's array and
+// move bitwise when it is reallocated. A zeroed record is an empty sequence.
+struct Sequence {
+  std::uint32_t Length;
+  ButtonCode* Buttons;     // Length codes, absent when Length is 0
+  std::uint8_t* Progress;  // Length - 1 flags, absent when Length < 2
+  ::Action Action;
+
+  // Replaces the buttons with a copy of `codes` and gives cleared progress
+  // flags; the action is untouched. False, with no change, when memory runs out.
+  bool SetButtons(const ButtonCode* codes, std::uint32_t count);
+  // Deep copy. False, with no change, when memory runs out.
+  bool CopyFrom(const Sequence& source);
+  // Releases buttons, flags and the action's strings; leaves an empty sequence.
+  void Destroy();
+};
+
+class SequenceMap final : public Map {
+ public:
+  Sequence* Items = nullptr;
+  std::uint32_t Capacity = 0;
+  std::uint32_t Count = 0;
+  std::uint32_t Timeout = DefaultSequenceTimeout;
+  std::uint32_t LastTick = 0;
+  SuppressMode Suppress = SuppressMode::OnPartial;
+
+  SequenceMap() = default;
+  ~SequenceMap();
+  SequenceMap(const SequenceMap&) = delete;
+  SequenceMap& operator=(const SequenceMap&) = delete;
+
+  bool Read(ConfigReader& file, std::uint8_t version) override;  // storage/
+  bool Write(ConfigWriter& file) const override;                 // storage/
+  void ReplaceReference(std::int32_t from, std::int32_t to) override;
+
+  Sequence* GetItem(std::uint32_t index) { return index < Count ? &Items[index] : nullptr; }
+  const Sequence* GetItem(std::uint32_t index) const { return index < Count ? &Items[index] : nullptr; }
+  // A new empty sequence at the end, or null when memory runs out.
+  Sequence* Append();
+  // Removes every sequence without buttons, keeping the order of the others.
+  void Compact();
+  // Destroys every sequence; Capacity, Timeout, Suppress and LastTick stay.
+  void Clear();
+  // The shared growth policy. False, with no change, when the capacity would
+  // not fit or memory runs out.
+  bool Reserve(std::int64_t n, bool grow);
+  // Copies Count, Capacity, Timeout, Suppress and every sequence; LastTick
+  // becomes 0. False, with this map unchanged, when memory runs out.
+  bool CopyFrom(const SequenceMap& other);
+
+  // Matching (model/sequence_matching.cpp).
+  bool TimedOut(std::uint32_t now) const;
+  static MatchResult Match(Sequence& sequence, ButtonCode button, bool timedOut);
+  // Feeds one Pushed button; `*completed` is always written.
+  MatchResult FeedButton(ButtonCode button, std::uint32_t now, Sequence** completed);
+  void ResetProgress();
+  bool ShouldSuppress(MatchResult result) const;
+  // The first sequence with the same button list, or null.
+  Sequence* FindSequence(const Sequence& sequence);
+};

@@ -1,0 +1,56 @@
+// The one seam between Tobrelfin and the operating system.
+//
+// Dispatch, keyboard synthesis, start-up and key naming make every system
+// call through these functions. runtime/desktop_win32.cpp implements them
+// with the real calls; tests/support/fake_desktop.cpp records them and
+// answers what a test arranged. Handles cross the seam as opaque integers,
+// 0 meaning none.
+#pragma once
+
+#include <cstdint>
+
+namespace Desktop {
+
+using Window = std::uintptr_t;
+using Process = std::uintptr_t;
+using Module = std::uintptr_t;
+
+// One keyboard input record: a virtual key going down or up.
+struct KeyInput {
+  std::uint8_t VirtualKey;
+  bool KeyUp;
+};
+
+// Kernel and process services.
+std::uint32_t TickCount();  // GetTickCount
+// GetEnvironmentVariableA: the length copied, or the size needed when the
+// buffer is too small, or 0 when the variable is missing.
+std::uint32_t EnvironmentVariable(const char* name, char* buffer, std::uint32_t size);
+Process OpenProcessForQuery(std::uint32_t processId);  // PROCESS_QUERY_INFORMATION, not inheritable
+// GetProcessImageFileNameA (device form); the length, 0 on failure.
+std::uint32_t ProcessImagePath(Process process, char* buffer, std::uint32_t size);
+void CloseProcess(Process process);
+
+// Window services.
+Window ForegroundWindow();
+Window WindowOwner(Window window);            // GetWindow(window, GW_OWNER)
+std::uint32_t WindowProcessId(Window window);  // GetWindowThreadProcessId, 0 when none
+bool IsWindowValid(Window window);             // IsWindow
+bool PostWindowMessage(Window window, std::uint32_t message, std::uint32_t wParam, std::int32_t lParam);
+
+// Keyboard input.
+// Injects the records in one SendInput call; returns how many were inserted.
+std::uint32_t SendKeyInputs(const KeyInput* inputs, std::uint32_t count);
+std::int16_t AsyncKeyState(std::uint8_t virtualKey);  // GetAsyncKeyState
+std::uint32_t VirtualKeyToScanCode(std::uint8_t virtualKey);  // MapVirtualKeyA, mapping type 0
+// GetKeyNameTextA: the length written, 0 when the key has no name.
+int KeyNameText(std::int32_t keyParameter, char* buffer, int size);
+
+// Shell. ShellExecuteA with no owner and the verb "open"; null strings are
+// passed as no value.
+void ShellOpen(const char* file, const char* parameters, const char* directory, int showCommand);
+
+// Common controls. InitCommonControlsEx with the given class bits.
+void RegisterCommonControls(std::uint32_t classes);
+
+}  // namespace Desktop

@@ -1,0 +1,82 @@
+// The real system calls behind runtime/desktop.h: one or two lines each, no logic.
+#include "runtime/desktop.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <psapi.h>
+#include <shellapi.h>
+
+namespace {
+HWND ToHwnd(Desktop::Window window) { return reinterpret_cast<HWND>(window); }
+Desktop::Window FromHwnd(HWND window) { return reinterpret_cast<Desktop::Window>(window); }
+}  // namespace
+
+namespace Desktop {
+
+std::uint32_t TickCount() { return GetTickCount(); }
+
+std::uint32_t EnvironmentVariable(const char* name, char* buffer, std::uint32_t size) {
+  return GetEnvironmentVariableA(name, buffer, size);
+}
+
+Process OpenProcessForQuery(std::uint32_t processId) {
+  return reinterpret_cast<Process>(OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, processId));
+}
+
+std::uint32_t ProcessImagePath(Process process, char* buffer, std::uint32_t size) {
+  return GetProcessImageFileNameA(reinterpret_cast<HANDLE>(process), buffer, size);
+}
+
+void CloseProcess(Process process) { CloseHandle(reinterpret_cast<HANDLE>(process)); }
+
+Window ForegroundWindow() { return FromHwnd(GetForegroundWindow()); }
+
+Window WindowOwner(Window window) { return FromHwnd(GetWindow(ToHwnd(window), GW_OWNER)); }
+
+std::uint32_t WindowProcessId(Window window) {
+  DWORD processId = 0;
+  GetWindowThreadProcessId(ToHwnd(window), &processId);
+  return processId;
+}
+
+bool IsWindowValid(Window window) { return IsWindow(ToHwnd(window)) != FALSE; }
+
+bool PostWindowMessage(Window window, std::uint32_t message, std::uint32_t wParam, std::int32_t lParam) {
+  return PostMessageA(ToHwnd(window), message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam)) != FALSE;
+}
+
+std::uint32_t SendKeyInputs(const KeyInput* inputs, std::uint32_t count) {
+  INPUT records[8];  // an action sends at most three modifiers and its key, down and up
+  if (count > 8) count = 8;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    records[i] = INPUT{};
+    records[i].type = INPUT_KEYBOARD;
+    records[i].ki.wVk = inputs[i].VirtualKey;
+    records[i].ki.wScan = 0;
+    records[i].ki.dwFlags = inputs[i].KeyUp ? KEYEVENTF_KEYUP : 0;
+    records[i].ki.time = 0;
+    records[i].ki.dwExtraInfo = 0;
+  }
+  return SendInput(count, records, sizeof(INPUT));
+}
+
+std::int16_t AsyncKeyState(std::uint8_t virtualKey) { return GetAsyncKeyState(virtualKey); }
+
+std::uint32_t VirtualKeyToScanCode(std::uint8_t virtualKey) { return MapVirtualKeyA(virtualKey, 0); }
+
+int KeyNameText(std::int32_t keyParameter, char* buffer, int size) {
+  return GetKeyNameTextA(keyParameter, buffer, size);
+}
+
+void ShellOpen(const char* file, const char* parameters, const char* directory, int showCommand) {
+  ShellExecuteA(nullptr, "open", file, parameters, directory, showCommand);
+}
+
+void RegisterCommonControls(std::uint32_t classes) {
+  INITCOMMONCONTROLSEX controls;
+  controls.dwSize = sizeof(controls);
+  controls.dwICC = classes;
+  InitCommonControlsEx(&controls);
+}
+
+}  // namespace Desktop

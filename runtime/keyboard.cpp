@@ -1,0 +1,1 @@
+// Placeholder until keyboard synthesis lands.

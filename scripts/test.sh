@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Runs every test of Tobrelfin: the native tests under sanitizers, the
+# Windows tests under Wine (with their own Xvfb where they need a display),
+# and a bounded fuzz run of the configuration-file reader.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh || exit 1
+jobs=$(nproc)
+passed=0
+failed=0
+status=0
+
+# Runs one CTest preset and adds its counts to the totals.
+run_ctest() {
+  local preset=$1 log
+  log=$(mktemp)
+  ctest --preset "$preset" -j "$jobs" 2>&1 | tee "$log"
+  local line total fails
+  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)
+  if [ -z "$line" ]; then
+    echo "test: no test summary from the $preset tests" >&2
+    failed=$((failed + 1))
+    status=1
+  else
+    fails=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
+    total=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/' <<<"$line")
+    passed=$((passed + total - fails))
+    failed=$((failed + fails))
+    [ "$fails" -eq 0 ] || status=1
+  fi
+  rm -f "$log"
+}
+
+build() {
+  local preset=$1
+  echo "== building $preset"
+  if ! { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs"; }; then
+    echo "test: the $preset build failed" >&2
+    failed=$((failed + 1))
+    status=1
+    return 1
+  fi
+}
+
+if build native; then
+  echo "== native tests"
+  run_ctest native
+fi
+
+if build win32; then
+  echo "== Windows tests under Wine"
+  run_ctest win32
+fi
+
+for extra in tests/fuzz/run.sh; do
+  if [ -f "$extra" ]; then
+    echo "== $extra"
+    if bash "$extra"; then passed=$((passed + 1)); else failed=$((failed + 1)); status=1; fi
+  fi
+done
+
+echo
+echo "all: $passed passed, $failed failed"
+exit $status

@@ -1,0 +1,137 @@
+#include "tests/support/fake_desktop.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace FakeDesktop {
+
+namespace {
+State& Instance() {
+  static State state;
+  return state;
+}
+
+// Process handles handed out are the process id plus this offset.
+constexpr Desktop::Process HandleOffset = 0x10000;
+}  // namespace
+
+State& Get() { return Instance(); }
+
+void Reset() { Instance() = State(); }
+
+std::vector<Desktop::KeyInput> AllSentKeys() {
+  std::vector<Desktop::KeyInput> all;
+  const State& s = Instance();
+  for (std::uint32_t c = 0; c < s.SendCalls && c < MaxRecorded; ++c)
+    all.insert(all.end(), s.Sent[c].Records, s.Sent[c].Records + s.Sent[c].Count);
+  return all;
+}
+
+}  // namespace FakeDesktop
+
+namespace Desktop {
+
+using FakeDesktop::Instance;
+using FakeDesktop::State;
+
+std::uint32_t TickCount() {
+  ++Instance().TickReads;
+  return Instance().Tick;
+}
+
+std::uint32_t EnvironmentVariable(const char* name, char* buffer, std::uint32_t size) {
+  auto found = Instance().Environment.find(name);
+  if (found == Instance().Environment.end()) return 0;
+  const std::string& value = found->second;
+  if (value.size() + 1 > size) return static_cast<std::uint32_t>(value.size() + 1);
+  std::memcpy(buffer, value.c_str(), value.size() + 1);
+  return static_cast<std::uint32_t>(value.size());
+}
+
+Process OpenProcessForQuery(std::uint32_t processId) {
+  State& s = Instance();
+  s.OpenedProcessIds.push_back(processId);
+  auto found = s.Processes.find(processId);
+  if (found == s.Processes.end() || !found->second.CanOpen) return 0;
+  ++s.OpenHandles;
+  return processId + FakeDesktop::HandleOffset;
+}
+
+std::uint32_t ProcessImagePath(Process process, char* buffer, std::uint32_t size) {
+  auto found = Instance().Processes.find(static_cast<std::uint32_t>(process - FakeDesktop::HandleOffset));
+  if (process == 0 || found == Instance().Processes.end() || !found->second.HasPath || size == 0) return 0;
+  const std::string& path = found->second.ImagePath;
+  const std::size_t length = std::min<std::size_t>(path.size(), size - 1);
+  std::memcpy(buffer, path.data(), length);
+  buffer[length] = '\0';
+  return static_cast<std::uint32_t>(length);
+}
+
+void CloseProcess(Process process) {
+  if (process != 0 && Instance().OpenHandles > 0) --Instance().OpenHandles;
+}
+
+Window ForegroundWindow() { return Instance().Foreground; }
+
+Window WindowOwner(Window window) {
+  auto found = Instance().Owners.find(window);
+  return found == Instance().Owners.end() ? 0 : found->second;
+}
+
+std::uint32_t WindowProcessId(Window window) {
+  auto found = Instance().WindowProcesses.find(window);
+  return found == Instance().WindowProcesses.end() ? 0 : found->second;
+}
+
+bool IsWindowValid(Window window) {
+  const auto& valid = Instance().ValidWindows;
+  return window != 0 && std::find(valid.begin(), valid.end(), window) != valid.end();
+}
+
+bool PostWindowMessage(Window window, std::uint32_t message, std::uint32_t wParam, std::int32_t lParam) {
+  State& s = Instance();
+  if (s.PostCalls < FakeDesktop::MaxRecorded) s.Posted[s.PostCalls] = {window, message, wParam, lParam};
+  ++s.PostCalls;
+  return window != 0;
+}
+
+std::uint32_t SendKeyInputs(const KeyInput* inputs, std::uint32_t count) {
+  State& s = Instance();
+  if (s.SendCalls < FakeDesktop::MaxRecorded) {
+    FakeDesktop::SentKeys& call = s.Sent[s.SendCalls];
+    call.Count = count > 8 ? 8 : count;
+    for (std::uint32_t i = 0; i < call.Count; ++i) call.Records[i] = inputs[i];
+  }
+  ++s.SendCalls;
+  return count;
+}
+
+std::int16_t AsyncKeyState(std::uint8_t virtualKey) {
+  ++Instance().KeyStateQueries;
+  return Instance().KeyStates[virtualKey];
+}
+
+std::uint32_t VirtualKeyToScanCode(std::uint8_t virtualKey) {
+  auto found = Instance().ScanCodes.find(virtualKey);
+  return found == Instance().ScanCodes.end() ? 0 : found->second;
+}
+
+int KeyNameText(std::int32_t keyParameter, char* buffer, int size) {
+  State& s = Instance();
+  s.KeyNameQueries.push_back(keyParameter);
+  auto found = s.ScanCodeNames.find((static_cast<std::uint32_t>(keyParameter) >> 16) & 0xFF);
+  if (found == s.ScanCodeNames.end() || size <= 0) return 0;
+  const std::size_t length = std::min<std::size_t>(found->second.size(), static_cast<std::size_t>(size - 1));
+  std::memcpy(buffer, found->second.data(), length);
+  buffer[length] = '\0';
+  return static_cast<int>(length);
+}
+
+void ShellOpen(const char* file, const char* parameters, const char* directory, int showCommand) {
+  Instance().ShellCalls.push_back({file ? file : "", parameters != nullptr, parameters ? parameters : "",
+                                   directory != nullptr, directory ? directory : "", showCommand});
+}
+
+void RegisterCommonControls(std::uint32_t classes) { Instance().RegisteredControlClasses.push_back(classes); }
+
+}  // namespace Desktop

@@ -1,0 +1,80 @@
+// A recording stand-in for runtime/desktop.h, linked into native tests and
+// benchmarks. Tests arrange what the desktop answers and read back what the
+// code under test asked of it. Recording the hot calls (key input, posted
+// messages, tick reads) allocates nothing.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runtime/desktop.h"
+
+namespace FakeDesktop {
+
+constexpr std::uint32_t MaxRecorded = 64;
+
+struct SentKeys {
+  std::uint32_t Count;
+  Desktop::KeyInput Records[8];
+};
+
+struct PostedMessage {
+  Desktop::Window Window;
+  std::uint32_t Message;
+  std::uint32_t WParam;
+  std::int32_t LParam;
+};
+
+struct ShellCall {
+  std::string File;
+  bool HasParameters;
+  std::string Parameters;
+  bool HasDirectory;
+  std::string Directory;
+  int ShowCommand;
+};
+
+struct FakeProcess {
+  bool CanOpen = true;
+  bool HasPath = true;
+  std::string ImagePath;  // device form, as the system reports it
+};
+
+struct State {
+  // Arranged answers.
+  std::uint32_t Tick = 0;
+  std::map<std::string, std::string> Environment;
+  Desktop::Window Foreground = 0;
+  std::map<Desktop::Window, Desktop::Window> Owners;
+  std::map<Desktop::Window, std::uint32_t> WindowProcesses;
+  std::map<std::uint32_t, FakeProcess> Processes;
+  std::vector<Desktop::Window> ValidWindows;  // IsWindow accepts these
+  std::int16_t KeyStates[256] = {};
+  std::map<std::uint8_t, std::uint32_t> ScanCodes;  // MapVirtualKeyA answers, 0 otherwise
+  std::map<std::uint32_t, std::string> ScanCodeNames;  // GetKeyNameTextA answers by scan code
+
+  // Recorded calls.
+  std::uint32_t TickReads = 0;
+  std::uint32_t SendCalls = 0;  // every SendInput call; the first MaxRecorded are kept
+  SentKeys Sent[MaxRecorded] = {};
+  std::uint32_t PostCalls = 0;
+  PostedMessage Posted[MaxRecorded] = {};
+  std::uint32_t KeyStateQueries = 0;
+  std::vector<ShellCall> ShellCalls;
+  std::vector<std::uint32_t> OpenedProcessIds;
+  std::uint32_t OpenHandles = 0;  // opened and not yet closed
+  std::vector<std::int32_t> KeyNameQueries;
+  std::vector<std::uint32_t> RegisteredControlClasses;
+};
+
+// The one fake desktop of the test process.
+State& Get();
+// Back to a desktop with nothing arranged and nothing recorded.
+void Reset();
+
+// Every key record sent, all SendInput calls joined in order.
+std::vector<Desktop::KeyInput> AllSentKeys();
+
+}  // namespace FakeDesktop

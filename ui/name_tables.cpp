@@ -1,0 +1,1 @@
+// Placeholder until the name tables land.
