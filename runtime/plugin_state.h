@@ -1,0 +1,29 @@
+// The process-wide state of the plug-in. It exists once and lives as long as
+// the library is loaded; runtime/plugin_state.cpp defines it, in this order,
+// by static initialisation.
+#pragma once
+
+#include <cstdint>
+
+#include "model/control_set_list.h"
+#include "runtime/desktop.h"
+
+constexpr std::uint32_t ConfigPathSize = 261;
+
+extern Desktop::Module ModuleInstance;  // dialog templates are loaded from it
+extern char ConfigPath[ConfigPathSize];  // full path of the configuration file, or empty
+extern ControlSetList LiveSets;          // what button events use
+extern ControlSetList EditSets;          // the working copy the dialogs edit
+extern ControlSet* DefaultSet;           // item 0 of LiveSets
+extern ControlSet* ActiveSet;            // the current item of LiveSets
+extern ControlSet* EditedSet;            // the item of EditSets the main dialog shows
+extern Desktop::Window LastActivationWindow;
+
+// Makes the set at `index` of LiveSets current (an index out of range is
+// ignored) and returns the active set.
+ControlSet* ActivateControlSet(std::int32_t index);
+// The owner of a window when it has one (one level up), else the window.
+Desktop::Window OwnerOrSelf(Desktop::Window window);
+// LiveSets becomes a copy of EditSets and the references are re-pointed.
+// False, with LiveSets unchanged, when memory runs out.
+bool CommitEditSets();
