@@ -37,7 +37,7 @@ bool KeyMap::CopyFrom(const KeyMap& other) {
   }
   for (int i = 0; i < KeyMapSize; ++i) {
     Entries[i].Action.Destroy();
-    Entries[i] = scratch->Entries[i];            // takes the copied strings over
+    Entries[i] = scratch->Entries[i];        // takes the copied strings over
     scratch->Entries[i].Action.Construct();  // so the scratch map owns nothing
   }
   delete scratch;

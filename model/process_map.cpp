@@ -26,7 +26,9 @@ void ProcessMap::Clear() {
   Count = 0;
 }
 
-bool ProcessMap::Reserve(std::int64_t n, bool grow) { return ReserveSlots(Items, Capacity, Count, n, grow, ReleaseEntry); }
+bool ProcessMap::Reserve(std::int64_t n, bool grow) {
+  return ReserveSlots(Items, Capacity, Count, n, grow, ReleaseEntry);
+}
 
 ProcessMapEntry* ProcessMap::Add(const char* suffix, std::int32_t index) {
   if (index < 0 || suffix == nullptr) return nullptr;

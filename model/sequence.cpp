@@ -15,7 +15,7 @@ bool AllocateSequenceStorage(std::uint32_t count, ButtonCode** buttons, std::uin
   if (count >= 2) {
     *progress = new (std::nothrow) std::uint8_t[count - 1]();
     if (*progress == nullptr) {
-      delete[] *buttons;
+      delete[] * buttons;
       *buttons = nullptr;
       return false;
     }

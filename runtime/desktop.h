@@ -33,7 +33,7 @@ void CloseProcess(Process process);
 
 // Window services.
 Window ForegroundWindow();
-Window WindowOwner(Window window);            // GetWindow(window, GW_OWNER)
+Window WindowOwner(Window window);             // GetWindow(window, GW_OWNER)
 std::uint32_t WindowProcessId(Window window);  // GetWindowThreadProcessId, 0 when none
 bool IsWindowValid(Window window);             // IsWindow
 bool PostWindowMessage(Window window, std::uint32_t message, std::uint32_t wParam, std::int32_t lParam);
@@ -41,7 +41,7 @@ bool PostWindowMessage(Window window, std::uint32_t message, std::uint32_t wPara
 // Keyboard input.
 // Injects the records in one SendInput call; returns how many were inserted.
 std::uint32_t SendKeyInputs(const KeyInput* inputs, std::uint32_t count);
-std::int16_t AsyncKeyState(std::uint8_t virtualKey);  // GetAsyncKeyState
+std::int16_t AsyncKeyState(std::uint8_t virtualKey);          // GetAsyncKeyState
 std::uint32_t VirtualKeyToScanCode(std::uint8_t virtualKey);  // MapVirtualKeyA, mapping type 0
 // GetKeyNameTextA: the length written, 0 when the key has no name.
 int KeyNameText(std::int32_t keyParameter, char* buffer, int size);

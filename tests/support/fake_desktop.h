@@ -52,7 +52,7 @@ struct State {
   std::map<std::uint32_t, FakeProcess> Processes;
   std::vector<Desktop::Window> ValidWindows;  // IsWindow accepts these
   std::int16_t KeyStates[256] = {};
-  std::map<std::uint8_t, std::uint32_t> ScanCodes;  // MapVirtualKeyA answers, 0 otherwise
+  std::map<std::uint8_t, std::uint32_t> ScanCodes;     // MapVirtualKeyA answers, 0 otherwise
   std::map<std::uint32_t, std::string> ScanCodeNames;  // GetKeyNameTextA answers by scan code
 
   // Recorded calls.
