@@ -1,0 +1,186 @@
+// Reading a whole configuration file: the header, the sets, the process map.
+#include "storage/config_load.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "model/control_set_list.h"
+#include "storage/config_stream.h"
+
+namespace {
+void Report(LoadReport* report, bool complete, std::uint64_t offset, const char* format, ...) TOBRELFIN_PRINTF(4, 5);
+void Report(LoadReport* report, bool complete, std::uint64_t offset, const char* format, ...) {
+  if (report == nullptr) return;
+  report->Complete = complete;
+  report->Offset = offset;
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(report->Message, sizeof report->Message, format, arguments);
+  va_end(arguments);
+}
+
+// Reports the outcome of the reader's first problem.
+void ReportProblem(LoadReport* report, bool complete, const ConfigReader& file, const char* context) {
+  switch (file.Problem()) {
+    case ConfigReader::ProblemKind::End:
+      if (context[0] != '\0')
+        Report(report, complete, file.ProblemOffset(), "the file ends inside %s (%s)", context, file.ProblemText());
+      else
+        Report(report, complete, file.ProblemOffset(), "the file ends %s", file.ProblemText());
+      break;
+    case ConfigReader::ProblemKind::Error:
+    case ConfigReader::ProblemKind::Remark:
+      if (context[0] != '\0')
+        Report(report, complete, file.ProblemOffset(), "%s: %s", context, file.ProblemText());
+      else
+        Report(report, complete, file.ProblemOffset(), "%s", file.ProblemText());
+      break;
+    case ConfigReader::ProblemKind::None:
+      Report(report, complete, file.Offset(), "%s", complete ? "" : "the file could not be read");
+      if (complete && report != nullptr) report->Offset = 0;
+      break;
+  }
+}
+
+struct Context {
+  char Text[32];
+};
+
+// "control set N", or empty for none.
+Context SetContext(long index) {
+  Context context{};
+  if (index >= 0) std::snprintf(context.Text, sizeof context.Text, "control set %ld", index);
+  return context;
+}
+
+// The smallest record a control set can have in a file of this version: an
+// empty name, 180 bare key-map records and the sequence-map header.
+std::uint64_t MinSetRecord(std::uint8_t version) {
+  return 4 + 180 * 4 + 4 + (version >= 2 ? 4 : 0) + (version >= 3 ? 1 : 0);
+}
+
+// The whole file in one new block the caller releases with delete[]. Null,
+// with a report, when it cannot be opened or read or is too large.
+std::uint8_t* ReadWholeFile(const char* path, std::size_t* size, LoadReport* report) {
+  std::FILE* stream = path != nullptr ? std::fopen(path, "rb") : nullptr;
+  if (stream == nullptr) {
+    Report(report, false, 0, "the file cannot be opened");
+    return nullptr;
+  }
+  std::size_t capacity = 64 * 1024;
+  std::size_t used = 0;
+  std::uint8_t* data = new (std::nothrow) std::uint8_t[capacity];
+  const char* problem = data == nullptr ? "memory ran out while reading the file" : nullptr;
+  while (problem == nullptr) {
+    if (used == capacity) {
+      if (capacity > MaxConfigFileSize) {
+        problem = "the file is larger than 64 MiB";
+        break;
+      }
+      // One byte more than the cap tells a file of exactly the cap from a larger one.
+      const std::size_t grown = capacity * 2 > MaxConfigFileSize ? MaxConfigFileSize + 1 : capacity * 2;
+      std::uint8_t* bigger = new (std::nothrow) std::uint8_t[grown];
+      if (bigger == nullptr) {
+        problem = "memory ran out while reading the file";
+        break;
+      }
+      std::memcpy(bigger, data, used);
+      delete[] data;
+      data = bigger;
+      capacity = grown;
+    }
+    const std::size_t got = std::fread(data + used, 1, capacity - used, stream);
+    used += got;
+    if (got == 0 || used < capacity) {
+      if (std::ferror(stream)) problem = "the file cannot be read";
+      if (std::feof(stream) || problem != nullptr) break;
+    }
+  }
+  if (problem == nullptr && used > MaxConfigFileSize) problem = "the file is larger than 64 MiB";
+  std::fclose(stream);
+  if (problem != nullptr) {
+    delete[] data;
+    Report(report, false, 0, "%s", problem);
+    return nullptr;
+  }
+  *size = used;
+  return data;
+}
+}  // namespace
+
+bool LoadConfigurationBytes(ControlSetList& list, const std::uint8_t* data, std::size_t size, LoadReport* report) {
+  ConfigReader file(data, size);
+  std::uint8_t version = 0;
+  std::int32_t count = 0;
+  file.ReadU8(version);
+  file.ReadI32(count);
+  if (count <= 0) {
+    if (size == 0)
+      Report(report, false, 0, "the file is empty");
+    else if (file.AtEnd())
+      Report(report, false, 1, "the file ends inside its header, before the set count");
+    else if (count == 0)
+      Report(report, false, 1, "the set count is 0");
+    else
+      Report(report, false, 1, "the set count is negative (%ld)", static_cast<long>(count));
+    return false;
+  }
+  // The current index and every set must still fit.
+  const std::uint64_t minSet = MinSetRecord(version);
+  if (file.Remaining() < 4 || static_cast<std::uint64_t>(count) * minSet > file.Remaining() - 4) {
+    Report(report, false, 1,
+           "the set count %ld does not fit in the rest of the file (%lu bytes remain, a set takes at least %lu)",
+           static_cast<long>(count), static_cast<unsigned long>(file.Remaining()), static_cast<unsigned long>(minSet));
+    return false;
+  }
+  // Reserving before clearing keeps the list as it was if memory runs out.
+  if (!list.Reserve(count, true)) {
+    Report(report, false, 1, "memory ran out for %ld control sets", static_cast<long>(count));
+    return false;
+  }
+  list.Clear();
+  std::int32_t current = 0;
+  file.ReadI32(current);
+
+  // The set in which the first remark or problem was noted, for the report.
+  long notedIn = -1;
+  while (file.Good() && list.Count < count) {
+    ControlSet* set = ControlSet::CreateEmpty();
+    if (set == nullptr) {
+      Report(report, false, file.Offset(), "memory ran out for control set %ld", static_cast<long>(list.Count));
+      return false;
+    }
+    // Appended before it is read, so a set that fails part-way is kept.
+    list.Items[list.Count++] = set;
+    const bool read = set->Read(file, version);
+    if (notedIn < 0 && file.Problem() != ConfigReader::ProblemKind::None) notedIn = list.Count - 1;
+    if (!read) {
+      ReportProblem(report, false, file, SetContext(notedIn).Text);
+      return false;
+    }
+  }
+  list.SetCurrent(current);
+
+  if (version != 0 && !list.Processes.Read(file, version)) {
+    ReportProblem(report, false, file, SetContext(notedIn).Text);
+    return false;
+  }
+  if (file.Problem() == ConfigReader::ProblemKind::None && file.Remaining() > 0)
+    file.Remark(file.Offset(), "%lu bytes after the end of the configuration are ignored",
+                static_cast<unsigned long>(file.Remaining()));
+  ReportProblem(report, true, file, SetContext(notedIn).Text);
+  return true;
+}
+
+bool LoadConfiguration(ControlSetList& list, const char* path, LoadReport* report) {
+  std::size_t size = 0;
+  std::uint8_t* data = ReadWholeFile(path, &size, report);
+  if (data == nullptr) return false;
+  const bool loaded = LoadConfigurationBytes(list, data, size, report);
+  delete[] data;
+  return loaded;
+}
+
+bool ControlSetList::Load(const char* path) { return LoadConfiguration(*this, path, nullptr); }

@@ -1,0 +1,32 @@
+// Reading a configuration file with an account of what went wrong, for the
+// tools; ControlSetList::Load is the same reader without the account.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class ControlSetList;
+
+// Files above this size are refused before anything is allocated for them. A
+// real configuration of 300 sets with 300 sequences each is a few MB.
+constexpr std::size_t MaxConfigFileSize = 64u * 1024u * 1024u;
+
+struct LoadReport {
+  // True when the load succeeded (the same result as the function returns).
+  bool Complete;
+  // Byte offset in the file of the field where reading went wrong; 0 when
+  // Message is empty.
+  std::uint64_t Offset;
+  // Plain English, e.g. "the set count is 0". On success it may still hold a
+  // remark about the file (bytes after the end, a file cut short inside a
+  // sequence); otherwise empty.
+  char Message[160];
+};
+
+// Loads `path` into `list` with the outcomes of ControlSetList::Load: the
+// list is unchanged when the file cannot be used at all, and keeps what was
+// read when reading stops part-way. `report` may be null.
+bool LoadConfiguration(ControlSetList& list, const char* path, LoadReport* report);
+
+// The same from bytes in memory (the fuzzer and the tests use it).
+bool LoadConfigurationBytes(ControlSetList& list, const std::uint8_t* data, std::size_t size, LoadReport* report);

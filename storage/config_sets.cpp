@@ -1,0 +1,151 @@
+// Control-set records: the name, the 180 key-map records, the sequence map.
+#include "model/control_set.h"
+#include "model/owned_string.h"
+#include "storage/config_records.h"
+#include "storage/config_stream.h"
+
+namespace {
+// The smallest sequence record: a length of 0 and a bare action.
+constexpr std::uint64_t MinSequenceRecord = 4 + 2;
+}  // namespace
+
+bool KeyMap::Read(ConfigReader& file, std::uint8_t version) {
+  Clear();
+  // Entries that no record names keep naming their own position, so that
+  // writing the map back cannot pour them all onto button 0, Released.
+  for (int i = 0; i < KeyMapSize; ++i) {
+    Entries[i].Button = static_cast<ButtonCode>(i / EventCount);
+    Entries[i].Event = static_cast<ButtonEvent>(i % EventCount);
+  }
+  for (int record = 0; record < KeyMapSize && file.Good(); ++record) {
+    std::uint8_t button = 0;
+    std::uint8_t event = 0;
+    file.ReadU8(button);
+    file.ReadU8(event);
+    ::Action action;
+    ReadAction(action, file, version);
+    if (!file.Good()) {
+      // A record cut short is never stored.
+      action.Destroy();
+      if (file.AtEnd()) file.NoteEnd("its key map, record %d", record);
+      break;
+    }
+    KeyMapEntry* entry = GetEntry(button, event);
+    if (entry == nullptr) {
+      // Names no entry: read to stay aligned, then dropped.
+      action.Destroy();
+      continue;
+    }
+    entry->Action.Destroy();
+    entry->Action = action;  // takes the strings over
+    entry->Button = button;
+    entry->Event = event;
+  }
+  return !file.HasError();
+}
+
+bool KeyMap::Write(ConfigWriter& file) const {
+  for (const KeyMapEntry& entry : Entries) {
+    file.WriteU8(entry.Button);
+    file.WriteU8(entry.Event);
+    WriteAction(entry.Action, file);
+  }
+  return !file.Failed();
+}
+
+bool SequenceMap::Read(ConfigReader& file, std::uint8_t version) {
+  if (version < 2) {
+    Timeout = DefaultSequenceTimeout;
+  } else if (!file.ReadU32(Timeout) || !file.Good()) {
+    if (file.AtEnd()) file.NoteEnd("its sequence map header");
+    return false;
+  }
+  if (version < 3) {
+    Suppress = SuppressMode::OnPartial;
+  } else {
+    std::uint8_t suppress = static_cast<std::uint8_t>(Suppress);
+    file.ReadU8(suppress);
+    if (!file.Good()) {
+      if (file.AtEnd()) file.NoteEnd("its sequence map header");
+      return false;
+    }
+    Suppress = static_cast<SuppressMode>(suppress);
+  }
+  const std::size_t countOffset = file.Offset();
+  std::uint32_t count = 0;
+  file.ReadU32(count);
+  if (!file.Good()) {
+    if (file.AtEnd()) file.NoteEnd("its sequence map header");
+    return false;
+  }
+
+  Clear();
+  LastTick = 0;
+  if (!file.Fits(count, MinSequenceRecord)) {
+    file.Fail(countOffset, "its sequence count %lu does not fit in the rest of the file (%lu bytes remain)",
+              static_cast<unsigned long>(count), static_cast<unsigned long>(file.Remaining()));
+    return false;
+  }
+  if (!Reserve(count, true)) {
+    file.Fail(countOffset, "memory ran out for its %lu sequences", static_cast<unsigned long>(count));
+    return false;
+  }
+  if (count == 0) return true;
+
+  while (file.Good()) {
+    // The sequence counts as present from here on, even if the file ends
+    // inside it.
+    Sequence& sequence = Items[Count];
+    sequence = Sequence{};
+    ++Count;
+    const std::size_t lengthOffset = file.Offset();
+    std::uint32_t length = 0;
+    file.ReadU32(length);
+    if (!file.Fits(length, 1)) {
+      file.Fail(lengthOffset, "sequence %lu has %lu buttons, more than the rest of the file holds",
+                static_cast<unsigned long>(Count - 1), static_cast<unsigned long>(length));
+      break;
+    }
+    if (length > 0 && !sequence.SetButtons(file.ReadSpan(length), length)) {
+      file.Fail(lengthOffset, "memory ran out for sequence %lu", static_cast<unsigned long>(Count - 1));
+      break;
+    }
+    ReadAction(sequence.Action, file, version);
+    if (Count == count) break;
+  }
+  if (file.HasError()) {
+    // A set that failed here keeps no sequences.
+    Clear();
+    return false;
+  }
+  if (file.AtEnd())
+    file.NoteEnd("sequence %lu of %lu", static_cast<unsigned long>(Count - 1), static_cast<unsigned long>(count));
+  return true;
+}
+
+bool SequenceMap::Write(ConfigWriter& file) const {
+  file.WriteU32(Timeout);
+  file.WriteU8(static_cast<std::uint8_t>(Suppress));
+  file.WriteU32(Count);
+  for (std::uint32_t i = 0; i < Count; ++i) {
+    const Sequence& sequence = Items[i];
+    file.WriteU32(sequence.Length);
+    if (sequence.Length > 0) file.Write(sequence.Buttons, sequence.Length);
+    WriteAction(sequence.Action, file);
+  }
+  return !file.Failed();
+}
+
+bool ControlSet::Read(ConfigReader& file, std::uint8_t version) {
+  ReleaseString(Name);
+  Name = ReadString(file);
+  if (file.HasError()) return false;
+  if (!Keys.Read(file, version)) return false;
+  return Sequences.Read(file, version);
+}
+
+bool ControlSet::Write(ConfigWriter& file) const {
+  WriteString(Name, file);
+  if (!Keys.Write(file)) return false;
+  return Sequences.Write(file);
+}

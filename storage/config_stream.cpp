@@ -1,0 +1,139 @@
+#include "storage/config_stream.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <new>
+
+bool ConfigReader::Read(void* out, std::size_t size) {
+  if (error_ || end_) return false;
+  if (size > Remaining()) {
+    endOffset_ = position_;
+    position_ = size_;
+    end_ = true;
+    return false;
+  }
+  if (size > 0) std::memcpy(out, data_ + position_, size);
+  position_ += size;
+  return true;
+}
+
+const std::uint8_t* ConfigReader::ReadSpan(std::size_t size) {
+  if (error_ || end_) return nullptr;
+  if (size > Remaining()) {
+    endOffset_ = position_;
+    position_ = size_;
+    end_ = true;
+    return nullptr;
+  }
+  const std::uint8_t* span = data_ + position_;
+  position_ += size;
+  return span;
+}
+
+bool ConfigReader::ReadU8(std::uint8_t& value) { return Read(&value, 1); }
+
+bool ConfigReader::ReadU16(std::uint16_t& value) {
+  std::uint8_t bytes[2];
+  if (!Read(bytes, sizeof bytes)) return false;
+  value = static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+  return true;
+}
+
+bool ConfigReader::ReadI16(std::int16_t& value) {
+  std::uint16_t raw;
+  if (!ReadU16(raw)) return false;
+  value = static_cast<std::int16_t>(raw);
+  return true;
+}
+
+bool ConfigReader::ReadU32(std::uint32_t& value) {
+  std::uint8_t bytes[4];
+  if (!Read(bytes, sizeof bytes)) return false;
+  value = static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
+          (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+  return true;
+}
+
+bool ConfigReader::ReadI32(std::int32_t& value) {
+  std::uint32_t raw;
+  if (!ReadU32(raw)) return false;
+  value = static_cast<std::int32_t>(raw);
+  return true;
+}
+
+bool ConfigReader::Fits(std::uint64_t count, std::uint64_t recordSize) const {
+  if (recordSize == 0) return true;
+  return count <= Remaining() / recordSize;
+}
+
+void ConfigReader::Fail(std::size_t offset, const char* format, ...) {
+  error_ = true;
+  if (problem_ != ProblemKind::None && problem_ != ProblemKind::Remark) return;
+  problem_ = ProblemKind::Error;
+  problemOffset_ = offset;
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(text_, sizeof text_, format, arguments);
+  va_end(arguments);
+}
+
+void ConfigReader::NoteEnd(const char* format, ...) {
+  if (problem_ != ProblemKind::None && problem_ != ProblemKind::Remark) return;
+  problem_ = ProblemKind::End;
+  problemOffset_ = endOffset_;
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(text_, sizeof text_, format, arguments);
+  va_end(arguments);
+}
+
+void ConfigReader::Remark(std::size_t offset, const char* format, ...) {
+  if (problem_ != ProblemKind::None) return;
+  problem_ = ProblemKind::Remark;
+  problemOffset_ = offset;
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(text_, sizeof text_, format, arguments);
+  va_end(arguments);
+}
+
+ConfigWriter::~ConfigWriter() { delete[] data_; }
+
+bool ConfigWriter::Write(const void* data, std::size_t size) {
+  if (failed_) return false;
+  if (size == 0) return true;
+  if (size > capacity_ - size_) {
+    constexpr std::size_t limit = std::numeric_limits<std::size_t>::max() / 2;
+    if (size > limit || size_ + size > limit) {
+      failed_ = true;
+      return false;
+    }
+    std::size_t capacity = capacity_ < 4096 ? 4096 : capacity_;
+    while (capacity < size_ + size) capacity *= 2;
+    std::uint8_t* grown = new (std::nothrow) std::uint8_t[capacity];
+    if (grown == nullptr) {
+      failed_ = true;
+      return false;
+    }
+    if (size_ > 0) std::memcpy(grown, data_, size_);
+    delete[] data_;
+    data_ = grown;
+    capacity_ = capacity;
+  }
+  std::memcpy(data_ + size_, data, size);
+  size_ += size;
+  return true;
+}
+
+bool ConfigWriter::WriteU16(std::uint16_t value) {
+  const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)};
+  return Write(bytes, sizeof bytes);
+}
+
+bool ConfigWriter::WriteU32(std::uint32_t value) {
+  const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                                 static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+  return Write(bytes, sizeof bytes);
+}

@@ -1,0 +1,103 @@
+// The configuration file's byte streams: a bounded reading cursor over the
+// whole file held in memory, and a writer that collects the bytes to save.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__GNUC__)
+#define TOBRELFIN_PRINTF(format_index, first_argument) __attribute__((format(printf, format_index, first_argument)))
+#else
+#define TOBRELFIN_PRINTF(format_index, first_argument)
+#endif
+
+// Reads little-endian fields from a block of bytes. It behaves like a stdio
+// stream at its end: a read that would run past the last byte reads nothing,
+// leaves the caller's preset value, and sets the sticky end flag (reading
+// exactly up to the last byte does not). A read past the end also uses up the
+// remaining bytes, as fread would.
+//
+// A value from the file that cannot be honoured (a count larger than the rest
+// of the file, memory running out) sets the sticky error flag through Fail;
+// after that nothing more is read. The first problem met is kept, with its
+// byte offset, so that callers can say what went wrong.
+class ConfigReader {
+ public:
+  ConfigReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  ConfigReader(const ConfigReader&) = delete;
+  ConfigReader& operator=(const ConfigReader&) = delete;
+
+  bool Read(void* out, std::size_t size);
+  // The next `size` bytes in place, or null (as Read fails); valid as long
+  // as the block is.
+  const std::uint8_t* ReadSpan(std::size_t size);
+  bool ReadU8(std::uint8_t& value);
+  bool ReadU16(std::uint16_t& value);
+  bool ReadI16(std::int16_t& value);
+  bool ReadU32(std::uint32_t& value);
+  bool ReadI32(std::int32_t& value);
+
+  bool AtEnd() const { return end_; }
+  bool HasError() const { return error_; }
+  bool Good() const { return !end_ && !error_; }
+  std::size_t Offset() const { return position_; }
+  std::size_t Remaining() const { return size_ - position_; }
+  // Whether `count` records of at least `recordSize` bytes each can still
+  // follow, without overflow.
+  bool Fits(std::uint64_t count, std::uint64_t recordSize) const;
+
+  // Sets the error flag and, if nothing was noted before, keeps the message
+  // (printf style) and the offset of the offending field.
+  void Fail(std::size_t offset, const char* format, ...) TOBRELFIN_PRINTF(3, 4);
+  // Keeps, if nothing was noted before, where the end of the file was met
+  // (e.g. "its key map, record 12"); the offset is that of the read that ran
+  // past the end. Does not change the flags.
+  void NoteEnd(const char* format, ...) TOBRELFIN_PRINTF(2, 3);
+  // Keeps a remark that is no failure (first one wins like the others).
+  void Remark(std::size_t offset, const char* format, ...) TOBRELFIN_PRINTF(3, 4);
+
+  enum class ProblemKind : std::uint8_t { None, End, Error, Remark };
+  ProblemKind Problem() const { return problem_; }
+  const char* ProblemText() const { return text_; }
+  std::size_t ProblemOffset() const { return problemOffset_; }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t position_ = 0;
+  std::size_t endOffset_ = 0;  // where the read that met the end started
+  bool end_ = false;
+  bool error_ = false;
+  ProblemKind problem_ = ProblemKind::None;
+  std::size_t problemOffset_ = 0;
+  char text_[128] = {};
+};
+
+// Collects little-endian fields in a growing block. Once memory runs out
+// every later write fails too, so checking Failed() at the end is enough.
+class ConfigWriter {
+ public:
+  ConfigWriter() = default;
+  ~ConfigWriter();
+  ConfigWriter(const ConfigWriter&) = delete;
+  ConfigWriter& operator=(const ConfigWriter&) = delete;
+
+  bool Write(const void* data, std::size_t size);
+  bool WriteU8(std::uint8_t value) { return Write(&value, 1); }
+  bool WriteU16(std::uint16_t value);
+  bool WriteI16(std::int16_t value) { return WriteU16(static_cast<std::uint16_t>(value)); }
+  bool WriteU32(std::uint32_t value);
+  bool WriteI32(std::int32_t value) { return WriteU32(static_cast<std::uint32_t>(value)); }
+
+  // For a value the format cannot hold: the whole save fails.
+  void Fail() { failed_ = true; }
+  bool Failed() const { return failed_; }
+  const std::uint8_t* Data() const { return data_; }
+  std::size_t Size() const { return size_; }
+
+ private:
+  std::uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+  bool failed_ = false;
+};
