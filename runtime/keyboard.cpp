@@ -1,1 +1,71 @@
-// Placeholder until keyboard synthesis lands.
+#include "runtime/keyboard.h"
+
+namespace {
+
+// Bit 15 of GetAsyncKeyState: the key is down at this moment.
+constexpr std::uint16_t KeyHeldBit = 0x8000;
+
+// Three modifiers and the key, each down and up.
+constexpr std::uint32_t MaxRecords = 8;
+
+struct ModifierKey {
+  std::uint8_t Bit;
+  std::uint8_t VirtualKey;
+};
+
+// The order the modifiers go down in; Press releases them in reverse.
+constexpr ModifierKey ModifierKeys[] = {
+    {ModifierShift, 0x10},    // VK_SHIFT
+    {ModifierControl, 0x11},  // VK_CONTROL
+    {ModifierAlt, 0x12},      // VK_MENU
+};
+
+}  // namespace
+
+bool BuildKeyInput(Desktop::KeyInput& record, KeyStroke stroke, std::uint8_t key) {
+  bool keyUp = false;
+  switch (stroke) {
+    case KeyStroke::Press:
+      // A key held already (an earlier "Hold down", or the user's own finger)
+      // is left out, so its mirrored key-up cannot release it behind their back.
+      if ((static_cast<std::uint16_t>(Desktop::AsyncKeyState(key)) & KeyHeldBit) != 0) return false;
+      break;
+    case KeyStroke::HoldDown:
+      // "Hold down" presses, as the user who chose it in the editor expects.
+      break;
+    case KeyStroke::LetUp:
+      // "Let up" releases: the opposite of "Hold down", as its name says.
+      keyUp = true;
+      break;
+    default:
+      // Values only a file can hold press the key, unqueried, as they always did.
+      break;
+  }
+  record.VirtualKey = key;
+  record.KeyUp = keyUp;
+  return true;
+}
+
+void SynthesizeKeys(const Action& action) {
+  if (action.Type != ActionType::UseKeyboard) return;
+  const UseKeyboardFields& keys = action.Keys;
+  Desktop::KeyInput records[MaxRecords];
+  std::uint32_t n = 0;
+  for (const ModifierKey& modifier : ModifierKeys) {
+    if ((keys.Modifiers & modifier.Bit) != 0 && BuildKeyInput(records[n], keys.Stroke, modifier.VirtualKey)) ++n;
+  }
+  // A held main key sends nothing at all: modifiers on their own would reach
+  // the application as stray presses (a lone Alt opens its menu).
+  if (!BuildKeyInput(records[n], keys.Stroke, keys.VirtualKey)) return;
+  ++n;
+  std::uint32_t count = n;
+  if (keys.Stroke == KeyStroke::Press) {
+    for (std::uint32_t i = 0; i < n; ++i) {
+      records[count] = records[n - 1 - i];
+      records[count].KeyUp = true;
+      ++count;
+    }
+  }
+  // Failures (input blocked from another process's window) are not ours to report.
+  Desktop::SendKeyInputs(records, count);
+}
