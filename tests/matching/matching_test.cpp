@@ -87,6 +87,7 @@ TEST(FeedButton, Scenarios) {
        0},
       {"second push one short of the timeout", {{1, 2}}, {{1, 1000, P}, {2, 5999, C, 0}}},
       {"second push at the timeout", {{1, 2}}, {{1, 1000, P}, {2, 6000, N}}},
+      {"a time-out abandons a longer attempt", {{1, 2, 3}}, {{1, 1000, P}, {2, 2000, P}, {3, 7000, N}, {3, 7001, N}}},
       {"timed-out push still begins another sequence", {{1, 2}, {2, 4}}, {{1, 1000, P}, {2, 6000, P}, {4, 6100, C, 1}}},
       {"across the wrap of the tick count", {{1, 2}}, {{1, 0xFFFFFF00u, P}, {2, 0x10, C, 0}}, 5000, 0xFFFFFE00u},
       {"stray first push", {{1, 1, 2}}, {{1, 10, P}, {1, 20, P}, {1, 30, P}, {2, 40, C, 0}}},
@@ -131,31 +132,33 @@ TEST(FeedButton, Scenarios) {
 
 TEST(FeedButton, DisabledSequenceNeverMatchesAndKeepsItsFlagsUntilACompletion) {
   SequenceMap map;
-  BuildMap(map, {{1, 2, 3}, {9}, {7}});
+  BuildMap(map, {{1, 1, 2}, {9}, {7}});
   map.Items[1].Action.Flags = 0;
   Sequence* longer = &map.Items[0];
+  const std::vector<std::uint8_t> bothSet{1, 1};
   Sequence* completed;
   map.FeedButton(1, 10, &completed);
-  map.FeedButton(2, 20, &completed);
-  ASSERT_EQ(Flags(*longer), (std::vector<std::uint8_t>{0, 1}));
+  map.FeedButton(1, 20, &completed);
+  ASSERT_EQ(Flags(*longer), bothSet);
 
   longer->Action.Flags = 0;
-  // Neither its own button, a foreign one, nor a time-out touches its flags.
-  EXPECT_EQ(map.FeedButton(3, 30, &completed), N);
+  // Neither its own buttons, a foreign one, nor a time-out touches its flags.
+  EXPECT_EQ(map.FeedButton(2, 30, &completed), N);
   EXPECT_EQ(map.FeedButton(4, 40, &completed), N);
   EXPECT_EQ(map.FeedButton(1, 900000, &completed), N);
   EXPECT_EQ(map.FeedButton(9, 900001, &completed), N) << "a disabled one-button sequence";
-  EXPECT_EQ(Flags(*longer), (std::vector<std::uint8_t>{0, 1}));
+  EXPECT_EQ(Flags(*longer), bothSet);
 
   // Enabled again, it resumes from the flags it kept.
   longer->Action.Flags = ActionEnabled;
-  EXPECT_EQ(map.FeedButton(3, 900002, &completed), C);
+  EXPECT_EQ(map.FeedButton(2, 900002, &completed), C);
   EXPECT_EQ(completed, longer);
 
   // A completion elsewhere clears the flags of a disabled sequence too.
   map.FeedButton(1, 900003, &completed);
-  map.FeedButton(2, 900004, &completed);
+  map.FeedButton(1, 900004, &completed);
   longer->Action.Flags = 0;
+  ASSERT_EQ(Flags(*longer), bothSet);
   EXPECT_EQ(map.FeedButton(7, 900005, &completed), C);
   EXPECT_EQ(Flags(*longer), (std::vector<std::uint8_t>{0, 0}));
 }
