@@ -1,0 +1,14 @@
+// Fills the drop-down lists of the action editors from the name tables. The
+// lists are unsorted, so a name's index equals the value it names (the key
+// list is the exception: entry i stands for virtual key i + 1).
+#pragma once
+
+#include <windows.h>
+
+// Appends the first `count` names of `names`, in order.
+void AddComboStrings(HWND combo, const char* const* names, int count);
+// The names of the virtual keys 1 to 254 (KeyListCount entries, see key_names.h).
+void FillKeyList(HWND combo);
+void FillKeyStrokeList(HWND combo);
+void FillShowStateList(HWND combo);
+void FillControlSetModeList(HWND combo);

@@ -1,0 +1,10 @@
+// Shows an action's description in a dialog control.
+#pragma once
+
+#include <windows.h>
+
+#include "model/action.h"
+
+// Composes the description of `action`, naming control sets from the working
+// copy EditSets, and sets it as the text of control `control` of `dialog`.
+void DescribeAction(HWND dialog, int control, const Action& action);
