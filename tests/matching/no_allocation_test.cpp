@@ -16,20 +16,30 @@ namespace {
 struct alignas(64) OverAligned {
   char bytes[64];
 };
+
+// Stores each pointer where the optimiser must assume it is read, so that no
+// new and delete pair below is elided.
+void* volatile escaped;
+template <typename T>
+T* Escape(T* p) {
+  escaped = p;
+  return p;
+}
 }  // namespace
 
 // Without this, a count of zero below could mean the counter is not in place.
 TEST(NoAllocation, EveryAllocationFormIsCounted) {
   CountingAllocator::Start();
-  int* single = new int(1);
-  int* array = new int[3];
-  int* quiet = new (std::nothrow) int(2);
-  int* quietArray = new (std::nothrow) int[3];
-  OverAligned* aligned = new OverAligned;
-  OverAligned* alignedArray = new OverAligned[2];
-  OverAligned* quietAligned = new (std::nothrow) OverAligned;
+  int* single = Escape(new int(1));
+  int* array = Escape(new int[3]);
+  int* quiet = Escape(new (std::nothrow) int(2));
+  int* quietArray = Escape(new (std::nothrow) int[3]);
+  OverAligned* aligned = Escape(new OverAligned);
+  OverAligned* alignedArray = Escape(new OverAligned[2]);
+  OverAligned* quietAligned = Escape(new (std::nothrow) OverAligned);
+  OverAligned* quietAlignedArray = Escape(new (std::nothrow) OverAligned[2]);
   CountingAllocator::Stop();
-  EXPECT_EQ(CountingAllocator::Count(), 7u);
+  EXPECT_EQ(CountingAllocator::Count(), 8u);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(aligned) % 64, 0u);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(alignedArray) % 64, 0u);
   delete single;
@@ -39,6 +49,7 @@ TEST(NoAllocation, EveryAllocationFormIsCounted) {
   delete aligned;
   delete[] alignedArray;
   delete quietAligned;
+  delete[] quietAlignedArray;
 }
 
 TEST(NoAllocation, FeedSequence) {
