@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "runtime/dispatch.h"
+#include "runtime/startup.h"
+#include "tests/runtime/runtime_fixture.h"
+#include "tests/support/failing_allocator.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Names(const ControlSetList& list) {
+  std::vector<std::string> names;
+  for (std::int32_t i = 0; i < list.Count; ++i) names.push_back(list.GetItem(i)->Name ? list.GetItem(i)->Name : "");
+  return names;
+}
+
+// Start-up with "AppData" pointing into a fresh temporary folder.
+class StartUp : public RuntimeTest {
+ protected:
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    static int serial = 0;
+    folder = fs::temp_directory_path() /
+             ("tobrelfin-startup-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+              std::to_string(++serial));
+    fs::remove_all(folder);
+    // On Windows the file goes into appdata; elsewhere the backslash is part
+    // of its name and it lands beside that folder. Either way it stays inside.
+    ASSERT_TRUE(fs::create_directories(folder / "appdata"));
+    appData = (folder / "appdata").string();
+    FakeDesktop::Get().Environment["AppData"] = appData;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    RuntimeTest::TearDown();
+  }
+
+  std::string ConfigFile() const { return appData + "\\Tobrelfin.cfg"; }
+
+  // Saves a list of the named sets, `current` current and a mapped Pushed
+  // entry of button 3 in the last set.
+  void SaveSets(const std::vector<const char*>& names, std::int32_t current) {
+    ControlSetList list;
+    for (const char* name : names) ASSERT_NE(list.AddNamed(name), nullptr);
+    list.SetCurrent(current);
+    KeyMapEntry& entry = *list.GetItem(list.Count - 1)->Keys.GetEntry(3, EventPushed);
+    MakePost(entry.Action, 0x4242);
+    Enable(entry.Action);
+    ASSERT_NE(list.Processes.Add("vlc.exe", list.Count - 1), nullptr);
+    ASSERT_TRUE(list.Save(ConfigFile().c_str()));
+  }
+
+  void ExpectReferencesAndWorkingCopy() {
+    EXPECT_EQ(DefaultSet, LiveSets.GetItem(0));
+    EXPECT_EQ(ActiveSet, LiveSets.GetItem(LiveSets.Current));
+    ASSERT_EQ(Names(EditSets), Names(LiveSets));
+    EXPECT_EQ(EditSets.Current, LiveSets.Current);
+    for (std::int32_t i = 0; i < LiveSets.Count; ++i) EXPECT_NE(EditSets.GetItem(i), LiveSets.GetItem(i));
+  }
+
+  fs::path folder;
+  std::string appData;
+};
+
+TEST_F(StartUp, WithoutAFileRunsWithOneDefaultSet) {
+  StartPlugin(0x10000000);
+
+  EXPECT_EQ(ModuleInstance, 0x10000000u);
+  EXPECT_EQ(FakeDesktop::Get().RegisteredControlClasses, std::vector<std::uint32_t>{0x4009});
+  EXPECT_EQ(std::string(ConfigPath), ConfigFile());
+  EXPECT_EQ(Names(LiveSets), std::vector<std::string>{"Default"});
+  EXPECT_EQ(LiveSets.Current, 0);
+  EXPECT_EQ(ActiveSet, DefaultSet);
+  ExpectReferencesAndWorkingCopy();
+  EXPECT_FALSE(fs::exists(ConfigFile())) << "start-up writes nothing";
+}
+
+TEST_F(StartUp, WithAFileRunsWithItsSets) {
+  SaveSets({"Default", "Music", "Video"}, 2);
+  StartPlugin(1);
+
+  EXPECT_EQ(Names(LiveSets), (std::vector<std::string>{"Default", "Music", "Video"}));
+  EXPECT_EQ(LiveSets.Current, 2);
+  EXPECT_STREQ(ActiveSet->Name, "Video");
+  ExpectReferencesAndWorkingCopy();
+  EXPECT_EQ(LiveSets.Processes.Lookup("\\Device\\HarddiskVolume1\\vlc.exe"), 2);
+  EXPECT_EQ(HandleKey(0, 3, EventPushed), 1u);
+  ASSERT_EQ(FakeDesktop::Get().PostCalls, 1u);
+  EXPECT_EQ(FakeDesktop::Get().Posted[0].Message, 0x4242u);
+}
+
+struct FileCase {
+  const char* Name;
+  std::vector<const char*> Saved;
+  std::int32_t SavedCurrent;
+  bool CutProcessMap;         // the file ends after its last set
+  std::int32_t PatchCurrent;  // written over the stored current index when not -1
+  std::vector<std::string> Sets;
+  std::int32_t Current;
+};
+
+TEST_F(StartUp, ASetNamedDefaultIsAddedOnlyWhenLoadingFailedWithoutOne) {
+  const FileCase cases[] = {
+      {"whole file without a Default set", {"Music", "Video"}, 1, false, -1, {"Music", "Video"}, 1},
+      {"cut after the last set, DEFAULT present", {"DEFAULT", "Music"}, 1, true, -1, {"DEFAULT", "Music"}, 1},
+      {"cut after the last set, no Default", {"Music"}, 0, true, -1, {"Music", "Default"}, 0},
+      {"stored current index out of range", {"Default", "Music"}, 1, false, 7, {"Default", "Music"}, 0},
+  };
+  for (const FileCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ResetPlugin();
+    FakeDesktop::Get().Environment["AppData"] = appData;
+    SaveSets(c.Saved, c.SavedCurrent);
+    // The process map of SaveSets: its count, then "vlc.exe" as length and
+    // characters, then the set index.
+    const std::uintmax_t processMapSize = 4 + 4 + 7 + 4;
+    if (c.CutProcessMap) fs::resize_file(ConfigFile(), fs::file_size(ConfigFile()) - processMapSize);
+    if (c.PatchCurrent != -1) {
+      std::fstream file(ConfigFile(), std::ios::in | std::ios::out | std::ios::binary);
+      const unsigned char bytes[4] = {static_cast<unsigned char>(c.PatchCurrent), 0, 0, 0};
+      file.seekp(5);  // after the version byte and the set count
+      file.write(reinterpret_cast<const char*>(bytes), 4);
+    }
+
+    StartPlugin(1);
+    EXPECT_EQ(Names(LiveSets), c.Sets);
+    EXPECT_EQ(LiveSets.Current, c.Current);
+    ExpectReferencesAndWorkingCopy();
+  }
+}
+
+TEST_F(StartUp, AnEmptyFileGivesTheDefaultSet) {
+  std::ofstream(ConfigFile(), std::ios::binary).close();
+  StartPlugin(1);
+  EXPECT_EQ(Names(LiveSets), std::vector<std::string>{"Default"});
+  ExpectReferencesAndWorkingCopy();
+}
+
+TEST_F(StartUp, AMissingAppDataLeavesTheBareFileName) {
+  FakeDesktop::Get().Environment.clear();
+  StartPlugin(1);
+  EXPECT_STREQ(ConfigPath, "\\Tobrelfin.cfg");
+  EXPECT_EQ(Names(LiveSets), std::vector<std::string>{"Default"});
+}
+
+TEST_F(StartUp, AnAppDataTooLongForThePathLeavesItEmpty) {
+  struct Case {
+    std::size_t Length;
+    bool Fits;
+  } const cases[] = {{246, true}, {247, false}, {260, false}, {261, false}, {1000, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Length);
+    ResetPlugin();
+    const std::string value = "C:" + std::string(c.Length - 2, 'a');
+    FakeDesktop::Get().Environment["AppData"] = value;
+    // What a path that was cut short would read, if start-up built one.
+    std::memset(ConfigPath, 'x', ConfigPathSize);
+
+    StartPlugin(1);
+    EXPECT_EQ(std::string(ConfigPath), c.Fits ? value + "\\Tobrelfin.cfg" : "");
+    EXPECT_EQ(Names(LiveSets), std::vector<std::string>{"Default"});
+    ExpectReferencesAndWorkingCopy();
+    if (!c.Fits) {
+      EXPECT_FALSE(LiveSets.Save(ConfigPath)) << "saving to no path fails";
+    }
+  }
+}
+
+TEST_F(StartUp, RunningOutOfMemoryNeverLeavesADanglingReference) {
+  FakeDesktop::Get().Environment.clear();
+  bool sawNoSet = false;
+  for (std::uint64_t n = 0;; ++n) {
+    ASSERT_LT(n, 1000u) << "start-up never got through";
+    ResetPlugin();
+    FakeDesktop::Get().RegisteredControlClasses.reserve(1);  // the fake's own bookkeeping must not fail
+    FailingAllocator::FailAfter(n);
+    StartPlugin(1);
+    FailingAllocator::Disarm();
+    const bool refused = FailingAllocator::Refused();
+
+    SCOPED_TRACE(n);
+    if (LiveSets.Count == 0) {
+      sawNoSet = true;
+      EXPECT_EQ(DefaultSet, nullptr);
+      EXPECT_EQ(ActiveSet, nullptr);
+    } else {
+      EXPECT_EQ(DefaultSet, LiveSets.GetItem(0));
+      EXPECT_EQ(ActiveSet, LiveSets.GetItem(LiveSets.Current));
+    }
+    EXPECT_TRUE(EditSets.Count == 0 || Names(EditSets) == Names(LiveSets));
+    for (std::uint32_t event : {0u, 1u, 2u}) EXPECT_EQ(HandleKey(0, 1, event), 0u);
+    if (!refused) break;
+  }
+  EXPECT_TRUE(sawNoSet) << "some run lost the Default set";
+}
+
+}  // namespace
