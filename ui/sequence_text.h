@@ -24,4 +24,5 @@ ButtonCode ButtonFromShortName(const char* name);
 // comma belong to the reported rest), or at the start of the text.
 // When memory runs out the parse fails too: the result is the start of the
 // text and `*outOfMemory`, when given, is set; it is cleared otherwise.
+// A null text reads as the empty text.
 const char* ParseSequence(Sequence& sequence, const char* text, bool* outOfMemory = nullptr);

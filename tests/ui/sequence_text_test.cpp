@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -78,6 +79,13 @@ TEST(ParseSequence, EveryShortNameRoundTripsAloneAndAllTogether) {
     EXPECT_EQ(ParseRest(parsed.Value, text.c_str()), "<parsed>") << text;
     EXPECT_EQ(parsed.Buttons(), std::vector<ButtonCode>{static_cast<ButtonCode>(code)}) << text;
     EXPECT_EQ(ButtonFromShortName(text.c_str()), code);
+
+    // The same name typed in small letters with blanks around every character.
+    std::string typed = " ";
+    for (char c : text) typed += std::string(1, FoldAsciiCase(c)) + " ";
+    OwnedSequence retyped({1, 2});
+    EXPECT_EQ(ParseRest(retyped.Value, typed.c_str()), "<parsed>") << '"' << typed << '"';
+    EXPECT_EQ(retyped.Buttons(), std::vector<ButtonCode>{static_cast<ButtonCode>(code)}) << '"' << typed << '"';
     all.push_back(static_cast<ButtonCode>(code));
   }
   all.push_back(0);
@@ -182,6 +190,33 @@ TEST(ParseSequence, ReportsWhetherMemoryRanOut) {
   outOfMemory = true;
   EXPECT_NE(ParseSequence(sequence.Value, "1,x", &outOfMemory), nullptr);
   EXPECT_FALSE(outOfMemory) << "a bad name is not a memory failure";
+}
+
+// Whatever the user types, the parse stays inside the text and stores only
+// real button codes, at most one more than there are commas.
+TEST(ParseSequence, ArbitraryTextNeverLeadsOutsideTheText) {
+  const char alphabet[] = {',', ' ', '\t', 'a', 'A', 'l', 'C', 'k', '1', '+', '-', '\xff', 'D', 'P', 'R', 'v', 'o'};
+  std::uint32_t state = 12345;
+  for (int round = 0; round < 5000; ++round) {
+    std::string text;
+    state = state * 1103515245u + 12345u;
+    const int length = static_cast<int>((state >> 16) % 24);
+    for (int i = 0; i < length; ++i) {
+      state = state * 1103515245u + 12345u;
+      text += alphabet[(state >> 16) % sizeof(alphabet)];
+    }
+    OwnedSequence sequence({9});
+    const char* at = ParseSequence(sequence.Value, text.c_str());
+    if (at != nullptr) {
+      ASSERT_GE(at, text.c_str()) << '"' << text << '"';
+      ASSERT_LE(at, text.c_str() + text.size()) << '"' << text << '"';
+      ASSERT_EQ(sequence.Buttons(), std::vector<ButtonCode>{9}) << '"' << text << '"';
+      continue;
+    }
+    const std::size_t commas = static_cast<std::size_t>(std::count(text.begin(), text.end(), ','));
+    ASSERT_LE(sequence.Value.Length, commas + 1) << '"' << text << '"';
+    for (ButtonCode code : sequence.Buttons()) ASSERT_LT(code, ButtonCount) << '"' << text << '"';
+  }
 }
 
 // Every allocation a parse or a format makes may fail; each failure must be
