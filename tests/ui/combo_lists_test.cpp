@@ -6,15 +6,13 @@
 
 #include <string>
 
-#include "ui/combo_lists.h"
-#include "ui/controls.h"
-#include "ui/key_names.h"
-#include "ui/name_tables.h"
-#ifdef TOBRELFIN_HAVE_PLUGIN_STATE
 #include "runtime/plugin_state.h"
 #include "ui/action_description.h"
+#include "ui/combo_lists.h"
+#include "ui/controls.h"
 #include "ui/describe_action.h"
-#endif
+#include "ui/key_names.h"
+#include "ui/name_tables.h"
 
 namespace {
 constexpr int DescriptionId = 1001;
@@ -116,7 +114,6 @@ TEST(RealKeyNames, CodesWithoutOwnNameGetTheSystemsNameOrUnknownKey) {
   }
 }
 
-#ifdef TOBRELFIN_HAVE_PLUGIN_STATE
 TEST_F(ComboListTest, DescribeActionSetsTheControlTextFromTheWorkingCopy) {
   EditSets.Clear();
   ASSERT_NE(EditSets.AddNamed("Default"), nullptr);
@@ -137,4 +134,3 @@ TEST_F(ComboListTest, DescribeActionSetsTheControlTextFromTheWorkingCopy) {
   EXPECT_STREQ(text, "SendMessage(Window,16,0,-1)");
   EditSets.Clear();
 }
-#endif
