@@ -91,11 +91,10 @@ std::uint8_t* ReadWholeFile(const char* path, std::size_t* size, LoadReport* rep
       data = bigger;
       capacity = grown;
     }
-    const std::size_t got = std::fread(data + used, 1, capacity - used, stream);
-    used += got;
-    if (got == 0 || used < capacity) {
+    used += std::fread(data + used, 1, capacity - used, stream);
+    if (used < capacity) {  // a short read: the end of the file, or an error
       if (std::ferror(stream)) problem = "the file cannot be read";
-      if (std::feof(stream) || problem != nullptr) break;
+      break;
     }
   }
   if (problem == nullptr && used > MaxConfigFileSize) problem = "the file is larger than 64 MiB";
