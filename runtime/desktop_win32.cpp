@@ -1,10 +1,12 @@
 // The real system calls behind runtime/desktop.h: one or two lines each, no logic.
 #include "runtime/desktop.h"
 
+// windows.h first: the other system headers build on its types.
+#include <windows.h>
+
 #include <commctrl.h>
 #include <psapi.h>
 #include <shellapi.h>
-#include <windows.h>
 
 namespace {
 HWND ToHwnd(Desktop::Window window) { return reinterpret_cast<HWND>(window); }
