@@ -1,0 +1,489 @@
+// Tobrelfin.dll as a host sees it: loaded with LoadLibraryA, its exports found
+// by name, its configuration read from the folder "AppData" names. Each test
+// points "AppData" at a fresh temporary folder, writes the configuration with
+// the project's own ControlSetList::Save, loads the DLL and watches what
+// really happens on the desktop: posted messages, typed keys, started
+// programs, the control set chosen from the foreground process.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "model/control_set_list.h"
+#include "model/owned_string.h"
+#include "resources/resource.h"
+#include "runtime/plugin_exports.h"
+
+namespace {
+
+// What Configure gives while the resources hold no main dialog: the failure
+// value of DialogBoxParamA.
+constexpr std::int32_t ConfigureWithoutMainDialog = -1;
+constexpr DWORD WaitMilliseconds = 15000;
+
+// The build passes Unix paths; Wine shows the root of the Unix file system as Z:.
+std::string WindowsPath(const char* path) {
+  std::string result = path[0] == '/' ? std::string("Z:") + path : std::string(path);
+  for (char& c : result)
+    if (c == '/') c = '\\';
+  return result;
+}
+
+const std::string& DllPath() {
+  static const std::string path = WindowsPath(TOBRELFIN_DLL_PATH);
+  return path;
+}
+
+bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool ReadWholeFile(const std::string& path, std::string& text) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  text.clear();
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+  std::fclose(file);
+  return true;
+}
+
+void RemoveTree(const std::string& folder) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = found.cFileName;
+      if (name == "." || name == "..") continue;
+      const std::string path = folder + "\\" + name;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        RemoveTree(path);
+      else
+        DeleteFileA(path.c_str());
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+  RemoveDirectoryA(folder.c_str());
+}
+
+std::string MakeTempFolder() {
+  static int counter = 0;
+  char temp[MAX_PATH] = {};
+  if (GetTempPathA(MAX_PATH, temp) == 0) return std::string();
+  char name[64];
+  std::snprintf(name, sizeof name, "tobrelfin-%lu-%d", GetCurrentProcessId(), ++counter);
+  std::string folder = std::string(temp) + name;
+  RemoveTree(folder);
+  return CreateDirectoryA(folder.c_str(), nullptr) ? folder : std::string();
+}
+
+// Pumps this thread's messages until `done` holds or the time is up.
+bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = WaitMilliseconds) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    if (done()) return true;
+    if (GetTickCount() - start > milliseconds) return false;
+    Sleep(10);
+  }
+}
+
+// Gives the plug-in's posted messages a moment to arrive that should not.
+void PumpFor(DWORD milliseconds) {
+  PumpUntil([] { return false; }, milliseconds);
+}
+
+// A message that reached one of the test's own windows.
+struct Received {
+  HWND Window;
+  UINT Message;
+  WPARAM WParam;
+  LPARAM LParam;
+};
+std::vector<Received> received;
+
+bool IsKeyMessage(UINT message) {
+  return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
+}
+
+LRESULT CALLBACK RecordingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message >= WM_APP || IsKeyMessage(message)) {
+    received.push_back({window, message, wParam, lParam});
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+HWND CreateRecordingWindow(HWND owner) {
+  static const ATOM windowClass = [] {
+    WNDCLASSA c = {};
+    c.lpfnWndProc = RecordingWindowProc;
+    c.hInstance = GetModuleHandleA(nullptr);
+    c.lpszClassName = "TobrelfinTestWindow";
+    return RegisterClassA(&c);
+  }();
+  HWND window = CreateWindowExA(0, MAKEINTATOM(windowClass), "Tobrelfin test window", WS_OVERLAPPEDWINDOW, 50, 50, 320,
+                                240, owner, nullptr, GetModuleHandleA(nullptr), nullptr);
+  if (window != nullptr) ShowWindow(window, SW_SHOW);
+  return window;
+}
+
+// Top-level windows of this process that record what they receive. They
+// live as long as the process: Wine without a window manager spends two
+// seconds destroying a shown window.
+struct TestWindows {
+  HWND Plain;
+  HWND Owner;
+  HWND Owned;  // owned by Owner
+};
+const TestWindows& Windows() {
+  static const TestWindows windows = [] {
+    TestWindows w;
+    w.Plain = CreateRecordingWindow(nullptr);
+    w.Owner = CreateRecordingWindow(nullptr);
+    w.Owned = CreateRecordingWindow(w.Owner);
+    return w;
+  }();
+  return windows;
+}
+
+// Makes `window` the foreground window (with the keyboard focus when it is
+// one of ours) and waits until the system says so.
+bool BringToFront(HWND window) {
+  SetForegroundWindow(window);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process == GetCurrentProcessId()) SetFocus(window);
+  return PumpUntil([window] { return GetForegroundWindow() == window; }, 5000);
+}
+
+// The window helper: another process with a top-level window. It reports
+// what its window receives in files of its own folder.
+class WindowHelper {
+ public:
+  explicit WindowHelper(const std::string& folder) : folder_(folder) {
+    CreateDirectoryA(folder_.c_str(), nullptr);
+    std::string command = "\"" + WindowsPath(TOBRELFIN_WINDOW_HELPER_PATH) + "\" \"" + folder_ + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) return;
+    CloseHandle(process.hThread);
+    process_ = process.hProcess;
+    std::string ready;
+    if (PumpUntil([&] { return ReadWholeFile(folder_ + "\\ready.txt", ready); }))
+      window_ = reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoul(ready.c_str(), nullptr, 10)));
+  }
+  ~WindowHelper() {
+    if (process_ == nullptr) return;
+    if (window_ != nullptr) PostMessageA(window_, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(process_, 5000) != WAIT_OBJECT_0) TerminateProcess(process_, 1);
+    CloseHandle(process_);
+  }
+  WindowHelper(const WindowHelper&) = delete;
+  WindowHelper& operator=(const WindowHelper&) = delete;
+
+  HWND Window() const { return window_; }
+  // Lines "message wParam lParam" of every message from WM_APP up so far.
+  std::string Messages() const {
+    std::string text;
+    ReadWholeFile(folder_ + "\\messages.txt", text);
+    return text;
+  }
+
+ private:
+  std::string folder_;
+  HANDLE process_ = nullptr;
+  HWND window_ = nullptr;
+};
+
+// The entry of `button` and `event` in set `set`, enabled, of a new type.
+Action& MapKey(ControlSetList& list, int set, ButtonCode button, ButtonEvent event, ActionType type) {
+  KeyMapEntry* entry = list.GetItem(set)->Keys.GetEntry(button, event);
+  entry->Action.Reset(type);
+  entry->Action.Flags |= ActionEnabled;
+  return entry->Action;
+}
+
+void MapWindowMessage(ControlSetList& list, int set, ButtonCode button, ButtonEvent event, WindowTarget target,
+                      UINT message, std::uint32_t wParam, std::int32_t lParam) {
+  Action& action = MapKey(list, set, button, event, ActionType::WindowMessage);
+  action.Window.Target = target;
+  action.Window.Message = message;
+  action.Window.WParam = wParam;
+  action.Window.LParam = lParam;
+}
+
+// Posts a WM_COMMAND IDCANCEL to every dialog of this process.
+BOOL CALLBACK CancelOwnDialog(HWND window, LPARAM) {
+  char className[16] = {};
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process == GetCurrentProcessId() && GetClassNameA(window, className, sizeof className) > 0 &&
+      std::string(className) == "#32770")
+    PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+  return TRUE;
+}
+
+class PluginDll : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    received.clear();
+    folder_ = MakeTempFolder();
+    ASSERT_FALSE(folder_.empty());
+    ASSERT_TRUE(SetEnvironmentVariableA("AppData", folder_.c_str()));
+  }
+
+  void TearDown() override {
+    Unload();
+    SetEnvironmentVariableA("AppData", nullptr);
+    RemoveTree(folder_);
+  }
+
+  std::string ConfigFile() const { return folder_ + "\\Tobrelfin.cfg"; }
+
+  // Saves `list` as the configuration the next Load reads.
+  void Save(const ControlSetList& list) { ASSERT_TRUE(list.Save(ConfigFile().c_str())); }
+
+  void Load() {
+    ASSERT_EQ(nullptr, GetModuleHandleA("Tobrelfin.dll")) << "a previous load is still mapped";
+    module_ = LoadLibraryA(DllPath().c_str());
+    ASSERT_NE(nullptr, module_) << DllPath() << ": error " << GetLastError();
+    handleKey_ = ExportAs<HandleKeyFunction>("HandleKey");
+    ASSERT_NE(nullptr, handleKey_);
+  }
+
+  // Unloads for real, so that the next Load runs start-up again.
+  void Unload() {
+    if (module_ == nullptr) return;
+    EXPECT_TRUE(FreeLibrary(module_));
+    module_ = nullptr;
+    handleKey_ = nullptr;
+    EXPECT_EQ(nullptr, GetModuleHandleA("Tobrelfin.dll"));
+  }
+
+  FARPROC Export(const char* name) const { return GetProcAddress(module_, name); }
+  // An export as the function type the host calls it through.
+  template <typename Function>
+  Function ExportAs(const char* name) const {
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(Export(name)));
+  }
+
+  std::uint32_t Key(std::uint32_t button, std::uint32_t event) { return handleKey_(0, button, event); }
+
+  std::string folder_;
+  HMODULE module_ = nullptr;
+  HandleKeyFunction handleKey_ = nullptr;
+};
+
+TEST_F(PluginDll, ExportsAnswerByNameWithTheirConstants) {
+  ASSERT_NO_FATAL_FAILURE(Load());
+  const char* const names[] = {"HandleKey",     "Configure",         "WhatKeysDoYouWant",
+                               "AreYouInFocus", "UseWhenNotInFocus", "EnumerateProgrammableFunction"};
+  for (const char* name : names) EXPECT_NE(nullptr, Export(name)) << name;
+
+  EXPECT_EQ(Export("AreYouInFocus"), Export("UseWhenNotInFocus"));
+  EXPECT_EQ(1u, ExportAs<QueryFunction>("AreYouInFocus")());
+  EXPECT_EQ(0x1FFFFDu, ExportAs<QueryFunction>("WhatKeysDoYouWant")());
+  EXPECT_EQ(0u, ExportAs<QueryFunction>("EnumerateProgrammableFunction")());
+
+  auto configure = ExportAs<ConfigureFunction>("Configure");
+  ASSERT_NE(nullptr, configure);
+  if (FindResourceA(module_, MAKEINTRESOURCEA(IDD_MAIN), MAKEINTRESOURCEA(5) /* RT_DIALOG */) == nullptr) {
+    EXPECT_EQ(ConfigureWithoutMainDialog, configure(0));
+  } else {
+    // With the main dialog in place: Cancel ends it with 0 and saves nothing.
+    std::atomic<bool> done{false};
+    std::thread closer([&done] {
+      while (!done) {
+        EnumWindows(CancelOwnDialog, 0);
+        Sleep(100);
+      }
+    });
+    const std::int32_t result = configure(0);
+    done = true;
+    closer.join();
+    EXPECT_EQ(0, result);
+    EXPECT_FALSE(FileExists(ConfigFile()));
+  }
+}
+
+TEST_F(PluginDll, WithoutAFileTheDefaultSetLeavesEveryEventToTheHost) {
+  ASSERT_NO_FATAL_FAILURE(Load());
+  for (std::uint32_t button = 0; button < ButtonCount; ++button)
+    for (std::uint32_t event = 0; event < EventCount; ++event)
+      EXPECT_EQ(0u, Key(button, event)) << button << "/" << event;
+  // Odd values from a host: out-of-range buttons and events, high bits set.
+  const std::uint32_t odd[][2] = {{60, 1}, {255, 0}, {0xFFFFFFFF, 0xFFFFFFFF}, {3, 3}, {3, 0x10001}, {0x103, 1}};
+  for (const auto& event : odd) EXPECT_EQ(0u, Key(event[0], event[1])) << event[0] << "/" << event[1];
+  EXPECT_EQ(0u, handleKey_(0xFFFFFFFF, 7, 1));
+}
+
+TEST_F(PluginDll, AnAppDataPathTooLongForTheFileNameStillLoads) {
+  // No room for the file name: the plug-in runs with the "Default" set alone.
+  const std::string longValue = folder_ + "\\" + std::string(300, 'x');
+  ASSERT_TRUE(SetEnvironmentVariableA("AppData", longValue.c_str()));
+
+  ASSERT_NO_FATAL_FAILURE(Load());
+  EXPECT_EQ(0u, Key(4, EventReleased));
+  EXPECT_EQ(1u, ExportAs<QueryFunction>("AreYouInFocus")());
+}
+
+TEST_F(PluginDll, WindowMessageReachesTheForegroundWindowOrItsOwner) {
+  ControlSetList list;
+  ASSERT_NE(nullptr, list.AddNamed("Default"));
+  MapWindowMessage(list, 0, 5, EventPushed, WindowTarget::FocusWindow, WM_APP + 1, 0xDEADBEEF, -2);
+  ASSERT_NO_FATAL_FAILURE(Save(list));
+  ASSERT_NO_FATAL_FAILURE(Load());
+
+  for (bool owned : {false, true}) {
+    SCOPED_TRACE(owned ? "foreground window with an owner" : "foreground window without an owner");
+    received.clear();
+    const HWND foreground = owned ? Windows().Owned : Windows().Plain;
+    const HWND expected = owned ? Windows().Owner : Windows().Plain;
+    ASSERT_NE(nullptr, foreground);
+    ASSERT_EQ(owned ? Windows().Owner : nullptr, GetWindow(foreground, GW_OWNER));
+    ASSERT_TRUE(BringToFront(foreground));
+
+    EXPECT_EQ(1u, Key(5, EventPushed));
+    ASSERT_TRUE(PumpUntil([] { return !received.empty(); })) << "no message arrived";
+    PumpFor(200);
+    ASSERT_EQ(1u, received.size());
+    EXPECT_EQ(expected, received[0].Window);
+    EXPECT_EQ(static_cast<UINT>(WM_APP + 1), received[0].Message);
+    EXPECT_EQ(0xDEADBEEFu, static_cast<std::uint32_t>(received[0].WParam));
+    EXPECT_EQ(-2, static_cast<std::int32_t>(received[0].LParam));
+  }
+}
+
+TEST_F(PluginDll, UseKeyboardKeysReachTheForegroundWindowInOrder) {
+  ControlSetList list;
+  ASSERT_NE(nullptr, list.AddNamed("Default"));
+  Action& action = MapKey(list, 0, 8, EventReleased, ActionType::UseKeyboard);
+  action.Keys.VirtualKey = 'A';
+  action.Keys.Modifiers = ModifierShift | ModifierControl;
+  action.Keys.Stroke = KeyStroke::Press;
+  ASSERT_NO_FATAL_FAILURE(Save(list));
+  ASSERT_NO_FATAL_FAILURE(Load());
+
+  const HWND window = Windows().Plain;
+  ASSERT_TRUE(BringToFront(window));
+  received.clear();
+  EXPECT_EQ(1u, Key(8, EventReleased));
+  ASSERT_TRUE(PumpUntil([] { return received.size() >= 6; })) << received.size() << " key messages arrived";
+  PumpFor(200);
+
+  const std::pair<UINT, WPARAM> expected[] = {{WM_KEYDOWN, VK_SHIFT}, {WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, 'A'},
+                                              {WM_KEYUP, 'A'},        {WM_KEYUP, VK_CONTROL},   {WM_KEYUP, VK_SHIFT}};
+  ASSERT_EQ(6u, received.size());
+  for (std::size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(window, received[i].Window) << i;
+    EXPECT_EQ(expected[i].first, received[i].Message) << i;
+    EXPECT_EQ(expected[i].second, received[i].WParam) << i;
+  }
+}
+
+TEST_F(PluginDll, RunProgramStartsTheProgramWithItsParametersInItsDirectory) {
+  const std::string work = folder_ + "\\work folder";
+  ASSERT_TRUE(CreateDirectoryA(work.c_str(), nullptr));
+  ControlSetList list;
+  ASSERT_NE(nullptr, list.AddNamed("Default"));
+  Action& action = MapKey(list, 0, 12, EventHeld, ActionType::RunProgram);
+  ASSERT_TRUE(DuplicateString(WindowsPath(TOBRELFIN_MARKER_HELPER_PATH).c_str(), &action.Run.Program));
+  ASSERT_TRUE(DuplicateString("first \"two words\"", &action.Run.Parameters));
+  ASSERT_TRUE(DuplicateString(work.c_str(), &action.Run.Directory));
+  action.Run.ShowCommand = SW_SHOWNORMAL;
+  ASSERT_NO_FATAL_FAILURE(Save(list));
+  ASSERT_NO_FATAL_FAILURE(Load());
+
+  EXPECT_EQ(1u, Key(12, EventHeld));
+  std::string marker;
+  ASSERT_TRUE(PumpUntil([&] { return ReadWholeFile(work + "\\marker.txt", marker); }))
+      << "the helper left no marker in " << work;
+  EXPECT_EQ("first\ntwo words\ncwd=" + work + "\n", marker);
+}
+
+TEST_F(PluginDll, ActivateByFocusChoosesTheSetOfTheForegroundProcess) {
+  // Button 10 of the default set (the fallback of the others) chooses the set
+  // by focus; button 11 tells the sets apart: the default set leaves it to the
+  // host, "Helper" and "Other" post different messages to the window that
+  // chose them.
+  ControlSetList list;
+  ASSERT_NE(nullptr, list.AddNamed("Default"));
+  ASSERT_NE(nullptr, list.AddNamed("Helper"));
+  ASSERT_NE(nullptr, list.AddNamed("Other"));
+  MapKey(list, 0, 10, EventReleased, ActionType::ControlSetAction).Set.Mode = ControlSetMode::ActivateByFocus;
+  MapWindowMessage(list, 1, 11, EventReleased, WindowTarget::LastActivationWindow, WM_APP + 5, 77, -3);
+  MapWindowMessage(list, 2, 11, EventReleased, WindowTarget::LastActivationWindow, WM_APP + 6, 88, -4);
+  ASSERT_NE(nullptr, list.Processes.Add("another_program.exe", 2));
+  ASSERT_NE(nullptr, list.Processes.Add("tobrelfin_window_helper.exe", 1));
+  ASSERT_NO_FATAL_FAILURE(Save(list));
+  ASSERT_NO_FATAL_FAILURE(Load());
+
+  const HWND own = Windows().Plain;
+  WindowHelper helper(folder_ + "\\helper");
+  ASSERT_NE(nullptr, helper.Window()) << "the window helper did not start";
+
+  EXPECT_EQ(0u, Key(11, EventReleased));
+
+  ASSERT_TRUE(BringToFront(helper.Window()));
+  EXPECT_EQ(1u, Key(10, EventReleased));
+  // The message goes to the window that chose the set, wherever the focus is now.
+  ASSERT_TRUE(BringToFront(own));
+  EXPECT_EQ(1u, Key(11, EventReleased));
+  const std::string expected = std::to_string(WM_APP + 5) + " 77 -3\n";
+  EXPECT_TRUE(PumpUntil([&] { return helper.Messages() == expected; })) << helper.Messages();
+
+  // This process matches no entry: back to the default set.
+  EXPECT_EQ(1u, Key(10, EventReleased));
+  EXPECT_EQ(0u, Key(11, EventReleased));
+  PumpFor(300);
+  EXPECT_EQ(expected, helper.Messages());
+  EXPECT_TRUE(received.empty());
+}
+
+TEST_F(PluginDll, UnloadingWritesNoFile) {
+  // Without a file, none appears.
+  ASSERT_NO_FATAL_FAILURE(Load());
+  EXPECT_EQ(0u, Key(1, EventPushed));
+  Unload();
+  EXPECT_FALSE(FileExists(ConfigFile()));
+
+  // With one, it keeps its bytes, although the active set has moved.
+  ControlSetList list;
+  ASSERT_NE(nullptr, list.AddNamed("Default"));
+  ASSERT_NE(nullptr, list.AddNamed("Second"));
+  MapKey(list, 0, 2, EventReleased, ActionType::ControlSetAction).Set.SetIndex = 1;
+  ASSERT_NO_FATAL_FAILURE(Save(list));
+  std::string before;
+  ASSERT_TRUE(ReadWholeFile(ConfigFile(), before));
+
+  ASSERT_NO_FATAL_FAILURE(Load());
+  EXPECT_EQ(1u, Key(2, EventReleased));
+  Unload();
+  std::string after;
+  ASSERT_TRUE(ReadWholeFile(ConfigFile(), after));
+  EXPECT_EQ(before, after);
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder_ + "\\*").c_str(), &found);
+  int files = 0;
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++files;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+  EXPECT_EQ(1, files) << "unloading left another file in the folder";
+}
+
+}  // namespace
