@@ -52,4 +52,9 @@ function(tobrelfin_add_test name)
     add_test(NAME ${name} COMMAND ${name})
   endif()
   tobrelfin_wine_test(${name})
+  if(T_GUI AND WIN32)
+    # While another Wine process, one without a display, shares the prefix's
+    # wineserver, a GUI test cannot create its windows: run each alone.
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+  endif()
 endfunction()
