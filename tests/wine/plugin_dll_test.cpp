@@ -366,6 +366,34 @@ TEST_F(PluginDll, WindowMessageReachesTheForegroundWindowOrItsOwner) {
   }
 }
 
+TEST_F(PluginDll, ASequenceFromTheFileRunsOnTheRealClock) {
+  ControlSetList list;
+  ASSERT_NE(nullptr, list.AddNamed("Default"));
+  Sequence* sequence = list.GetItem(0)->Sequences.Append();
+  ASSERT_NE(nullptr, sequence);
+  const ButtonCode buttons[] = {20, 21};
+  ASSERT_TRUE(sequence->SetButtons(buttons, 2));
+  sequence->Action.Reset(ActionType::WindowMessage);
+  sequence->Action.Flags |= ActionEnabled;
+  sequence->Action.Window.Target = WindowTarget::FocusWindow;
+  sequence->Action.Window.Message = WM_APP + 2;
+  sequence->Action.Window.WParam = 21;
+  list.GetItem(0)->Sequences.Suppress = SuppressMode::OnPartial;
+  ASSERT_NO_FATAL_FAILURE(Save(list));
+  ASSERT_NO_FATAL_FAILURE(Load());
+
+  ASSERT_TRUE(BringToFront(Windows().Plain));
+  EXPECT_EQ(1u, Key(20, EventPushed));  // the start of the sequence is held back from the host
+  PumpFor(100);
+  EXPECT_TRUE(received.empty());
+  EXPECT_EQ(1u, Key(21, EventPushed));
+  ASSERT_TRUE(PumpUntil([] { return !received.empty(); })) << "the completed sequence posted nothing";
+  EXPECT_EQ(static_cast<UINT>(WM_APP + 2), received[0].Message);
+  EXPECT_EQ(21u, received[0].WParam);
+  // Released and Held events never reach the sequences.
+  EXPECT_EQ(0u, Key(20, EventReleased));
+}
+
 TEST_F(PluginDll, UseKeyboardKeysReachTheForegroundWindowInOrder) {
   ControlSetList list;
   ASSERT_NE(nullptr, list.AddNamed("Default"));
@@ -426,7 +454,7 @@ TEST_F(PluginDll, ActivateByFocusChoosesTheSetOfTheForegroundProcess) {
   MapWindowMessage(list, 1, 11, EventReleased, WindowTarget::LastActivationWindow, WM_APP + 5, 77, -3);
   MapWindowMessage(list, 2, 11, EventReleased, WindowTarget::LastActivationWindow, WM_APP + 6, 88, -4);
   ASSERT_NE(nullptr, list.Processes.Add("another_program.exe", 2));
-  ASSERT_NE(nullptr, list.Processes.Add("tobrelfin_window_helper.exe", 1));
+  ASSERT_NE(nullptr, list.Processes.Add("\\wine\\tobrelfin_window_helper.exe", 1));
   ASSERT_NO_FATAL_FAILURE(Save(list));
   ASSERT_NO_FATAL_FAILURE(Load());
 
