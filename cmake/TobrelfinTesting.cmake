@@ -4,7 +4,12 @@
 #   One GoogleTest executable, run as one CTest test (under Wine: one Wine
 #   process per executable). It links the portable core and, unless
 #   REAL_DESKTOP is given, the recording fake desktop. REAL_DESKTOP (Windows
-#   only) links the real system calls instead; GUI runs it under its own Xvfb.
+#   only) links the real system calls instead; GUI marks a test that needs
+#   the foreground window and real input, so it runs alone.
+#
+# Every Windows test runs with a display: one Xvfb per build, started before
+# the first and stopped after the last (a Wine process without a display
+# would keep the others of its prefix from creating windows).
 
 if(WIN32)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
@@ -16,22 +21,35 @@ else()
   set(TOBRELFIN_GTEST GTest::gtest)
 endif()
 
+# A display number of this build's own, so that builds side by side do not meet.
+string(MD5 TOBRELFIN_BUILD_HASH "${CMAKE_BINARY_DIR}")
+string(SUBSTRING "${TOBRELFIN_BUILD_HASH}" 0 3 TOBRELFIN_DISPLAY_HEX)
+math(EXPR TOBRELFIN_DISPLAY_NUMBER "300 + 0x${TOBRELFIN_DISPLAY_HEX} % 400")
+
 set(TOBRELFIN_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(TOBRELFIN_WINE_ENV
     WINEPREFIX=${TOBRELFIN_WINEPREFIX}
     WINEDEBUG=-all
-    WINEDLLOVERRIDES=mscoree,mshtml=)
+    WINEDLLOVERRIDES=mscoree,mshtml=
+    DISPLAY=:${TOBRELFIN_DISPLAY_NUMBER}
+    TOBRELFIN_XVFB_PIDFILE=${CMAKE_BINARY_DIR}/xvfb.pid)
 
 if(WIN32)
+  set(fixture ${CMAKE_SOURCE_DIR}/tests/wine/display_fixture.sh)
+  add_test(NAME display_start COMMAND sh ${fixture} start)
+  add_test(NAME display_stop COMMAND sh ${fixture} stop)
+  set_tests_properties(display_start PROPERTIES FIXTURES_SETUP display ENVIRONMENT "${TOBRELFIN_WINE_ENV}")
+  set_tests_properties(display_stop PROPERTIES FIXTURES_CLEANUP display ENVIRONMENT "${TOBRELFIN_WINE_ENV}")
   # The prefix is created once, before any Windows test runs.
   add_test(NAME wine_prefix COMMAND sh ${CMAKE_SOURCE_DIR}/tests/wine/prepare_prefix.sh)
-  set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${TOBRELFIN_WINE_ENV}")
+  set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine FIXTURES_REQUIRED display
+                                              ENVIRONMENT "${TOBRELFIN_WINE_ENV}")
 endif()
 
-# Marks a test as one that runs under Wine.
+# Marks a test as one that runs under Wine, with the prefix and the display.
 function(tobrelfin_wine_test name)
   if(WIN32)
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${TOBRELFIN_WINE_ENV}")
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "wine;display" ENVIRONMENT "${TOBRELFIN_WINE_ENV}")
   endif()
 endfunction()
 
@@ -44,17 +62,10 @@ function(tobrelfin_add_test name)
     target_link_libraries(${name} PRIVATE tobrelfin_core tobrelfin_fake_desktop)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} ${TOBRELFIN_GTEST_MAIN})
-  if(T_GUI AND WIN32)
-    add_test(NAME ${name}
-             COMMAND sh ${CMAKE_SOURCE_DIR}/tests/wine/with_xvfb.sh ${CMAKE_CROSSCOMPILING_EMULATOR}
-                     $<TARGET_FILE:${name}>)
-  else()
-    add_test(NAME ${name} COMMAND ${name})
-  endif()
+  add_test(NAME ${name} COMMAND ${name})
   tobrelfin_wine_test(${name})
   if(T_GUI AND WIN32)
-    # While another Wine process, one without a display, shares the prefix's
-    # wineserver, a GUI test cannot create its windows: run each alone.
+    # Foreground window and input are shared by the whole display: alone.
     set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
   endif()
 endfunction()
