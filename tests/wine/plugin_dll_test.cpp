@@ -430,7 +430,7 @@ TEST_F(PluginDll, RunProgramStartsTheProgramWithItsParametersInItsDirectory) {
   ASSERT_TRUE(DuplicateString(WindowsPath(TOBRELFIN_MARKER_HELPER_PATH).c_str(), &action.Run.Program));
   ASSERT_TRUE(DuplicateString("first \"two words\"", &action.Run.Parameters));
   ASSERT_TRUE(DuplicateString(work.c_str(), &action.Run.Directory));
-  action.Run.ShowCommand = SW_SHOWNORMAL;
+  action.Run.ShowCommand = SW_SHOWMINNOACTIVE;
   ASSERT_NO_FATAL_FAILURE(Save(list));
   ASSERT_NO_FATAL_FAILURE(Load());
 
@@ -438,7 +438,7 @@ TEST_F(PluginDll, RunProgramStartsTheProgramWithItsParametersInItsDirectory) {
   std::string marker;
   ASSERT_TRUE(PumpUntil([&] { return ReadWholeFile(work + "\\marker.txt", marker); }))
       << "the helper left no marker in " << work;
-  EXPECT_EQ("first\ntwo words\ncwd=" + work + "\n", marker);
+  EXPECT_EQ("first\ntwo words\ncwd=" + work + "\nshow=" + std::to_string(SW_SHOWMINNOACTIVE) + "\n", marker);
 }
 
 TEST_F(PluginDll, ActivateByFocusChoosesTheSetOfTheForegroundProcess) {
