@@ -1,0 +1,260 @@
+#include "tools/cfgtool/config_dump.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "model/control_set_list.h"
+#include "model/owned_string.h"
+#include "storage/config_load.h"
+#include "ui/action_description.h"
+#include "ui/key_names.h"
+#include "ui/name_tables.h"
+#include "ui/sequence_text.h"
+
+namespace {
+
+// A string in quotation marks, bytes outside printable ASCII as \xNN, or
+// (absent).
+void PrintString(std::FILE* out, const char* text) {
+  if (text == nullptr) {
+    std::fputs("(absent)", out);
+    return;
+  }
+  std::fputc('"', out);
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
+    // Quotation marks and backslashes stay as they are: paths read as typed.
+    if (*p < 0x20 || *p >= 0x7F)
+      std::fprintf(out, "\\x%02X", *p);
+    else
+      std::fputc(*p, out);
+  }
+  std::fputc('"', out);
+}
+
+void PrintSetName(std::FILE* out, const ControlSetList& list, std::int32_t index) {
+  const ControlSet* set = list.GetItem(index);
+  if (set == nullptr)
+    std::fputs("(no such set)", out);
+  else
+    PrintString(out, set->Name);
+}
+
+const char* SuppressName(SuppressMode mode) {
+  switch (mode) {
+    case SuppressMode::Never:
+      return "never";
+    case SuppressMode::OnComplete:
+      return "when a sequence completes";
+    case SuppressMode::OnPartial:
+      return "when a sequence is partly matched or completes";
+  }
+  return "not a known mode: never";
+}
+
+template <int Count>
+const char* NameOr(const char* const (&table)[Count], unsigned value) {
+  return value < static_cast<unsigned>(Count) ? table[value] : "unknown";
+}
+
+struct Text32 {
+  char Text[32];
+};
+
+// "Shift+Control", "none", in the order the keys go down.
+Text32 ModifierText(std::uint8_t modifiers) {
+  Text32 text{};
+  const char* names[] = {"Shift", "Control", "Alt"};
+  const std::uint8_t bits[] = {ModifierShift, ModifierControl, ModifierAlt};
+  for (int i = 0; i < 3; ++i) {
+    if ((modifiers & bits[i]) == 0) continue;
+    if (text.Text[0] != '\0') std::strcat(text.Text, "+");
+    std::strcat(text.Text, names[i]);
+  }
+  if (text.Text[0] == '\0') std::strcpy(text.Text, "none");
+  return text;
+}
+
+// One line of description and one of the raw fields, indented.
+void PrintAction(std::FILE* out, const ControlSetList& list, const Action& action) {
+  const unsigned type = static_cast<unsigned>(action.Type);
+  char description[ActionDescriptionSize];
+  ComposeActionDescription(action, list, description, sizeof description);
+  std::fprintf(out, "%s, %s:%s%s\n", action.IsEnabled() ? "enabled" : "disabled",
+               type < static_cast<unsigned>(ActionTypeCount) ? ActionTypeNames[type] : "Unknown type",
+               description[0] == ' ' ? "" : " ", description);
+
+  std::fprintf(out, "        flags 0x%02X, type %u", action.Flags, type);
+  switch (action.Type) {
+    case ActionType::NoAction:
+      break;
+    case ActionType::RunProgram:
+      std::fputs(", program ", out);
+      PrintString(out, action.Run.Program);
+      std::fputs(", parameters ", out);
+      PrintString(out, action.Run.Parameters);
+      std::fputs(", directory ", out);
+      PrintString(out, action.Run.Directory);
+      std::fprintf(out, ", show command %d (%s)", action.Run.ShowCommand,
+                   action.Run.ShowCommand >= 0 ? NameOr(ShowStateNames, static_cast<unsigned>(action.Run.ShowCommand))
+                                               : "unknown");
+      break;
+    case ActionType::UseKeyboard: {
+      char key[KeyNameBufferSize];
+      GetKeyName(key, KeyNameBufferSize, action.Keys.VirtualKey);
+      std::fprintf(out, ", virtual key 0x%02X (%s), modifiers 0x%02X (%s), stroke %u (%s)", action.Keys.VirtualKey, key,
+                   action.Keys.Modifiers, ModifierText(action.Keys.Modifiers).Text,
+                   static_cast<unsigned>(action.Keys.Stroke),
+                   NameOr(KeyStrokeNames, static_cast<unsigned>(action.Keys.Stroke)));
+      break;
+    }
+    case ActionType::UseMouse:
+      std::fprintf(out, ", mouse data %u %u %u %u %u", action.Mouse.MouseData[0], action.Mouse.MouseData[1],
+                   action.Mouse.MouseData[2], action.Mouse.MouseData[3], action.Mouse.MouseData[4]);
+      break;
+    case ActionType::ControlSetAction:
+      std::fprintf(out, ", set index %ld (", static_cast<long>(action.Set.SetIndex));
+      PrintSetName(out, list, action.Set.SetIndex);
+      std::fprintf(out, "), mode %u (%s)", static_cast<unsigned>(action.Set.Mode),
+                   NameOr(ControlSetModeNames, static_cast<unsigned>(action.Set.Mode)));
+      break;
+    case ActionType::WindowMessage:
+      std::fprintf(out, ", target %u (%s), message %lu (0x%04lX), wParam %lu, lParam %ld",
+                   static_cast<unsigned>(action.Window.Target),
+                   NameOr(WindowTargetNames, static_cast<unsigned>(action.Window.Target)),
+                   static_cast<unsigned long>(action.Window.Message), static_cast<unsigned long>(action.Window.Message),
+                   static_cast<unsigned long>(action.Window.WParam), static_cast<long>(action.Window.LParam));
+      break;
+  }
+  std::fputc('\n', out);
+}
+
+bool InUse(const Action& action) { return action.IsEnabled() || action.Type != ActionType::NoAction; }
+
+void PrintKeyMap(std::FILE* out, const ControlSetList& list, const KeyMap& keys) {
+  int used = 0;
+  for (const KeyMapEntry& entry : keys.Entries) used += InUse(entry.Action) ? 1 : 0;
+  std::fprintf(out, "  Key map: %d of %d entries in use\n", used, KeyMapSize);
+  for (const KeyMapEntry& entry : keys.Entries) {
+    if (!InUse(entry.Action)) continue;
+    if (entry.Button < ButtonCount)
+      std::fprintf(out, "    %s", ButtonNames[entry.Button]);
+    else
+      std::fprintf(out, "    button %u", entry.Button);
+    if (entry.Event < EventCount)
+      std::fprintf(out, " %s: ", EventNames[entry.Event]);
+    else
+      std::fprintf(out, " event %u: ", entry.Event);
+    PrintAction(out, list, entry.Action);
+  }
+}
+
+void PrintSequences(std::FILE* out, const ControlSetList& list, const SequenceMap& sequences) {
+  std::fprintf(out, "  Sequences: %lu\n", static_cast<unsigned long>(sequences.Count));
+  for (std::uint32_t i = 0; i < sequences.Count; ++i) {
+    const Sequence& sequence = sequences.Items[i];
+    char* text = FormatSequence(sequence);
+    std::fprintf(out, "    %lu: %s: ", static_cast<unsigned long>(i),
+                 text == nullptr   ? "?"
+                 : text[0] == '\0' ? "(no buttons)"
+                                   : text);
+    ReleaseString(text);
+    PrintAction(out, list, sequence.Action);
+    std::fputs("        buttons", out);
+    for (std::uint32_t b = 0; b < sequence.Length && sequence.Buttons != nullptr; ++b)
+      std::fprintf(out, " %u", sequence.Buttons[b]);
+    std::fputc('\n', out);
+  }
+}
+
+void PrintSet(std::FILE* out, const ControlSetList& list, std::int32_t index) {
+  const ControlSet& set = *list.Items[index];
+  std::fprintf(out, "\nSet %ld: ", static_cast<long>(index));
+  PrintString(out, set.Name);
+  std::fprintf(out, "\n  Timeout: %lu ms\n  Suppress mode: %u (%s)\n",
+               static_cast<unsigned long>(set.Sequences.Timeout), static_cast<unsigned>(set.Sequences.Suppress),
+               SuppressName(set.Sequences.Suppress));
+  PrintKeyMap(out, list, set.Keys);
+  PrintSequences(out, list, set.Sequences);
+}
+
+void PrintProcessMap(std::FILE* out, const ControlSetList& list) {
+  std::fprintf(out, "\nProcess map: %ld entries\n", static_cast<long>(list.Processes.Count));
+  for (std::int32_t i = 0; i < list.Processes.Count; ++i) {
+    const ProcessMapEntry& entry = list.Processes.Items[i];
+    std::fprintf(out, "  %ld: ", static_cast<long>(i));
+    PrintString(out, entry.PathSuffix);
+    std::fprintf(out, " selects set %ld ", static_cast<long>(entry.SetIndex));
+    PrintSetName(out, list, entry.SetIndex);
+    std::fputc('\n', out);
+  }
+}
+
+// The header fields as stored, before any check. False when the file has
+// not even a version byte.
+struct Header {
+  std::size_t Size = 0;
+  int Fields = 0;  // how many of the three fields the file holds
+  std::uint8_t Version = 0;
+  std::int32_t SetCount = 0;
+  std::int32_t Current = 0;
+};
+
+std::int32_t LittleEndian32(const std::uint8_t* bytes) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+                                   static_cast<std::uint32_t>(bytes[2]) << 16 |
+                                   static_cast<std::uint32_t>(bytes[3]) << 24);
+}
+
+bool ReadHeader(const char* path, Header& header) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return false;
+  std::uint8_t bytes[9] = {};
+  const std::size_t got = std::fread(bytes, 1, sizeof bytes, file);
+  std::fseek(file, 0, SEEK_END);
+  const long size = std::ftell(file);
+  std::fclose(file);
+  header.Size = size > 0 ? static_cast<std::size_t>(size) : 0;
+  header.Fields = got >= 9 ? 3 : got >= 5 ? 2 : got >= 1 ? 1 : 0;
+  header.Version = bytes[0];
+  if (header.Fields >= 2) header.SetCount = LittleEndian32(bytes + 1);
+  if (header.Fields >= 3) header.Current = LittleEndian32(bytes + 5);
+  return true;
+}
+
+}  // namespace
+
+bool DumpConfiguration(const char* path, std::FILE* out) {
+  std::fprintf(out, "Configuration file: %s\n", path);
+  Header header;
+  if (ReadHeader(path, header)) {
+    std::fprintf(out, "Size: %lu bytes\n", static_cast<unsigned long>(header.Size));
+    if (header.Fields >= 1) std::fprintf(out, "Version: %u\n", header.Version);
+    if (header.Fields >= 2) std::fprintf(out, "Stored set count: %ld\n", static_cast<long>(header.SetCount));
+    if (header.Fields >= 3) std::fprintf(out, "Stored current index: %ld\n", static_cast<long>(header.Current));
+  }
+
+  ControlSetList list;
+  LoadReport report{};
+  const bool loaded = LoadConfiguration(list, path, &report);
+  std::fprintf(out, "Control sets read: %ld\n", static_cast<long>(list.Count));
+  if (list.Count > 0) std::fprintf(out, "Current index: %ld\n", static_cast<long>(list.Current));
+  for (std::int32_t i = 0; i < list.Count; ++i) PrintSet(out, list, i);
+  if (loaded)
+    PrintProcessMap(out, list);
+  else if (list.Count > 0)
+    std::fputs("\nProcess map: not read\n", out);
+
+  std::fputc('\n', out);
+  if (loaded) {
+    std::fputs("The file loaded completely.\n", out);
+    if (report.Message[0] != '\0')
+      std::fprintf(out, "Note: %s (byte offset %llu)\n", report.Message,
+                   static_cast<unsigned long long>(report.Offset));
+  } else {
+    std::fprintf(out, "Error: %s, at byte offset %llu.\n",
+                 report.Message[0] != '\0' ? report.Message : "the file did not load",
+                 static_cast<unsigned long long>(report.Offset));
+    std::fputs("The file did not load completely; what could be read is shown above.\n", out);
+  }
+  return loaded;
+}

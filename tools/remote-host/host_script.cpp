@@ -1,0 +1,268 @@
+#include "tools/remote-host/host_script.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "model/owned_string.h"
+#include "ui/sequence_text.h"
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// The blank-separated words of a line.
+std::vector<std::string> SplitWords(const std::string& line) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && !IsBlank(line[i])) ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+// A decimal number without sign; false when it is none or too large.
+bool ParseMilliseconds(const std::string& word, std::uint32_t& value) {
+  if (word.empty() || word.size() > 9) return false;
+  std::uint32_t result = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return false;
+    result = result * 10 + static_cast<std::uint32_t>(c - '0');
+  }
+  if (result > MaxWaitMilliseconds) return false;
+  value = result;
+  return true;
+}
+
+struct EventWord {
+  const char* Word;
+  HostEventKind Kind;
+};
+
+constexpr EventWord EventWords[] = {
+    {"push", HostEventKind::Push},   {"release", HostEventKind::Release}, {"hold", HostEventKind::Hold},
+    {"press", HostEventKind::Press}, {"wait", HostEventKind::Wait},       {"configure", HostEventKind::Configure},
+    {"echo", HostEventKind::Echo},
+};
+
+bool FindEventWord(const std::string& word, HostEventKind& kind) {
+  for (const EventWord& candidate : EventWords) {
+    if (EqualIgnoringAsciiCase(word.c_str(), candidate.Word)) {
+      kind = candidate.Kind;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Reads one event starting at words[at]; `at` moves past the words used. The
+// text of echo is `echoText` when given (a script line keeps its spacing),
+// otherwise the next word.
+bool ParseEvent(const std::vector<std::string>& words, std::size_t& at, const std::string* echoText, HostEvent& event,
+                std::string& error) {
+  const std::string& keyword = words[at];
+  HostEventKind kind;
+  if (!FindEventWord(keyword, kind)) {
+    error = "unknown event \"" + keyword + "\" (push, release, hold, press, wait, configure or echo)";
+    return false;
+  }
+  ++at;
+  event = HostEvent{kind, 0, 0, std::string()};
+  switch (kind) {
+    case HostEventKind::Push:
+    case HostEventKind::Release:
+    case HostEventKind::Hold:
+    case HostEventKind::Press:
+      if (at >= words.size()) {
+        error = keyword + " needs a button: its short name or its number 0 to 59";
+        return false;
+      }
+      if (!ParseButtonName(words[at].c_str(), event.Button)) {
+        error = "unknown button \"" + words[at] + "\" (a short name such as Vol+ or a number 0 to 59)";
+        return false;
+      }
+      ++at;
+      return true;
+    case HostEventKind::Wait:
+      if (at >= words.size()) {
+        error = "wait needs a number of milliseconds";
+        return false;
+      }
+      if (!ParseMilliseconds(words[at], event.Milliseconds)) {
+        error = "wait: \"" + words[at] + "\" is not a number of milliseconds from 0 to 600000";
+        return false;
+      }
+      ++at;
+      return true;
+    case HostEventKind::Configure:
+      return true;
+    case HostEventKind::Echo:
+      if (echoText != nullptr) {
+        event.Text = *echoText;
+        at = words.size();
+      } else if (at < words.size()) {
+        event.Text = words[at++];
+      }
+      return true;
+  }
+  return false;
+}
+
+// A line without its comment: from a '#' that starts the line or follows a blank.
+std::string StripComment(const std::string& line) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '#' && (i == 0 || IsBlank(line[i - 1]))) return line.substr(0, i);
+  }
+  return line;
+}
+
+// The text of an echo line: everything after the keyword and one run of blanks.
+std::string EchoText(const std::string& line) {
+  std::size_t i = 0;
+  while (i < line.size() && IsBlank(line[i])) ++i;
+  while (i < line.size() && !IsBlank(line[i])) ++i;
+  while (i < line.size() && IsBlank(line[i])) ++i;
+  std::size_t end = line.size();
+  while (end > i && IsBlank(line[end - 1])) --end;
+  return line.substr(i, end - i);
+}
+
+}  // namespace
+
+bool ParseButtonName(const char* name, ButtonCode& button) {
+  if (name == nullptr || name[0] == '\0') return false;
+  const std::size_t length = std::strlen(name);
+  if (length <= 5) {
+    const ButtonCode code = ButtonFromShortName(name);
+    if (code != NoButton) {
+      button = code;
+      return true;
+    }
+  }
+  if (length > 2) return false;
+  unsigned value = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (name[i] < '0' || name[i] > '9') return false;
+    value = value * 10 + static_cast<unsigned>(name[i] - '0');
+  }
+  if (value >= static_cast<unsigned>(ButtonCount)) return false;
+  button = static_cast<ButtonCode>(value);
+  return true;
+}
+
+bool ParseHostScript(const std::string& text, std::vector<HostEvent>& events, std::string& error) {
+  std::vector<HostEvent> parsed;
+  std::size_t start = 0;
+  int lineNumber = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    ++lineNumber;
+    start = end + 1;
+
+    std::vector<std::string> words = SplitWords(line);
+    if (words.empty() || words[0][0] == '#') continue;
+    HostEventKind kind;
+    const bool isEcho = FindEventWord(words[0], kind) && kind == HostEventKind::Echo;
+    std::string echoText;
+    if (isEcho) {
+      echoText = EchoText(line);
+    } else {
+      words = SplitWords(StripComment(line));
+    }
+    std::size_t at = 0;
+    HostEvent event;
+    if (!ParseEvent(words, at, isEcho ? &echoText : nullptr, event, error)) {
+      error = std::to_string(lineNumber) + ": " + error;
+      return false;
+    }
+    if (at < words.size()) {
+      error =
+          std::to_string(lineNumber) + ": unexpected \"" + words[at] + "\" after " + words[0] + " (one event a line)";
+      return false;
+    }
+    parsed.push_back(event);
+  }
+  events.insert(events.end(), parsed.begin(), parsed.end());
+  return true;
+}
+
+bool LoadHostScript(const char* path, std::vector<HostEvent>& events, std::string& error) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) {
+    error = std::string(path) + ": cannot be read";
+    return false;
+  }
+  std::string text;
+  char block[4096];
+  std::size_t got;
+  while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) {
+    error = std::string(path) + ": cannot be read";
+    return false;
+  }
+  if (!ParseHostScript(text, events, error)) {
+    error = std::string(path) + ":" + error;
+    return false;
+  }
+  return true;
+}
+
+bool ParseHostCommandLine(int argc, const char* const* argv, HostOptions& options, std::string& error) {
+  std::vector<std::string> words;
+  for (int i = 1; i < argc; ++i) words.push_back(argv[i]);
+
+  std::vector<HostEvent> commandLineEvents;
+  std::size_t at = 0;
+  while (at < words.size()) {
+    const std::string& word = words[at];
+    if (word == "--help" || word == "-h" || word == "/?") {
+      options.Help = true;
+      ++at;
+      continue;
+    }
+    if (word == "--plugin" || word == "--appdata" || word == "--script") {
+      if (at + 1 >= words.size() || words[at + 1].empty()) {
+        error = word + " needs a value";
+        return false;
+      }
+      std::string& target = word == "--plugin"    ? options.Plugin
+                            : word == "--appdata" ? options.AppData
+                                                  : options.Script;
+      target = words[at + 1];
+      at += 2;
+      continue;
+    }
+    if (word.size() > 1 && word[0] == '-' && word[1] == '-') {
+      error = "unknown option \"" + word + "\"";
+      return false;
+    }
+    HostEvent event;
+    if (!ParseEvent(words, at, nullptr, event, error)) return false;
+    commandLineEvents.push_back(event);
+  }
+
+  std::vector<HostEvent> events;
+  if (!options.Script.empty() && !LoadHostScript(options.Script.c_str(), events, error)) return false;
+  events.insert(events.end(), commandLineEvents.begin(), commandLineEvents.end());
+  options.Events = events;
+  return true;
+}
+
+const char* HostUsage() {
+  return "usage: remote-host [--plugin PATH] [--appdata DIR] [--script FILE] [EVENT ...]\n"
+         "  Loads a plug-in as the remote-control host does and replays button events.\n"
+         "  --plugin PATH   the plug-in DLL (default: Tobrelfin.dll beside remote-host.exe)\n"
+         "  --appdata DIR   sets \"AppData\" to DIR before the plug-in is loaded\n"
+         "  --script FILE   events from FILE, one a line, # comments; they run before\n"
+         "                  the events of the command line\n"
+         "  events: push NAME | release NAME | hold NAME | press NAME (push, then release)\n"
+         "          wait MS | configure | echo TEXT\n"
+         "  NAME is a button's short name in any letter case (1, Vol+, LClk, Play) or its\n"
+         "  number 0 to 59.\n";
+}

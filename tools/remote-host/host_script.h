@@ -1,0 +1,61 @@
+// What remote-host is asked to do: its options and the button events to
+// replay, from the command line and from a script file. Portable, so that
+// the parsing is tested without Windows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/buttons.h"
+
+enum class HostEventKind : std::uint8_t {
+  Push,       // HandleKey with Pushed
+  Release,    // HandleKey with Released
+  Hold,       // HandleKey with Held
+  Press,      // Push, then Release
+  Wait,       // pump the test window's messages for Milliseconds
+  Configure,  // Configure with the test window as owner
+  Echo,       // print Text, so that a script can explain itself
+};
+
+struct HostEvent {
+  HostEventKind Kind;
+  ButtonCode Button;           // Push, Release, Hold, Press
+  std::uint32_t Milliseconds;  // Wait
+  std::string Text;            // Echo
+};
+
+struct HostOptions {
+  bool Help = false;    // --help: print the usage and run nothing
+  std::string Plugin;   // empty: Tobrelfin.dll beside remote-host
+  std::string AppData;  // empty: leave "AppData" as it is
+  std::string Script;   // empty: no script file
+  // The script's events come first, then those of the command line.
+  std::vector<HostEvent> Events;
+};
+
+// The longest wait a script may ask for: ten minutes.
+constexpr std::uint32_t MaxWaitMilliseconds = 600000;
+
+// A button's short name in any letter case ("vol+", "LClk") or its number
+// 0 to 59. False for anything else.
+bool ParseButtonName(const char* name, ButtonCode& button);
+
+// Parses a whole script: one event a line, blank lines and lines whose first
+// non-blank character is '#' ignored, a '#' after a blank ending the line
+// (except in the text of echo). On failure `error` reads "LINE: what is
+// wrong" with the 1-based line number, and `events` is left as it was.
+bool ParseHostScript(const std::string& text, std::vector<HostEvent>& events, std::string& error);
+
+// Reads and parses a script file; errors read "PATH:LINE: what is wrong",
+// or "PATH: cannot be read".
+bool LoadHostScript(const char* path, std::vector<HostEvent>& events, std::string& error);
+
+// Parses argv (argv[0] is the program): options first or anywhere, events as
+// words ("press" "Vol+" "wait" "200"). Loads the script when one is named.
+// On failure `error` says what is wrong and nothing is to run.
+bool ParseHostCommandLine(int argc, const char* const* argv, HostOptions& options, std::string& error);
+
+// The usage text, one line per form.
+const char* HostUsage();

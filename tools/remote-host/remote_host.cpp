@@ -1,0 +1,336 @@
+// remote-host: loads a plug-in the way the remote-control host does and
+// replays button events into it, logging what reaches its own test window.
+#include <windows.h>
+
+#include <cstdarg>
+#include <exception>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "runtime/plugin_exports.h"
+#include "tools/remote-host/host_script.h"
+#include "ui/key_names.h"
+#include "ui/name_tables.h"
+
+namespace {
+
+constexpr char WindowTitle[] = "Remote host test window";
+constexpr char WindowClass[] = "TobrelfinRemoteHostWindow";
+// How long the test window's messages are pumped after each event, so that
+// posted messages and injected keys show up under the event that caused them.
+constexpr DWORD SettleMilliseconds = 150;
+
+HWND TestWindow = nullptr;
+DWORD RunStart = 0;
+
+void Print(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  std::vprintf(format, arguments);
+  va_end(arguments);
+  std::fflush(stdout);
+}
+
+// Every event and message line starts with the milliseconds since the run began.
+void PrintTimed(const char* format, ...) {
+  std::printf("[%6lu ms] ", static_cast<unsigned long>(GetTickCount() - RunStart));
+  va_list arguments;
+  va_start(arguments, format);
+  std::vprintf(format, arguments);
+  va_end(arguments);
+  std::fflush(stdout);
+}
+
+std::string KeyName(WPARAM key) {
+  char name[KeyNameBufferSize];
+  if (GetKeyName(name, KeyNameBufferSize, static_cast<std::uint8_t>(key)) == 0) return "?";
+  return name;
+}
+
+const char* KeyMessageName(UINT message) {
+  switch (message) {
+    case WM_KEYDOWN:
+      return "WM_KEYDOWN";
+    case WM_KEYUP:
+      return "WM_KEYUP";
+    case WM_SYSKEYDOWN:
+      return "WM_SYSKEYDOWN";
+    case WM_SYSKEYUP:
+      return "WM_SYSKEYUP";
+    case WM_CHAR:
+      return "WM_CHAR";
+    case WM_SYSCHAR:
+      return "WM_SYSCHAR";
+    case WM_DEADCHAR:
+      return "WM_DEADCHAR";
+    case WM_SYSDEADCHAR:
+      return "WM_SYSDEADCHAR";
+    default:
+      return nullptr;
+  }
+}
+
+// Messages the system generates for any window, not posted by anyone.
+bool IsHousekeeping(UINT message) {
+  return message == WM_PAINT || message == WM_TIMER || message == WM_MOUSEMOVE || message == WM_NCMOUSEMOVE ||
+         message == 0x0118;  // the caret's system timer
+}
+
+void LogMessage(const MSG& msg) {
+  const UINT message = msg.message;
+  if (IsHousekeeping(message)) return;
+  const char* keyMessage = KeyMessageName(message);
+  if (keyMessage != nullptr && (message == WM_CHAR || message == WM_SYSCHAR)) {
+    const unsigned code = static_cast<unsigned>(msg.wParam);
+    if (code >= 0x20 && code < 0x7F)
+      PrintTimed("  test window: %s '%c'\n", keyMessage, static_cast<char>(code));
+    else
+      PrintTimed("  test window: %s 0x%02X\n", keyMessage, code);
+  } else if (keyMessage != nullptr) {
+    PrintTimed("  test window: %s %s (0x%02X)\n", keyMessage, KeyName(msg.wParam).c_str(),
+               static_cast<unsigned>(msg.wParam));
+  } else if (message >= WM_APP && message <= 0xBFFF) {
+    PrintTimed("  test window: WM_APP+%u (0x%04X) wParam %lu lParam %ld\n", message - WM_APP, message,
+               static_cast<unsigned long>(msg.wParam), static_cast<long>(msg.lParam));
+  } else if (message >= WM_USER && message < WM_APP) {
+    PrintTimed("  test window: WM_USER+%u (0x%04X) wParam %lu lParam %ld\n", message - WM_USER, message,
+               static_cast<unsigned long>(msg.wParam), static_cast<long>(msg.lParam));
+  } else {
+    PrintTimed("  test window: message 0x%04X wParam %lu lParam %ld\n", message, static_cast<unsigned long>(msg.wParam),
+               static_cast<long>(msg.lParam));
+  }
+}
+
+// Runs the thread's message loop for `milliseconds`, logging every queued
+// message addressed to the test window.
+void PumpMessages(DWORD milliseconds) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.hwnd == TestWindow && TestWindow != nullptr) LogMessage(msg);
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    const DWORD elapsed = GetTickCount() - start;
+    if (elapsed >= milliseconds) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - elapsed, QS_ALLINPUT);
+  }
+}
+
+LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) {
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+bool CreateTestWindow() {
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = TestWindowProc;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  windowClass.lpszClassName = WindowClass;
+  if (RegisterClassA(&windowClass) == 0) return false;
+  TestWindow = CreateWindowExA(0, WindowClass, WindowTitle, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 480, 240,
+                               nullptr, nullptr, windowClass.hInstance, nullptr);
+  if (TestWindow == nullptr) return false;
+  ShowWindow(TestWindow, SW_SHOW);
+  UpdateWindow(TestWindow);
+  SetForegroundWindow(TestWindow);
+  SetFocus(TestWindow);
+  return true;
+}
+
+std::string ErrorText(DWORD error) {
+  char text[512] = {};
+  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                                      text, sizeof text, nullptr);
+  std::string result = length > 0 ? std::string(text, length) : std::string();
+  while (!result.empty() && (result.back() == '\n' || result.back() == '\r' || result.back() == ' ')) result.pop_back();
+  return "error " + std::to_string(error) + (result.empty() ? "" : ": " + result);
+}
+
+// Under Wine a path written the Unix way (/tmp/x) is turned into its Windows
+// form, so that it means the same folder inside the plug-in. On Windows the
+// function does not exist and paths are left alone.
+std::string WindowsPath(const std::string& path) {
+  if (path.empty() || path[0] != '/') return path;
+  using DosNameFunction = WCHAR*(CDECL*)(const char*);
+  HMODULE kernel = GetModuleHandleA("kernel32.dll");
+  auto toDos = reinterpret_cast<DosNameFunction>(
+      reinterpret_cast<void*>(kernel != nullptr ? GetProcAddress(kernel, "wine_get_dos_file_name") : nullptr));
+  if (toDos == nullptr) return path;
+  WCHAR* wide = toDos(path.c_str());
+  if (wide == nullptr) return path;
+  char narrow[MAX_PATH * 2] = {};
+  const int length = WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow, nullptr, nullptr);
+  HeapFree(GetProcessHeap(), 0, wide);
+  return length > 0 ? std::string(narrow) : path;
+}
+
+std::string FullPath(const std::string& path) {
+  char full[MAX_PATH * 2];
+  const DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+  return (length > 0 && length < sizeof full) ? std::string(full) : path;
+}
+
+std::string DefaultPluginPath() {
+  char self[MAX_PATH * 2];
+  const DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);
+  if (length == 0 || length >= sizeof self) return "Tobrelfin.dll";
+  std::string path(self, length);
+  const std::size_t slash = path.find_last_of("\\/");
+  return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "Tobrelfin.dll";
+}
+
+struct Plugin {
+  HMODULE Module = nullptr;
+  HandleKeyFunction HandleKey = nullptr;
+  ConfigureFunction Configure = nullptr;
+  QueryFunction WhatKeysDoYouWant = nullptr;
+  QueryFunction AreYouInFocus = nullptr;
+  QueryFunction UseWhenNotInFocus = nullptr;
+  QueryFunction EnumerateProgrammableFunction = nullptr;
+};
+
+template <typename Function>
+void FindExport(HMODULE module, const char* name, Function& function, std::string& missing) {
+  function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+  if (function == nullptr) missing += missing.empty() ? name : std::string(", ") + name;
+}
+
+bool LoadPlugin(const std::string& path, Plugin& plugin) {
+  plugin.Module = LoadLibraryA(path.c_str());
+  if (plugin.Module == nullptr) {
+    const DWORD error = GetLastError();
+    std::fprintf(stderr, "remote-host: cannot load the plug-in \"%s\": %s\n", path.c_str(), ErrorText(error).c_str());
+    return false;
+  }
+  std::string missing;
+  FindExport(plugin.Module, "HandleKey", plugin.HandleKey, missing);
+  FindExport(plugin.Module, "Configure", plugin.Configure, missing);
+  FindExport(plugin.Module, "WhatKeysDoYouWant", plugin.WhatKeysDoYouWant, missing);
+  FindExport(plugin.Module, "AreYouInFocus", plugin.AreYouInFocus, missing);
+  FindExport(plugin.Module, "UseWhenNotInFocus", plugin.UseWhenNotInFocus, missing);
+  FindExport(plugin.Module, "EnumerateProgrammableFunction", plugin.EnumerateProgrammableFunction, missing);
+  if (!missing.empty()) {
+    std::fprintf(stderr, "remote-host: the plug-in \"%s\" lacks the export%s %s\n", path.c_str(),
+                 missing.find(',') != std::string::npos ? "s" : "", missing.c_str());
+    return false;
+  }
+  return true;
+}
+
+void SendButton(const Plugin& plugin, ButtonCode button, ButtonEvent event) {
+  const std::uint32_t result = plugin.HandleKey(0, button, event);
+  const char* outcome = result == 1 ? "consumed" : result == 0 ? "passed on" : nullptr;
+  if (outcome != nullptr)
+    PrintTimed("%s %s: %s\n", ButtonNames[button], EventNames[event], outcome);
+  else
+    PrintTimed("%s %s: HandleKey returned %lu\n", ButtonNames[button], EventNames[event],
+               static_cast<unsigned long>(result));
+  PumpMessages(SettleMilliseconds);
+}
+
+void RunEvent(const Plugin& plugin, const HostEvent& event) {
+  switch (event.Kind) {
+    case HostEventKind::Push:
+      SendButton(plugin, event.Button, EventPushed);
+      break;
+    case HostEventKind::Release:
+      SendButton(plugin, event.Button, EventReleased);
+      break;
+    case HostEventKind::Hold:
+      SendButton(plugin, event.Button, EventHeld);
+      break;
+    case HostEventKind::Press:
+      SendButton(plugin, event.Button, EventPushed);
+      SendButton(plugin, event.Button, EventReleased);
+      break;
+    case HostEventKind::Wait:
+      PrintTimed("wait %lu ms\n", static_cast<unsigned long>(event.Milliseconds));
+      PumpMessages(event.Milliseconds);
+      break;
+    case HostEventKind::Configure: {
+      PrintTimed("Configure: the dialog is open\n");
+      const std::int32_t result =
+          plugin.Configure(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(TestWindow)));
+      PrintTimed("Configure returned %ld\n", static_cast<long>(result));
+      PumpMessages(SettleMilliseconds);
+      break;
+    }
+    case HostEventKind::Echo:
+      Print("%s\n", event.Text.c_str());
+      break;
+  }
+}
+
+int Run(int argc, char** argv) {
+  // Paths given the Unix way under Wine become Windows paths before anything reads them.
+  std::vector<std::string> words(argv, argv + argc);
+  for (std::size_t i = 2; i < words.size(); ++i) {
+    if (words[i - 1] == "--plugin" || words[i - 1] == "--appdata" || words[i - 1] == "--script")
+      words[i] = WindowsPath(words[i]);
+  }
+  std::vector<const char*> arguments;
+  for (const std::string& word : words) arguments.push_back(word.c_str());
+
+  HostOptions options;
+  std::string error;
+  if (!ParseHostCommandLine(static_cast<int>(arguments.size()), arguments.data(), options, error)) {
+    std::fprintf(stderr, "remote-host: %s\nNothing was run.\n%s", error.c_str(), HostUsage());
+    return 2;
+  }
+  if (options.Help) {
+    Print("%s", HostUsage());
+    return 0;
+  }
+
+  if (!options.AppData.empty()) {
+    const std::string appData = FullPath(options.AppData);
+    SetEnvironmentVariableA("AppData", appData.c_str());
+    Print("AppData: %s\n", appData.c_str());
+  }
+  const std::string pluginPath = options.Plugin.empty() ? DefaultPluginPath() : FullPath(options.Plugin);
+  Print("Plug-in: %s\n", pluginPath.c_str());
+  Plugin plugin;
+  if (!LoadPlugin(pluginPath, plugin)) return 3;
+
+  Print("WhatKeysDoYouWant: 0x%08lX\n", static_cast<unsigned long>(plugin.WhatKeysDoYouWant()));
+  Print("AreYouInFocus: %lu\n", static_cast<unsigned long>(plugin.AreYouInFocus()));
+  Print("UseWhenNotInFocus: %lu\n", static_cast<unsigned long>(plugin.UseWhenNotInFocus()));
+  Print("EnumerateProgrammableFunction: %lu\n", static_cast<unsigned long>(plugin.EnumerateProgrammableFunction()));
+
+  if (!CreateTestWindow()) {
+    std::fprintf(stderr, "remote-host: cannot create the test window: %s\n", ErrorText(GetLastError()).c_str());
+    return 4;
+  }
+  RunStart = GetTickCount();
+  PumpMessages(SettleMilliseconds);
+  if (GetForegroundWindow() == TestWindow)
+    Print("\"%s\" is in the foreground.\n", WindowTitle);
+  else
+    Print("Warning: \"%s\" could not be brought to the foreground; keys may go elsewhere.\n", WindowTitle);
+
+  RunStart = GetTickCount();
+  for (const HostEvent& event : options.Events) RunEvent(plugin, event);
+  DestroyWindow(TestWindow);
+  TestWindow = nullptr;
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "remote-host: %s\n", failure.what());
+    return 1;
+  }
+}
