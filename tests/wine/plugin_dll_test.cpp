@@ -299,7 +299,7 @@ TEST_F(PluginDll, ExportsAnswerByNameWithTheirConstants) {
 
   auto configure = ExportAs<ConfigureFunction>("Configure");
   ASSERT_NE(nullptr, configure);
-  if (FindResourceA(module_, MAKEINTRESOURCEA(IDD_MAIN), MAKEINTRESOURCEA(5) /* RT_DIALOG */) == nullptr) {
+  if (FindResourceA(module_, MAKEINTRESOURCEA(IDD_MAIN), RT_DIALOG) == nullptr) {
     EXPECT_EQ(ConfigureWithoutMainDialog, configure(0));
   } else {
     // With the main dialog in place: Cancel ends it with 0 and saves nothing.
@@ -318,15 +318,57 @@ TEST_F(PluginDll, ExportsAnswerByNameWithTheirConstants) {
   }
 }
 
-TEST_F(PluginDll, WithoutAFileTheDefaultSetLeavesEveryEventToTheHost) {
-  ASSERT_NO_FATAL_FAILURE(Load());
-  for (std::uint32_t button = 0; button < ButtonCount; ++button)
-    for (std::uint32_t event = 0; event < EventCount; ++event)
-      EXPECT_EQ(0u, Key(button, event)) << button << "/" << event;
-  // Odd values from a host: out-of-range buttons and events, high bits set.
-  const std::uint32_t odd[][2] = {{60, 1}, {255, 0}, {0xFFFFFFFF, 0xFFFFFFFF}, {3, 3}, {3, 0x10001}, {0x103, 1}};
-  for (const auto& event : odd) EXPECT_EQ(0u, Key(event[0], event[1])) << event[0] << "/" << event[1];
-  EXPECT_EQ(0u, handleKey_(0xFFFFFFFF, 7, 1));
+TEST_F(PluginDll, WithoutAUsableFileTheDefaultSetLeavesEveryEventToTheHost) {
+  enum class Kind { Absent, Bytes, Folder };
+  struct Case {
+    const char* Name;
+    Kind What;
+    std::string Bytes;
+  };
+  const Case cases[] = {
+      {"no file", Kind::Absent, ""},
+      {"an empty file", Kind::Bytes, ""},
+      {"an unknown version", Kind::Bytes, std::string("\xFF\x01\x00\x00\x00garbage", 12)},
+      {"a folder in its place", Kind::Folder, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.What == Kind::Bytes) {
+      std::FILE* file = std::fopen(ConfigFile().c_str(), "wb");
+      ASSERT_NE(nullptr, file);
+      std::fwrite(c.Bytes.data(), 1, c.Bytes.size(), file);
+      std::fclose(file);
+    } else if (c.What == Kind::Folder) {
+      ASSERT_TRUE(CreateDirectoryA(ConfigFile().c_str(), nullptr));
+    }
+
+    ASSERT_NO_FATAL_FAILURE(Load());
+    for (std::uint32_t button = 0; button < ButtonCount; ++button)
+      for (std::uint32_t event = 0; event < EventCount; ++event)
+        EXPECT_EQ(0u, Key(button, event)) << button << "/" << event;
+    // Odd values from a host: out-of-range buttons and events, high bits set.
+    const std::uint32_t odd[][2] = {{60, 1}, {255, 0}, {0xFFFFFFFF, 0xFFFFFFFF}, {3, 3}, {3, 0x10001}, {0x103, 1}};
+    for (const auto& event : odd) EXPECT_EQ(0u, Key(event[0], event[1])) << event[0] << "/" << event[1];
+    EXPECT_EQ(0u, handleKey_(0xFFFFFFFF, 7, 1));
+    Unload();
+
+    // What was there is left as it was.
+    std::string after;
+    switch (c.What) {
+      case Kind::Absent:
+        EXPECT_FALSE(FileExists(ConfigFile()));
+        break;
+      case Kind::Bytes:
+        ASSERT_TRUE(ReadWholeFile(ConfigFile(), after));
+        EXPECT_EQ(c.Bytes, after);
+        DeleteFileA(ConfigFile().c_str());
+        break;
+      case Kind::Folder:
+        EXPECT_TRUE(GetFileAttributesA(ConfigFile().c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+        RemoveDirectoryA(ConfigFile().c_str());
+        break;
+    }
+  }
 }
 
 TEST_F(PluginDll, AnAppDataPathTooLongForTheFileNameStillLoads) {
