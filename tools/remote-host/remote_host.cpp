@@ -3,9 +3,9 @@
 #include <windows.h>
 
 #include <cstdarg>
-#include <exception>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 

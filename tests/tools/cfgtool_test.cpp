@@ -1,0 +1,211 @@
+// cfgtool as its users run it: the example it writes, the dump of that
+// example, and the dump of files that do not load.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "model/control_set_list.h"
+#include "tests/storage/temp_folder.h"
+#include "tools/cfgtool/cfgtool_command.h"
+#include "tools/cfgtool/example_config.h"
+
+namespace {
+
+struct Outcome {
+  int Status;
+  std::string Out;
+  std::string Err;
+};
+
+std::string ReadBack(std::FILE* file) {
+  std::string text;
+  std::rewind(file);
+  char block[4096];
+  std::size_t got;
+  while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
+  std::fclose(file);
+  return text;
+}
+
+Outcome RunTool(std::vector<const char*> arguments) {
+  arguments.insert(arguments.begin(), "cfgtool");
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  if (out == nullptr || err == nullptr) return Outcome{-1, "", "no temporary file"};
+  const int status = RunCfgTool(static_cast<int>(arguments.size()), arguments.data(), out, err);
+  return Outcome{status, ReadBack(out), ReadBack(err)};
+}
+
+bool WriteBytes(const std::string& path, const std::string& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  return file != nullptr ? ReadBack(file) : std::string();
+}
+
+class CfgTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.Made());
+    example_ = folder_.File("Tobrelfin.cfg");
+    const Outcome written = RunTool({"example", example_.c_str()});
+    ASSERT_EQ(CfgToolOk, written.Status) << written.Err;
+  }
+
+  TempFolder folder_;
+  std::string example_;
+};
+
+TEST_F(CfgTool, DumpOfTheExampleShowsEverySetEntrySequenceAndTheProcessMap) {
+  const Outcome dump = RunTool({"dump", example_.c_str()});
+  EXPECT_EQ(CfgToolOk, dump.Status) << dump.Out;
+  const char* const expected[] = {
+      "Version: 3\n",
+      "Control sets read: 3\n",
+      "Current index: 0\n",
+      "Set 0: \"Default\"\n  Timeout: 5000 ms\n  Suppress mode: 2 (when a sequence is partly matched or completes)\n",
+      "    Number 1 Pushed: enabled, Use Keyboard: Press Shift+H.\n"
+      "        flags 0x01, type 2, virtual key 0x48 (H), modifiers 0x01 (Shift), stroke 0 (Press)\n",
+      "    Number 2 Pushed: enabled, Window Message: SendMessage(Window,32769,2,42)\n"
+      "        flags 0x01, type 5, target 0 (Window with focus), message 32769 (0x8001), wParam 2, lParam 42\n",
+      "    Number 3 Pushed: enabled, Run Program: Execute \"cmd.exe\".\n"
+      "        flags 0x01, type 1, program \"cmd.exe\", parameters \"/c echo Started by Tobrelfin at %TIME%> "
+      "\"%AppData%\\Tobrelfin-example.txt\"\", directory (absent), show command 0 (Hide)\n",
+      "    Hand Pushed: enabled, Control Set: Activate control set based on window focus.\n",
+      "    OK Pushed: enabled, Use Mouse: Mouse action.\n",
+      "    0: A,B,C: enabled, Window Message: SendMessage(Window,32770,3,0)\n",
+      "        buttons 42 43 44\n",
+      "Set 1: \"Media\"\n  Timeout: 2000 ms\n  Suppress mode: 1 (when a sequence completes)\n",
+      "    Number 1 Pushed: enabled, Control Set: Defer action to control set \"Browser\".\n"
+      "        flags 0x01, type 4, set index 2 (\"Browser\"), mode 1 (Defer to)\n",
+      "    Number 2 Pushed: enabled, No Action: This button event will be do nothing.\n        flags 0x01, type 0\n",
+      "    0: FF,FF: enabled, Use Keyboard: Press Next Track.\n",
+      "Set 2: \"Browser\"\n  Timeout: 5000 ms\n  Suppress mode: 0 (never)\n",
+      "    Down Held: enabled, Use Keyboard: Press Page Down.\n",
+      "target 1 (Window that determined last control set activation), message 32771 (0x8003), wParam 0, lParam -1\n",
+      "  Sequences: 0\n",
+      "Process map: 3 entries\n"
+      "  0: \"\\firefox.exe\" selects set 2 \"Browser\"\n"
+      "  1: \"\\vlc.exe\" selects set 1 \"Media\"\n"
+      "  2: \"remote-host.exe\" selects set 2 \"Browser\"\n",
+      "The file loaded completely.\n",
+  };
+  for (const char* piece : expected) EXPECT_NE(std::string::npos, dump.Out.find(piece)) << "missing:\n" << piece;
+  // Entries that are neither enabled nor hold an action are left out.
+  EXPECT_EQ(std::string::npos, dump.Out.find("Number 5 "));
+  EXPECT_EQ(std::string::npos, dump.Out.find("Error"));
+}
+
+TEST_F(CfgTool, FilesThatDoNotLoadSayWhatWentWrongWhereAndShowWhatWasRead) {
+  const std::string whole = ReadBytes(example_);
+  ASSERT_GT(whole.size(), 1000u);
+  const std::string damaged = folder_.File("damaged.cfg");
+  // The example's process map: its count and three entries of a suffix and a set index.
+  const std::size_t ProcessMapBytes = 4 + (4 + 12 + 4) + (4 + 8 + 4) + (4 + 15 + 4);
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    std::vector<std::string> Shown;  // in the dump
+    std::vector<std::string> Absent;
+  } const cases[] = {
+      {"cut inside the last set's key map",
+       whole.substr(0, whole.size() - ProcessMapBytes - 100),
+       {"Stored set count: 3\n", "Control sets read: 3\n", "Set 0: \"Default\"\n", "Set 2: \"Browser\"\n",
+        "Error: the file ends inside control set 2", "The file did not load completely"},
+       {"Process map: 3"}},
+      {"a set count larger than the file holds",
+       whole.substr(0, 1000),
+       {"Stored set count: 3\n", "Control sets read: 0\n", "Error: the set count 3 does not fit"},
+       {"Set 0:"}},
+      {"cut right after the last set",
+       whole.substr(0, whole.size() - ProcessMapBytes),
+       {"Control sets read: 3\n", "Set 2: \"Browser\"\n", "Process map: not read\n", "Error: "},
+       {"Process map: 3"}},
+      {"a set count of 0",
+       std::string("\x03\x00\x00\x00\x00", 5) + whole.substr(5),
+       {"Stored set count: 0\n", "Control sets read: 0\n", "Error: the set count is 0, at byte offset 1.\n"},
+       {"Set 0:"}},
+      {"an empty file", "", {"Size: 0 bytes\n", "Error: the file is empty, at byte offset 0.\n"}, {"Version:"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_TRUE(WriteBytes(damaged, c.Bytes));
+    const Outcome dump = RunTool({"dump", damaged.c_str()});
+    EXPECT_EQ(CfgToolNotLoaded, dump.Status);
+    for (const std::string& piece : c.Shown)
+      EXPECT_NE(std::string::npos, dump.Out.find(piece)) << piece << "\n" << dump.Out;
+    for (const std::string& piece : c.Absent) EXPECT_EQ(std::string::npos, dump.Out.find(piece)) << piece;
+    // Every failure names a byte offset inside the file.
+    const std::size_t at = dump.Out.find(", at byte offset ");
+    ASSERT_NE(std::string::npos, at) << dump.Out;
+    EXPECT_LE(std::stoul(dump.Out.substr(at + 17)), c.Bytes.size());
+  }
+}
+
+TEST_F(CfgTool, AMissingFileIsReportedAsOneThatCannotBeOpened) {
+  const std::string missing = folder_.File("missing.cfg");
+  const Outcome dump = RunTool({"dump", missing.c_str()});
+  EXPECT_EQ(CfgToolNotLoaded, dump.Status);
+  EXPECT_NE(std::string::npos, dump.Out.find("Error: the file cannot be opened")) << dump.Out;
+}
+
+TEST_F(CfgTool, ExampleLeavesAnExistingFileAloneUnlessForced) {
+  const std::string mine = folder_.File("mine.cfg");
+  ASSERT_TRUE(WriteBytes(mine, "my own settings"));
+  const Outcome refused = RunTool({"example", mine.c_str()});
+  EXPECT_EQ(CfgToolRefused, refused.Status);
+  EXPECT_NE(std::string::npos, refused.Err.find("exists already")) << refused.Err;
+  EXPECT_EQ("my own settings", ReadBytes(mine));
+
+  const Outcome forced = RunTool({"example", "--force", mine.c_str()});
+  EXPECT_EQ(CfgToolOk, forced.Status) << forced.Err;
+  EXPECT_EQ(ReadBytes(example_), ReadBytes(mine));
+}
+
+TEST_F(CfgTool, WrongCommandLinesGiveTheUsage) {
+  const std::vector<std::vector<const char*>> wrong = {
+      {}, {"dump"}, {"dump", "a", "b"}, {"example"}, {"example", "a", "b"}, {"example", "--force"}, {"show", "a"},
+  };
+  for (const auto& arguments : wrong) {
+    const Outcome outcome = RunTool(arguments);
+    EXPECT_EQ(CfgToolUsage, outcome.Status);
+    EXPECT_NE(std::string::npos, outcome.Err.find("usage: cfgtool dump FILE"));
+  }
+}
+
+// What the demo relies on: every action type, every control-set mode, both
+// window targets, and references that all name sets of the list.
+TEST(ExampleConfiguration, HoldsEveryKindOfAction) {
+  ControlSetList list;
+  ASSERT_TRUE(BuildExampleConfiguration(list));
+  std::set<int> types, modes, targets;
+  auto note = [&](const Action& action) {
+    if (!action.IsEnabled()) return;
+    types.insert(static_cast<int>(action.Type));
+    if (action.Type == ActionType::ControlSetAction) {
+      modes.insert(static_cast<int>(action.Set.Mode));
+      EXPECT_NE(nullptr, list.GetItem(action.Set.SetIndex));
+    }
+    if (action.Type == ActionType::WindowMessage) targets.insert(static_cast<int>(action.Window.Target));
+  };
+  for (std::int32_t i = 0; i < list.Count; ++i) {
+    for (const KeyMapEntry& entry : list.Items[i]->Keys.Entries) note(entry.Action);
+    for (std::uint32_t s = 0; s < list.Items[i]->Sequences.Count; ++s) note(list.Items[i]->Sequences.Items[s].Action);
+  }
+  EXPECT_EQ((std::set<int>{0, 1, 2, 3, 4, 5}), types);
+  EXPECT_EQ((std::set<int>{0, 1, 2}), modes);
+  EXPECT_EQ((std::set<int>{0, 1}), targets);
+  EXPECT_EQ(0, list.FindByName("Default"));
+  for (std::int32_t i = 0; i < list.Processes.Count; ++i)
+    EXPECT_NE(nullptr, list.GetItem(list.Processes.Items[i].SetIndex));
+}
+
+}  // namespace

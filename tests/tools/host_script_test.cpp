@@ -1,0 +1,171 @@
+// The event language of remote-host: button names, script lines, the
+// command line, and how a wrong line is reported.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/storage/temp_folder.h"
+#include "tools/remote-host/host_script.h"
+
+namespace {
+
+TEST(ButtonName, ShortNamesInAnyCaseAndNumbersNameButtons) {
+  struct Case {
+    const char* Name;
+    int Button;  // -1: not a button
+  } const cases[] = {
+      {"Vol+", 25}, {"vol+", 25}, {"LCLK", 11},   {"ati", 54}, {"TV-2", 56}, {"Guide", 59},
+      {"0", 0},     {"9", 9},     {"10", 10},     {"59", 59},  {"60", -1},   {"-1", -1},
+      {"", -1},     {"Vol", -1},  {"LClick", -1}, {"1x", -1},  {"123", -1},  {" 1", -1},
+  };
+  for (const Case& c : cases) {
+    ButtonCode button = 200;
+    const bool parsed = ParseButtonName(c.Name, button);
+    EXPECT_EQ(c.Button >= 0, parsed) << c.Name;
+    // A refused name leaves the button alone.
+    EXPECT_EQ(parsed ? c.Button : 200, button) << c.Name;
+  }
+}
+
+TEST(HostScript, ReadsEveryEventWithCommentsAndBlankLines) {
+  const std::string script =
+      "# a demo\n"
+      "\n"
+      "press 1\n"
+      "  push   Vol+   # louder\n"
+      "release vol+\r\n"
+      "hold DPU\n"
+      "WAIT 250\n"
+      "configure\n"
+      "echo ==  Step 2: # not a comment here  \n"
+      "echo\n";
+  std::vector<HostEvent> events;
+  std::string error;
+  ASSERT_TRUE(ParseHostScript(script, events, error)) << error;
+  ASSERT_EQ(8u, events.size());
+  EXPECT_EQ(HostEventKind::Press, events[0].Kind);
+  EXPECT_EQ(1, events[0].Button);
+  EXPECT_EQ(HostEventKind::Push, events[1].Kind);
+  EXPECT_EQ(25, events[1].Button);
+  EXPECT_EQ(HostEventKind::Release, events[2].Kind);
+  EXPECT_EQ(25, events[2].Button);
+  EXPECT_EQ(HostEventKind::Hold, events[3].Kind);
+  EXPECT_EQ(16, events[3].Button);
+  EXPECT_EQ(HostEventKind::Wait, events[4].Kind);
+  EXPECT_EQ(250u, events[4].Milliseconds);
+  EXPECT_EQ(HostEventKind::Configure, events[5].Kind);
+  EXPECT_EQ(HostEventKind::Echo, events[6].Kind);
+  EXPECT_EQ("==  Step 2: # not a comment here", events[6].Text);
+  EXPECT_EQ(HostEventKind::Echo, events[7].Kind);
+  EXPECT_EQ("", events[7].Text);
+}
+
+TEST(HostScript, AWrongLineIsReportedWithItsNumberAndNothingIsKept) {
+  struct Case {
+    const char* Script;
+    const char* Error;
+  } const cases[] = {
+      {"press 1\n\n# fine so far\npress Vol++\n", "4: unknown button \"Vol++\""},
+      {"press 60\n", "1: unknown button \"60\""},
+      {"press\n", "1: press needs a button"},
+      {"press 1\npish 2\n", "2: unknown event \"pish\""},
+      {"press 1 2\n", "1: unexpected \"2\" after press"},
+      {"configure now\n", "1: unexpected \"now\" after configure"},
+      {"wait\n", "1: wait needs a number of milliseconds"},
+      {"wait -5\n", "1: wait: \"-5\" is not a number of milliseconds"},
+      {"wait 600001\n", "1: wait: \"600001\" is not a number"},
+      {"wait 10ms\n", "1: wait: \"10ms\" is not a number"},
+      {"press 1#no blank before the hash\n", "1: unknown button \"1#no\""},
+  };
+  for (const Case& c : cases) {
+    std::vector<HostEvent> events(1, HostEvent{HostEventKind::Configure, 0, 0, "kept"});
+    std::string error;
+    EXPECT_FALSE(ParseHostScript(c.Script, events, error)) << c.Script;
+    EXPECT_EQ(0u, error.find(c.Error)) << c.Script << " gave: " << error;
+    ASSERT_EQ(1u, events.size()) << c.Script;
+    EXPECT_EQ("kept", events[0].Text);
+  }
+}
+
+TEST(HostScript, TheLongestWaitIsAccepted) {
+  std::vector<HostEvent> events;
+  std::string error;
+  ASSERT_TRUE(ParseHostScript("wait 600000\nwait 0", events, error)) << error;
+  ASSERT_EQ(2u, events.size());
+  EXPECT_EQ(600000u, events[0].Milliseconds);
+  EXPECT_EQ(0u, events[1].Milliseconds);
+}
+
+// A script file in a temporary folder of its own.
+class ScriptFile {
+ public:
+  explicit ScriptFile(const char* text) : path_(folder_.File("events.script")) {
+    std::FILE* file = std::fopen(path_.c_str(), "wb");
+    if (file != nullptr) {
+      std::fputs(text, file);
+      std::fclose(file);
+    }
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  TempFolder folder_;
+  std::string path_;
+};
+
+TEST(HostCommandLine, OptionsEventsAndTheScriptComeTogether) {
+  ScriptFile script("press A\nwait 5\n");
+  const std::string path = script.Path();
+  const char* argv[] = {"remote-host", "--plugin", "x.dll", "push",        "Play", "--script", path.c_str(),
+                        "--appdata",   "C:\\data", "echo",  "hello world", "wait", "20",       "configure"};
+  HostOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseHostCommandLine(sizeof argv / sizeof argv[0], argv, options, error)) << error;
+  EXPECT_EQ("x.dll", options.Plugin);
+  EXPECT_EQ("C:\\data", options.AppData);
+  EXPECT_EQ(path, options.Script);
+  EXPECT_FALSE(options.Help);
+  // The script's events first, then those of the command line in their order.
+  ASSERT_EQ(6u, options.Events.size());
+  EXPECT_EQ(HostEventKind::Press, options.Events[0].Kind);
+  EXPECT_EQ(42, options.Events[0].Button);
+  EXPECT_EQ(HostEventKind::Wait, options.Events[1].Kind);
+  EXPECT_EQ(HostEventKind::Push, options.Events[2].Kind);
+  EXPECT_EQ(37, options.Events[2].Button);
+  EXPECT_EQ(HostEventKind::Echo, options.Events[3].Kind);
+  EXPECT_EQ("hello world", options.Events[3].Text);
+  EXPECT_EQ(20u, options.Events[4].Milliseconds);
+  EXPECT_EQ(HostEventKind::Configure, options.Events[5].Kind);
+}
+
+TEST(HostCommandLine, MistakesAreRefusedWithWhatIsWrong) {
+  ScriptFile script("press 1\npress 2\nbogus\n");
+  const std::string path = script.Path();
+  struct Case {
+    std::vector<const char*> Arguments;
+    std::string Error;
+  } const cases[] = {
+      {{"--plugin"}, "--plugin needs a value"},
+      {{"--appdata", ""}, "--appdata needs a value"},
+      {{"--verbose"}, "unknown option \"--verbose\""},
+      {{"press"}, "press needs a button"},
+      {{"press", "Nope"}, "unknown button \"Nope\""},
+      {{"wait", "soon"}, "wait: \"soon\" is not a number"},
+      {{"jump"}, "unknown event \"jump\""},
+      {{"--script", path.c_str(), "press", "1"}, path + ":3: unknown event \"bogus\""},
+      {{"--script", "/no/such/folder/x.script"}, "/no/such/folder/x.script: cannot be read"},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv{"remote-host"};
+    argv.insert(argv.end(), c.Arguments.begin(), c.Arguments.end());
+    HostOptions options;
+    std::string error;
+    EXPECT_FALSE(ParseHostCommandLine(static_cast<int>(argv.size()), argv.data(), options, error)) << c.Error;
+    EXPECT_EQ(0u, error.find(c.Error)) << "expected " << c.Error << ", got " << error;
+    EXPECT_TRUE(options.Events.empty()) << c.Error << ": nothing is to run";
+  }
+}
+
+}  // namespace
