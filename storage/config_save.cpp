@@ -14,16 +14,11 @@
 namespace {
 constexpr std::uint8_t ConfigFormatVersion = 3;
 
-// Our own name beside the target, so no file of the user's is overwritten.
-constexpr char TemporarySuffix[] = ".saving";
-
 bool WriteFileSafely(const char* path, const std::uint8_t* data, std::size_t size) {
-  if (path == nullptr) return false;
-  const std::size_t length = std::strlen(path);
-  char* temporary = new (std::nothrow) char[length + sizeof TemporarySuffix];
+  // No path (start-up found no room for one) is no place to write to.
+  if (path == nullptr || path[0] == '\0') return false;
+  char* temporary = TemporaryPathFor(path);
   if (temporary == nullptr) return false;
-  std::memcpy(temporary, path, length);
-  std::memcpy(temporary + length, TemporarySuffix, sizeof TemporarySuffix);
 
   bool saved = false;
   std::FILE* stream = std::fopen(temporary, "wb");
@@ -39,6 +34,20 @@ bool WriteFileSafely(const char* path, const std::uint8_t* data, std::size_t siz
   return saved;
 }
 }  // namespace
+
+char* TemporaryPathFor(const char* path) {
+  const std::size_t length = std::strlen(path);
+  if (length == 0) return nullptr;
+  char* temporary = new (std::nothrow) char[length + 1];
+  if (temporary == nullptr) return nullptr;
+  std::memcpy(temporary, path, length + 1);
+  // As long as the target itself, so that a path that fits the system's limit
+  // still fits with the temporary name, and named after the target, so that
+  // no file of the user's is overwritten: "Tobrelfin.cfg" saves through
+  // "Tobrelfin.cf~".
+  temporary[length - 1] = temporary[length - 1] == '~' ? '#' : '~';
+  return temporary;
+}
 
 bool SerializeConfiguration(const ControlSetList& list, ConfigWriter& out) {
   out.WriteU8(ConfigFormatVersion);

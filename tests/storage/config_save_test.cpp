@@ -59,6 +59,17 @@ TEST(ConfigSave, FailsCleanlyWhereNoFileCanBeWritten) {
   ControlSetList list;
   list.AddNamed("Default");
 
+  // An empty path (start-up found no room for one) writes nothing anywhere.
+  auto here = [] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = here();
+  EXPECT_FALSE(list.Save(""));
+  EXPECT_EQ(here(), before);
+
   // A missing folder is not created.
   const std::string missing = folder.File("missing");
   EXPECT_FALSE(list.Save((missing + "/Tobrelfin.cfg").c_str()));
@@ -105,3 +116,23 @@ TEST(ConfigSave, AWriteThatFailsPartWayKeepsTheOldFile) {
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"Tobrelfin.cfg"}) << "the temporary file is removed";
 }
 #endif
+
+TEST(ConfigSave, TheTemporaryFileIsNamedAfterTheTargetAndAsLong) {
+  // A target path at the system's length limit must not become unsavable
+  // because its temporary name is longer.
+  struct Case {
+    const char* target;
+    const char* temporary;
+  } cases[] = {
+      {"C:\\Users\\me\\AppData\\Roaming\\Tobrelfin.cfg", "C:\\Users\\me\\AppData\\Roaming\\Tobrelfin.cf~"},
+      {"backup~", "backup#"},
+      {"x", "~"},
+  };
+  for (const Case& c : cases) {
+    char* temporary = TemporaryPathFor(c.target);
+    ASSERT_NE(temporary, nullptr);
+    EXPECT_STREQ(temporary, c.temporary);
+    delete[] temporary;
+  }
+  EXPECT_EQ(TemporaryPathFor(""), nullptr);
+}
