@@ -10,32 +10,7 @@
 #include "runtime/dispatch.h"
 #include "runtime/plugin_state.h"
 #include "tests/support/fake_desktop.h"
-
-// Every heap allocation of the binary goes through here and is counted.
-namespace {
-std::uint64_t allocations = 0;
-void* Allocate(std::size_t size) {
-  ++allocations;
-  return std::malloc(size == 0 ? 1 : size);
-}
-// Out of line, so that the compiler does not pair an inlined new with free.
-__attribute__((noinline)) void Release(void* p) noexcept { std::free(p); }
-}  // namespace
-
-void* operator new(std::size_t size) {
-  void* p = Allocate(size);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
+#include "tests/support/test_allocator.h"
 
 namespace {
 
@@ -67,14 +42,14 @@ void EnableNoAction(ControlSet& set, std::uint8_t button, std::uint8_t event) {
 // Runs `event` through HandleKey and reports allocations per event.
 void Measure(benchmark::State& state, std::uint32_t event) {
   std::uint32_t consumed = 0;
-  if (allocations == 0) state.SkipWithError("the allocation counter is not in place");
-  const std::uint64_t before = allocations;
+  if (CountingAllocator::Total() == 0) state.SkipWithError("the allocation counter is not in place");
+  const std::uint64_t before = CountingAllocator::Total();
   for (auto _ : state) {
     std::uint32_t button = HitButton;
     benchmark::DoNotOptimize(button);
     consumed += HandleKey(0, button, event);
   }
-  const std::uint64_t made = allocations - before;
+  const std::uint64_t made = CountingAllocator::Total() - before;
   benchmark::DoNotOptimize(consumed);
   state.counters["allocs/event"] = benchmark::Counter(static_cast<double>(made), benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(state.iterations());
@@ -132,7 +107,7 @@ void BM_BaselineTableLookupAndIndirectCall(benchmark::State& state) {
   Handler* table = handlers;
   benchmark::DoNotOptimize(table);
   std::uint32_t consumed = 0;
-  const std::uint64_t before = allocations;
+  const std::uint64_t before = CountingAllocator::Total();
   for (auto _ : state) {
     std::uint32_t button = HitButton, event = EventHeld;
     benchmark::DoNotOptimize(button);
@@ -142,7 +117,7 @@ void BM_BaselineTableLookupAndIndirectCall(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(consumed);
   state.counters["allocs/event"] =
-      benchmark::Counter(static_cast<double>(allocations - before), benchmark::Counter::kAvgIterations);
+      benchmark::Counter(static_cast<double>(CountingAllocator::Total() - before), benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_BaselineTableLookupAndIndirectCall);

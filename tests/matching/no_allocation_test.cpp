@@ -8,7 +8,7 @@
 
 #include "model/control_set.h"
 #include "runtime/keyboard.h"
-#include "tests/matching/counting_allocator.h"
+#include "tests/support/test_allocator.h"
 #include "tests/matching/matching_fixtures.h"
 #include "tests/support/fake_desktop.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tests/model/model_fixtures.h"
-#include "tests/support/failing_allocator.h"
+#include "tests/support/test_allocator.h"
 
 namespace {
 std::string Describe(const Action& a) {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "tests/runtime/runtime_fixture.h"
-#include "tests/support/failing_allocator.h"
+#include "tests/support/test_allocator.h"
 
 namespace {
 

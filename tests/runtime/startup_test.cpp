@@ -9,7 +9,7 @@
 #include "runtime/dispatch.h"
 #include "runtime/startup.h"
 #include "tests/runtime/runtime_fixture.h"
-#include "tests/support/failing_allocator.h"
+#include "tests/support/test_allocator.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/owned_string.h"
-#include "tests/support/failing_allocator.h"
+#include "tests/support/test_allocator.h"
 #include "ui/name_tables.h"
 #include "ui/sequence_text.h"
 

@@ -1,22 +1,38 @@
-#include "tests/matching/counting_allocator.h"
+#include "tests/support/test_allocator.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 
 namespace {
+bool armed = false;
+bool refused = false;
+std::uint64_t remaining = 0;
+std::uint64_t made = 0;
 bool counting = false;
 std::uint64_t counted = 0;
+std::uint64_t total = 0;
 
-void* Allocate(std::size_t size) {
+// Counts the allocation; false when it is the one to refuse.
+bool Permit() {
+  ++total;
   if (counting) ++counted;
-  return std::malloc(size == 0 ? 1 : size);
+  if (!armed) return true;
+  if (remaining == 0) {
+    refused = true;
+    return false;
+  }
+  --remaining;
+  ++made;
+  return true;
 }
+
+void* Allocate(std::size_t size) { return Permit() ? std::malloc(size == 0 ? 1 : size) : nullptr; }
 
 // Over-aligned blocks keep the pointer malloc gave just before the block, so
 // that every aligned form of delete can hand it back.
 void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
-  if (counting) ++counted;
+  if (!Permit()) return nullptr;
   const std::size_t align = static_cast<std::size_t>(alignment);
   void* raw = std::malloc(size + align + sizeof(void*));
   if (raw == nullptr) return nullptr;
@@ -35,6 +51,18 @@ void* OrThrow(void* p) {
 }
 }  // namespace
 
+namespace FailingAllocator {
+void FailAfter(std::uint64_t allowed) {
+  remaining = allowed;
+  made = 0;
+  refused = false;
+  armed = true;
+}
+void Disarm() { armed = false; }
+std::uint64_t AllocationsSinceArmed() { return made; }
+bool Refused() { return refused; }
+}  // namespace FailingAllocator
+
 namespace CountingAllocator {
 void Start() {
   counted = 0;
@@ -42,6 +70,7 @@ void Start() {
 }
 void Stop() { counting = false; }
 std::uint64_t Count() { return counted; }
+std::uint64_t Total() { return total; }
 }  // namespace CountingAllocator
 
 void* operator new(std::size_t size) { return OrThrow(Allocate(size)); }
