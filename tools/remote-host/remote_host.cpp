@@ -129,6 +129,7 @@ LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 }
 
 bool CreateTestWindow() {
+  SetLastError(0);
   WNDCLASSA windowClass{};
   windowClass.lpfnWndProc = TestWindowProc;
   windowClass.hInstance = GetModuleHandleA(nullptr);
@@ -295,6 +296,9 @@ int Run(int argc, char** argv) {
     const std::string appData = FullPath(options.AppData);
     SetEnvironmentVariableA("AppData", appData.c_str());
     Print("AppData: %s\n", appData.c_str());
+    const DWORD attributes = GetFileAttributesA(appData.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+      Print("Warning: that folder does not exist; the plug-in will find no configuration there.\n");
   }
   const std::string pluginPath = options.Plugin.empty() ? DefaultPluginPath() : FullPath(options.Plugin);
   Print("Plug-in: %s\n", pluginPath.c_str());
@@ -307,7 +311,9 @@ int Run(int argc, char** argv) {
   Print("EnumerateProgrammableFunction: %lu\n", static_cast<unsigned long>(plugin.EnumerateProgrammableFunction()));
 
   if (!CreateTestWindow()) {
-    std::fprintf(stderr, "remote-host: cannot create the test window: %s\n", ErrorText(GetLastError()).c_str());
+    const DWORD error = GetLastError();
+    std::fprintf(stderr, "remote-host: cannot create the test window%s%s%s; under Wine it needs an X display\n",
+                 error != 0 ? " (" : "", error != 0 ? ErrorText(error).c_str() : "", error != 0 ? ")" : "");
     return 4;
   }
   RunStart = GetTickCount();
