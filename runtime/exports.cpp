@@ -11,7 +11,10 @@
 namespace {
 
 // Stands in for the main dialog's procedure until that dialog exists; with
-// no template 101 in the resources it is never called.
+// no template 101 in the resources it is never called. The catch in
+// PluginConfigure cannot guard a dialog procedure: an exception cannot unwind
+// through the system's frames between them, so every dialog procedure must
+// catch everything itself.
 INT_PTR CALLBACK ConfigureDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG:

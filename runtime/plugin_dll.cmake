@@ -15,5 +15,7 @@ set_target_properties(tobrelfin_plugin PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_include_directories(tobrelfin_plugin PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/resources)
 target_link_libraries(tobrelfin_plugin PRIVATE tobrelfin_core tobrelfin_desktop_win32 tobrelfin_ui_win32 user32 kernel32)
-# Users get the DLL without its symbol tables.
-target_link_options(tobrelfin_plugin PRIVATE $<$<CONFIG:Release>:-s>)
+# Users get the DLL without its symbol tables. An export whose calling
+# convention differs from its declaration fails the link instead of being
+# quietly "fixed up" into one that corrupts the host's stack.
+target_link_options(tobrelfin_plugin PRIVATE $<$<CONFIG:Release>:-s> -Wl,--disable-stdcall-fixup)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test of Tobrelfin: the native tests under sanitizers, the
-# Windows tests under Wine (with their own Xvfb where they need a display),
-# and a bounded fuzz run of the configuration-file reader.
+# Windows tests under Wine (with one Xvfb of their own), a short pass of the
+# benchmarks, and a bounded fuzz run of the configuration-file reader.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -51,6 +51,19 @@ fi
 if build win32; then
   echo "== Windows tests under Wine"
   run_ctest win32
+fi
+
+# The benchmarks must keep building and running; their numbers are read by
+# people (bench/run.sh), not checked here.
+if build bench; then
+  echo "== benchmarks, one short pass"
+  if build/bench/bench/dispatch_bench --benchmark_min_time=0.01; then
+    passed=$((passed + 1))
+  else
+    echo "test: the benchmarks did not run through" >&2
+    failed=$((failed + 1))
+    status=1
+  fi
 fi
 
 for extra in tests/fuzz/run.sh; do

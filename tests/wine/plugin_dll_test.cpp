@@ -398,6 +398,8 @@ TEST_F(PluginDll, WindowMessageReachesTheForegroundWindowOrItsOwner) {
     ASSERT_TRUE(BringToFront(foreground));
 
     EXPECT_EQ(1u, Key(5, EventPushed));
+    // A sent message would have reached the window procedure inside Key.
+    EXPECT_TRUE(received.empty()) << "the message was sent, not posted";
     ASSERT_TRUE(PumpUntil([] { return !received.empty(); })) << "no message arrived";
     PumpFor(200);
     ASSERT_EQ(1u, received.size());
@@ -429,6 +431,7 @@ TEST_F(PluginDll, ASequenceFromTheFileRunsOnTheRealClock) {
   PumpFor(100);
   EXPECT_TRUE(received.empty());
   EXPECT_EQ(1u, Key(21, EventPushed));
+  EXPECT_TRUE(received.empty()) << "the message was sent, not posted";
   ASSERT_TRUE(PumpUntil([] { return !received.empty(); })) << "the completed sequence posted nothing";
   EXPECT_EQ(static_cast<UINT>(WM_APP + 2), received[0].Message);
   EXPECT_EQ(21u, received[0].WParam);
