@@ -2,16 +2,17 @@
 # remote-host under Wine: the demo script against Tobrelfin.dll with the
 # example configuration, compared line by line with what it must print
 # (times left out); a script with a wrong line runs nothing; a plug-in that
-# lacks exports is refused by name.
+# lacks exports, or a file that is no DLL, is refused by name; attempts to
+# close the test window are logged and leave it open.
 set -u
-wine=$1 host=$2 cfgtool=$3 plugin=$4 partial=$5 script=$6 expected=$7
+wine=$1 host=$2 cfgtool=$3 plugin=$4 partial=$5 closing=$6 script=$7 expected=$8
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/appdata"
 failures=0
 fail() {
-  echo "FAIL: $*"
+  printf "FAIL: %s\n" "$*"
   failures=$((failures + 1))
 }
 
@@ -53,9 +54,32 @@ grep -q 'lacks the exports WhatKeysDoYouWant, AreYouInFocus, UseWhenNotInFocus, 
   "$work/err3.txt" || fail "the missing exports are not named: $(cat "$work/err3.txt")"
 if grep -q 'Pushed' "$work/out3.txt"; then fail "events ran with an incomplete plug-in"; fi
 
+# 4. A file that is not a DLL: the system's text names it (no "%1" left in).
+echo "not a program" >"$work/not-a-dll.txt"
+"$wine" "$host" --plugin "$work/not-a-dll.txt" press 1 >"$work/out4.txt" 2>"$work/err4.txt"
+status=$?
+[ $status -eq 3 ] || fail "a file that is not a DLL gave status $status, not 3"
+grep -q 'cannot load the plug-in ".*not-a-dll\.txt": error [0-9]*: .*not-a-dll\.txt' "$work/err4.txt" ||
+  fail "the load error does not name the file: $(cat "$work/err4.txt")"
+if grep -q '%1' "$work/err4.txt"; then fail "the load error keeps a placeholder: $(cat "$work/err4.txt")"; fi
+
+# 5. A plug-in that posts WM_CLOSE, WM_SYSCOMMAND SC_CLOSE and WM_DESTROY to
+# the window with focus and presses Alt+F4: each is logged, and the window
+# is still there for the WM_APP+7 that follows.
+"$wine" "$host" --plugin "$closing" press 1 press 2 press 3 press 4 press 5 >"$work/out5.txt" 2>"$work/err5.txt"
+status=$?
+[ $status -eq 0 ] || fail "the closing plug-in's run ended with status $status: $(cat "$work/err5.txt")"
+for logged in 'WM_CLOSE wParam 0 lParam 0 (ignored' 'WM_SYSCOMMAND SC_CLOSE wParam 61536 lParam 0 (ignored' \
+  'WM_DESTROY wParam 0 lParam 0 (ignored' 'WM_SYSKEYDOWN F4 (0x73)' \
+  'WM_APP+7 (0x8007) wParam 7 lParam 0'; do
+  grep -q "test window: $logged" "$work/out5.txt" || fail "no \"$logged\" in the closing plug-in's run"
+done
+
 if [ $failures -ne 0 ]; then
+  echo "--- closing plug-in output"
+  cat "$work/out5.txt"
   echo "--- demo output"
   cat "$work/out.txt"
   exit 1
 fi
-echo "remote-host: demo transcript, wrong script line and incomplete plug-in all as expected"
+echo "remote-host: demo transcript, wrong script line, refused plug-ins and closing attempts all as expected"

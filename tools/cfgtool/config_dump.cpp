@@ -1,5 +1,7 @@
 #include "tools/cfgtool/config_dump.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -221,10 +223,28 @@ bool ReadHeader(const char* path, Header& header) {
   return true;
 }
 
+// What the path names when it is there but is not a regular file: opening
+// a FIFO blocks until someone writes, and a directory has no size to read.
+// Null for a regular file, and for a path that cannot be examined (opening
+// it then says what is wrong).
+const char* NotARegularFile(const char* path) {
+  struct stat status {};
+  if (stat(path, &status) != 0 || S_ISREG(status.st_mode)) return nullptr;
+  if (S_ISDIR(status.st_mode)) return "a directory";
+#ifdef S_ISFIFO
+  if (S_ISFIFO(status.st_mode)) return "a FIFO";
+#endif
+  return "a device or other special file";
+}
+
 }  // namespace
 
 bool DumpConfiguration(const char* path, std::FILE* out) {
   std::fprintf(out, "Configuration file: %s\n", path);
+  if (const char* kind = NotARegularFile(path)) {
+    std::fprintf(out, "Error: that is %s, not a regular file; it was not opened.\n", kind);
+    return false;
+  }
   Header header;
   if (ReadHeader(path, header)) {
     std::fprintf(out, "Size: %lu bytes\n", static_cast<unsigned long>(header.Size));

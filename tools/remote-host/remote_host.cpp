@@ -78,6 +78,33 @@ bool IsHousekeeping(UINT message) {
          message == 0x0118;  // the caret's system timer
 }
 
+// Messages that would close or tear down the test window. A configuration
+// may post them to the window with focus; the run goes on regardless, and
+// only remote-host itself closes the window, at the end.
+const char* ClosingMessageName(UINT message, WPARAM wParam) {
+  switch (message) {
+    case WM_CLOSE:
+      return "WM_CLOSE";
+    case WM_DESTROY:
+      return "WM_DESTROY";
+    case WM_NCDESTROY:
+      return "WM_NCDESTROY";
+    case WM_QUIT:
+      return "WM_QUIT";
+    case WM_SYSCOMMAND:
+      return (wParam & 0xFFF0) == SC_CLOSE ? "WM_SYSCOMMAND SC_CLOSE" : nullptr;
+    default:
+      return nullptr;
+  }
+}
+
+// Set just before remote-host destroys the test window itself.
+bool ClosingTestWindow = false;
+// The queued message being dispatched, so that the window procedure can tell
+// it from one sent directly (as Alt+F4 makes the default handling send
+// WM_SYSCOMMAND SC_CLOSE), which the queue never saw.
+const MSG* Dispatching = nullptr;
+
 void LogMessage(const MSG& msg) {
   const UINT message = msg.message;
   if (IsHousekeeping(message)) return;
@@ -91,6 +118,9 @@ void LogMessage(const MSG& msg) {
   } else if (keyMessage != nullptr) {
     PrintTimed("  test window: %s %s (0x%02X)\n", keyMessage, KeyName(msg.wParam).c_str(),
                static_cast<unsigned>(msg.wParam));
+  } else if (const char* closing = ClosingMessageName(msg.message, msg.wParam)) {
+    PrintTimed("  test window: %s wParam %lu lParam %ld (ignored: the test window stays open)\n", closing,
+               static_cast<unsigned long>(msg.wParam), static_cast<long>(msg.lParam));
   } else if (message >= WM_APP && message <= 0xBFFF) {
     PrintTimed("  test window: WM_APP+%u (0x%04X) wParam %lu lParam %ld\n", message - WM_APP, message,
                static_cast<unsigned long>(msg.wParam), static_cast<long>(msg.lParam));
@@ -112,7 +142,9 @@ void PumpMessages(DWORD milliseconds) {
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.hwnd == TestWindow && TestWindow != nullptr) LogMessage(msg);
       TranslateMessage(&msg);
+      Dispatching = &msg;
       DispatchMessageA(&msg);
+      Dispatching = nullptr;
     }
     const DWORD elapsed = GetTickCount() - start;
     if (elapsed >= milliseconds) return;
@@ -121,9 +153,12 @@ void PumpMessages(DWORD milliseconds) {
 }
 
 LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_DESTROY) {
-    PostQuitMessage(0);
-    return 0;
+  if (!ClosingTestWindow) {
+    if (const char* closing = ClosingMessageName(message, wParam)) {
+      const bool queued = Dispatching != nullptr && Dispatching->hwnd == window && Dispatching->message == message;
+      if (!queued) PrintTimed("  test window: %s sent (ignored: the test window stays open)\n", closing);
+      return 0;
+    }
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -147,12 +182,24 @@ bool CreateTestWindow() {
   return true;
 }
 
-std::string ErrorText(DWORD error) {
+// The system's text for `error`. Some texts name the file they are about as
+// "%1" ("Bad EXE format for %1."): that becomes `subject`, or goes when
+// there is none.
+std::string ErrorText(DWORD error, const std::string& subject = std::string()) {
   char text[512] = {};
   const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
                                       text, sizeof text, nullptr);
   std::string result = length > 0 ? std::string(text, length) : std::string();
   while (!result.empty() && (result.back() == '\n' || result.back() == '\r' || result.back() == ' ')) result.pop_back();
+  const std::string insert = subject.empty() ? std::string() : "\"" + subject + "\"";
+  for (std::size_t at = result.find("%1"); at != std::string::npos; at = result.find("%1", at + insert.size())) {
+    if (insert.empty() && at > 0 && result[at - 1] == ' ') {
+      result.erase(at - 1, 3);  // "for %1." becomes "for."
+      --at;
+    } else {
+      result.replace(at, 2, insert);
+    }
+  }
   return "error " + std::to_string(error) + (result.empty() ? "" : ": " + result);
 }
 
@@ -209,7 +256,8 @@ bool LoadPlugin(const std::string& path, Plugin& plugin) {
   plugin.Module = LoadLibraryA(path.c_str());
   if (plugin.Module == nullptr) {
     const DWORD error = GetLastError();
-    std::fprintf(stderr, "remote-host: cannot load the plug-in \"%s\": %s\n", path.c_str(), ErrorText(error).c_str());
+    std::fprintf(stderr, "remote-host: cannot load the plug-in \"%s\": %s\n", path.c_str(),
+                 ErrorText(error, path).c_str());
     return false;
   }
   std::string missing;
@@ -325,6 +373,11 @@ int Run(int argc, char** argv) {
 
   RunStart = GetTickCount();
   for (const HostEvent& event : options.Events) RunEvent(plugin, event);
+  if (!IsWindow(TestWindow)) {
+    std::fprintf(stderr, "remote-host: the test window was destroyed during the run\n");
+    return 5;
+  }
+  ClosingTestWindow = true;
   DestroyWindow(TestWindow);
   TestWindow = nullptr;
   return 0;

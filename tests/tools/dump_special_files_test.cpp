@@ -1,0 +1,107 @@
+// cfgtool dump of paths that are not regular files: refused at once with
+// status 1, never opened (a FIFO would block the open until a writer came).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/storage/temp_folder.h"
+#include "tools/cfgtool/cfgtool_command.h"
+
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+#endif
+
+namespace {
+
+struct Dump {
+  int Status;
+  std::string Out;
+};
+
+std::string ReadBack(std::FILE* file) {
+  std::string text;
+  std::rewind(file);
+  char block[4096];
+  std::size_t got;
+  while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
+  std::fclose(file);
+  return text;
+}
+
+void RunDumpInto(const std::string& path, std::FILE* out, std::FILE* err, int& status) {
+  const char* arguments[] = {"cfgtool", "dump", path.c_str()};
+  status = RunCfgTool(3, arguments, out, err);
+}
+
+#ifdef _WIN32
+Dump RunDump(const std::string& path) {
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  if (out == nullptr || err == nullptr) return Dump{-1, "no temporary file"};
+  int status = -1;
+  RunDumpInto(path, out, err, status);
+  std::fclose(err);
+  return Dump{status, ReadBack(out)};
+}
+#else
+// In a child process, so that a dump that blocks fails the test instead of
+// hanging it: after a generous minute the child is killed.
+Dump RunDump(const std::string& path) {
+  std::FILE* out = std::tmpfile();
+  if (out == nullptr) return Dump{-1, "no temporary file"};
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) return Dump{-1, "fork failed"};
+  if (child == 0) {
+    int status = -1;
+    RunDumpInto(path, out, stderr, status);
+    std::fflush(out);
+    _exit(status);
+  }
+  int waited = 0;
+  for (int tenths = 0; tenths < 600; ++tenths) {
+    if (waitpid(child, &waited, WNOHANG) == child)
+      return Dump{WIFEXITED(waited) ? WEXITSTATUS(waited) : -1, ReadBack(out)};
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  kill(child, SIGKILL);
+  waitpid(child, &waited, 0);
+  std::fclose(out);
+  return Dump{-1, "the dump did not return"};
+}
+#endif
+
+TEST(CfgToolDump, RefusesWhatIsNotARegularFile) {
+  TempFolder folder;
+  ASSERT_TRUE(folder.Made());
+  struct Case {
+    const char* Name;
+    const char* Kind;
+  };
+  std::vector<Case> cases = {{"folder.cfg", "a directory"}};
+  ASSERT_TRUE(std::filesystem::create_directory(folder.File("folder.cfg")));
+#ifndef _WIN32
+  ASSERT_EQ(0, mkfifo(folder.File("pipe.cfg").c_str(), 0600));
+  cases.push_back({"pipe.cfg", "a FIFO"});
+#endif
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.Name);
+    const Dump dump = RunDump(folder.File(item.Name));
+    EXPECT_EQ(CfgToolNotLoaded, dump.Status) << dump.Out;
+    EXPECT_NE(std::string::npos, dump.Out.find(std::string("Error: that is ") + item.Kind + ", not a regular file"))
+        << dump.Out;
+    // Nothing about sizes or sets read from something that is no file.
+    EXPECT_EQ(std::string::npos, dump.Out.find("Size:")) << dump.Out;
+    EXPECT_EQ(std::string::npos, dump.Out.find("Control sets read")) << dump.Out;
+  }
+}
+
+}  // namespace
