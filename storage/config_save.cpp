@@ -14,39 +14,52 @@
 namespace {
 constexpr std::uint8_t ConfigFormatVersion = 3;
 
-bool WriteFileSafely(const char* path, const std::uint8_t* data, std::size_t size) {
+// Tried in this order in place of the target's last character. Lower-case
+// letters only: Windows does not tell names apart by case.
+constexpr char TemporaryEndings[] = "~#$_-0123456789abcdefghijklmnopqrstuvwxyz";
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool WriteFileSafely(const char* path, const std::uint8_t* data, std::size_t size, bool replaceExisting) {
   // No path (start-up found no room for one) is no place to write to.
   if (path == nullptr || path[0] == '\0') return false;
-  char* temporary = TemporaryPathFor(path);
-  if (temporary == nullptr) return false;
+  char* temporary = nullptr;
+  std::FILE* stream = CreateTemporaryFor(path, temporary);
+  if (stream == nullptr) return false;
 
-  bool saved = false;
-  std::FILE* stream = std::fopen(temporary, "wb");
-  if (stream != nullptr) {
-    bool written = size == 0 || std::fwrite(data, 1, size, stream) == size;
-    written = std::fflush(stream) == 0 && written;
-    written = written && FlushToDisk(stream);
-    written = std::fclose(stream) == 0 && written;
-    saved = written && MoveFileOver(temporary, path);
-    if (!saved) std::remove(temporary);
-  }
+  bool written = size == 0 || std::fwrite(data, 1, size, stream) == size;
+  written = std::fflush(stream) == 0 && written;
+  written = written && FlushToDisk(stream);
+  written = std::fclose(stream) == 0 && written;
+  const bool saved = written && (replaceExisting ? MoveFileOver(temporary, path) : MoveFileToNewName(temporary, path));
+  // The temporary file is the one this save created, so it may go.
+  if (!saved) std::remove(temporary);
   delete[] temporary;
   return saved;
 }
 }  // namespace
 
-char* TemporaryPathFor(const char* path) {
+std::FILE* CreateTemporaryFor(const char* path, char*& temporaryPath) {
+  temporaryPath = nullptr;
+  if (path == nullptr) return nullptr;
   const std::size_t length = std::strlen(path);
   if (length == 0) return nullptr;
-  char* temporary = new (std::nothrow) char[length + 1];
-  if (temporary == nullptr) return nullptr;
-  std::memcpy(temporary, path, length + 1);
-  // As long as the target itself, so that a path that fits the system's limit
-  // still fits with the temporary name, and named after the target, so that
-  // no file of the user's is overwritten: "Tobrelfin.cfg" saves through
-  // "Tobrelfin.cf~".
-  temporary[length - 1] = temporary[length - 1] == '~' ? '#' : '~';
-  return temporary;
+  char* candidate = new (std::nothrow) char[length + 1];
+  if (candidate == nullptr) return nullptr;
+  std::memcpy(candidate, path, length + 1);
+  const char original = LowerAscii(path[length - 1]);
+  for (const char* ending = TemporaryEndings; *ending != '\0'; ++ending) {
+    // On Windows "x.cfG" would be the target itself.
+    if (*ending == original) continue;
+    candidate[length - 1] = *ending;
+    std::FILE* stream = CreateNewFile(candidate);
+    if (stream != nullptr) {
+      temporaryPath = candidate;
+      return stream;
+    }
+  }
+  delete[] candidate;
+  return nullptr;
 }
 
 bool SerializeConfiguration(const ControlSetList& list, ConfigWriter& out) {
@@ -58,8 +71,10 @@ bool SerializeConfiguration(const ControlSetList& list, ConfigWriter& out) {
   return list.Processes.Write(out) && !out.Failed();
 }
 
-bool ControlSetList::Save(const char* path) const {
+bool SaveConfiguration(const ControlSetList& list, const char* path, bool replaceExisting) {
   ConfigWriter out;
-  if (!SerializeConfiguration(*this, out)) return false;
-  return WriteFileSafely(path, out.Data(), out.Size());
+  if (!SerializeConfiguration(list, out)) return false;
+  return WriteFileSafely(path, out.Data(), out.Size(), replaceExisting);
 }
+
+bool ControlSetList::Save(const char* path) const { return SaveConfiguration(*this, path, true); }

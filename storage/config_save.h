@@ -1,13 +1,28 @@
 // Writing a configuration: the bytes in memory, then the file in one step.
 #pragma once
 
+#include <cstdio>
+
 class ConfigWriter;
 class ControlSetList;
 
 // Appends the whole list in the current format to `out`. False when memory
 // runs out.
 bool SerializeConfiguration(const ControlSetList& list, ConfigWriter& out);
-// The temporary file a save of `path` writes first, beside it and of the same
-// length; null for an empty path or when memory runs out. The caller releases
-// it with delete[].
-char* TemporaryPathFor(const char* path);
+
+// Writes the list to `path` through a temporary file, which then takes the
+// place of `path` in one step. With `replaceExisting` false the save fails
+// when anything of the name `path` exists, decided by that last step itself
+// so that nothing created meanwhile is replaced. On failure nothing of the
+// user's has changed and nothing is left behind. ControlSetList::Save is this
+// with `replaceExisting` true.
+bool SaveConfiguration(const ControlSetList& list, const char* path, bool replaceExisting);
+
+// Creates the temporary file a save of `path` writes first: beside it and of
+// the same length, so that a path at the system's length limit still saves,
+// named after it with its last character replaced ("Tobrelfin.cfg" saves
+// through "Tobrelfin.cf~"), and new: a name that is taken is passed over,
+// never opened. Returns the open stream and sets `temporaryPath` (released by
+// the caller with delete[]); null, with `temporaryPath` null, for an empty
+// path, when memory runs out, or when no name can be created.
+std::FILE* CreateTemporaryFor(const char* path, char*& temporaryPath);

@@ -1,7 +1,12 @@
-// The two file-system steps of a safe save that differ between systems.
+// The file-system steps of a safe save that differ between systems.
 #pragma once
 
 #include <cstdio>
+
+// Creates `path` as a new, empty file open for writing in binary mode, only
+// if nothing of that name exists: an existing file is never opened, truncated
+// or replaced. Null when the name is taken or the file cannot be created.
+std::FILE* CreateNewFile(const char* path);
 
 // Pushes the written bytes of an open stream to the disk (after fflush).
 bool FlushToDisk(std::FILE* stream);
@@ -9,3 +14,8 @@ bool FlushToDisk(std::FILE* stream);
 // Puts `from` in the place of `to` in one step, replacing an existing `to`.
 // On failure both files are as they were.
 bool MoveFileOver(const char* from, const char* to);
+
+// Puts `from` at `to` only while nothing of the name `to` exists (a file, a
+// folder, a link to nothing), decided by the file system in the same step.
+// On failure both are as they were.
+bool MoveFileToNewName(const char* from, const char* to);

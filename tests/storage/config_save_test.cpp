@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,11 @@ void MakeBigList(ControlSetList& list) {
 }
 
 const std::vector<std::uint8_t> OldBytes = {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e'};
+
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  return names;
+}
 }  // namespace
 
 TEST(ConfigSave, ReplacesAnExistingFileAndLeavesNothingElse) {
@@ -117,22 +123,155 @@ TEST(ConfigSave, AWriteThatFailsPartWayKeepsTheOldFile) {
 }
 #endif
 
-TEST(ConfigSave, TheTemporaryFileIsNamedAfterTheTargetAndAsLong) {
-  // A target path at the system's length limit must not become unsavable
-  // because its temporary name is longer.
+// The endings tried for the temporary name, in order, before the letters.
+const char* const SymbolEndings = "~#$_-0123456789";
+
+TEST(ConfigSave, TheTemporaryFileIsNewNamedAfterTheTargetAndAsLong) {
+  // As long as the target, so that a path at the system's length limit still
+  // saves; a name that is taken is passed over.
   struct Case {
-    const char* target;
-    const char* temporary;
-  } cases[] = {
-      {"C:\\Users\\me\\AppData\\Roaming\\Tobrelfin.cfg", "C:\\Users\\me\\AppData\\Roaming\\Tobrelfin.cf~"},
-      {"backup~", "backup#"},
-      {"x", "~"},
+    const char* Target;
+    std::vector<std::string> Taken;  // siblings there before
+    const char* Temporary;           // null: no name can be created
+  };
+  std::vector<std::string> symbols, allButG;
+  for (const char* c = SymbolEndings; *c != '\0'; ++c) symbols.push_back(std::string("x.cf") + *c);
+  allButG = symbols;
+  for (char c = 'a'; c <= 'z'; ++c)
+    if (c != 'g') allButG.push_back(std::string("x.cf") + c);
+  const Case cases[] = {
+      {"Tobrelfin.cfg", {}, "Tobrelfin.cf~"},
+      {"Tobrelfin.cfg", {"Tobrelfin.cf~"}, "Tobrelfin.cf#"},
+      {"backup~", {}, "backup#"},
+      {"x", {}, "~"},
+      // A taken name may be a folder too.
+      {"x.cfg", {"x.cf~/"}, "x.cf#"},
+      // The original last character is skipped whatever its case: on
+      // Windows "x.cfA" and "x.cfa" are one file.
+      {"x.cfa", symbols, "x.cfb"},
+      {"x.cfA", symbols, "x.cfb"},
+      {"x.cfg", allButG, nullptr},
   };
   for (const Case& c : cases) {
-    char* temporary = TemporaryPathFor(c.target);
-    ASSERT_NE(temporary, nullptr);
-    EXPECT_STREQ(temporary, c.temporary);
-    delete[] temporary;
+    SCOPED_TRACE(c.Target);
+    TempFolder folder;
+    ASSERT_TRUE(folder.Made());
+    const std::vector<std::uint8_t> mark = {'m', 'i', 'n', 'e'};
+    for (const std::string& name : c.Taken) {
+      if (name.back() == '/')
+        ASSERT_TRUE(std::filesystem::create_directory(folder.File(name.substr(0, name.size() - 1).c_str())));
+      else
+        ASSERT_TRUE(WriteBytes(folder.File(name.c_str()), mark));
+    }
+    const std::vector<std::string> before = Sorted(folder.Entries());
+
+    char* temporary = reinterpret_cast<char*>(1);
+    std::FILE* stream = CreateTemporaryFor(folder.File(c.Target).c_str(), temporary);
+    if (c.Temporary == nullptr) {
+      EXPECT_EQ(stream, nullptr);
+      EXPECT_EQ(temporary, nullptr);
+      if (stream != nullptr) std::fclose(stream);
+      delete[] temporary;
+    } else {
+      ASSERT_NE(stream, nullptr);
+      ASSERT_NE(temporary, nullptr);
+      EXPECT_EQ(std::string(temporary), folder.File(c.Temporary));
+      EXPECT_EQ(std::fputs("new", stream) >= 0, true);
+      EXPECT_EQ(std::fclose(stream), 0);
+      EXPECT_EQ(ReadBytes(temporary), (std::vector<std::uint8_t>{'n', 'e', 'w'}));
+      delete[] temporary;
+    }
+    for (const std::string& name : c.Taken)
+      if (name.back() != '/') {
+        EXPECT_EQ(ReadBytes(folder.File(name.c_str())), mark) << name;
+      }
+    std::vector<std::string> expected = before;
+    if (c.Temporary != nullptr) expected.push_back(c.Temporary);
+    EXPECT_EQ(Sorted(folder.Entries()), Sorted(expected));
   }
-  EXPECT_EQ(TemporaryPathFor(""), nullptr);
+  char* temporary = nullptr;
+  EXPECT_EQ(CreateTemporaryFor("", temporary), nullptr);
+  EXPECT_EQ(temporary, nullptr);
+}
+
+TEST(ConfigSave, FilesNamedLikeTheTemporaryAreLeftAlone) {
+  TempFolder folder;
+  ASSERT_TRUE(folder.Made());
+  const std::vector<std::uint8_t> tilde = {'t', 'i', 'l', 'd', 'e'}, hash = {'h', 'a', 's', 'h'};
+  ASSERT_TRUE(WriteBytes(folder.File("Tobrelfin.cf~"), tilde));
+  ASSERT_TRUE(WriteBytes(folder.File("Tobrelfin.cf#"), hash));
+  ControlSetList list;
+  MakeBigList(list);
+
+  const std::string path = folder.File("Tobrelfin.cfg");
+  ASSERT_TRUE(list.Save(path.c_str()));
+  EXPECT_EQ(ReadBytes(path), Serialized(list));
+  EXPECT_EQ(ReadBytes(folder.File("Tobrelfin.cf~")), tilde);
+  EXPECT_EQ(ReadBytes(folder.File("Tobrelfin.cf#")), hash);
+  EXPECT_EQ(Sorted(folder.Entries()), Sorted({"Tobrelfin.cf#", "Tobrelfin.cf~", "Tobrelfin.cfg"}));
+
+  // A failed save removes only the temporary file it made itself.
+  std::filesystem::remove(path);
+  ASSERT_TRUE(std::filesystem::create_directory(path));
+  EXPECT_FALSE(list.Save(path.c_str()));
+  EXPECT_EQ(ReadBytes(folder.File("Tobrelfin.cf~")), tilde);
+  EXPECT_EQ(ReadBytes(folder.File("Tobrelfin.cf#")), hash);
+  EXPECT_EQ(Sorted(folder.Entries()), Sorted({"Tobrelfin.cf#", "Tobrelfin.cf~", "Tobrelfin.cfg"}));
+}
+
+// Without replacing, the save refuses whatever has the name already, and
+// decides so in its last step: nothing checked beforehand can go stale.
+TEST(ConfigSave, ASaveThatMustNotReplaceLeavesWhateverIsThere) {
+  ControlSetList list;
+  MakeBigList(list);
+  enum Kind { File, Folder, LinkToNothing };
+  const char* const KindNames[] = {"a file", "a folder", "a link to nothing"};
+  std::vector<Kind> kinds = {File, Folder};
+#ifndef _WIN32
+  kinds.push_back(LinkToNothing);
+#endif
+  for (Kind kind : kinds) {
+    SCOPED_TRACE(KindNames[kind]);
+    TempFolder folder;
+    ASSERT_TRUE(folder.Made());
+    const std::string path = folder.File("Tobrelfin.cfg");
+    switch (kind) {
+      case File:
+        ASSERT_TRUE(WriteBytes(path, OldBytes));
+        break;
+      case Folder:
+        ASSERT_TRUE(std::filesystem::create_directory(path));
+        break;
+      case LinkToNothing:
+        std::filesystem::create_symlink(folder.File("nowhere.cfg"), path);
+        break;
+    }
+
+    EXPECT_FALSE(SaveConfiguration(list, path.c_str(), false));
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"Tobrelfin.cfg"}) << "no temporary is left";
+    switch (kind) {
+      case File:
+        EXPECT_EQ(ReadBytes(path), OldBytes);
+        break;
+      case Folder:
+        EXPECT_TRUE(std::filesystem::is_directory(path));
+        break;
+      case LinkToNothing:
+        EXPECT_TRUE(std::filesystem::is_symlink(path));
+        EXPECT_FALSE(std::filesystem::exists(folder.File("nowhere.cfg"))) << "nothing is written through the link";
+        break;
+    }
+  }
+
+  // Where nothing is, it saves; replacing, it saves over a file.
+  TempFolder folder;
+  ASSERT_TRUE(folder.Made());
+  const std::string path = folder.File("Tobrelfin.cfg");
+  ASSERT_TRUE(SaveConfiguration(list, path.c_str(), false));
+  EXPECT_EQ(ReadBytes(path), Serialized(list));
+  ControlSetList smaller;
+  smaller.AddNamed("Default");
+  ASSERT_TRUE(SaveConfiguration(smaller, path.c_str(), true));
+  EXPECT_EQ(ReadBytes(path), Serialized(smaller));
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"Tobrelfin.cfg"});
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -158,16 +159,66 @@ TEST_F(CfgTool, AMissingFileIsReportedAsOneThatCannotBeOpened) {
 }
 
 TEST_F(CfgTool, ExampleLeavesAnExistingFileAloneUnlessForced) {
-  const std::string mine = folder_.File("mine.cfg");
-  ASSERT_TRUE(WriteBytes(mine, "my own settings"));
-  const Outcome refused = RunTool({"example", mine.c_str()});
-  EXPECT_EQ(CfgToolRefused, refused.Status);
-  EXPECT_NE(std::string::npos, refused.Err.find("exists already")) << refused.Err;
-  EXPECT_EQ("my own settings", ReadBytes(mine));
+  // Whatever has the name counts, even what cannot be read.
+  enum Kind { Readable, Unreadable, LinkToNothing };
+  struct Case {
+    const char* Name;
+    Kind What;
+  };
+  std::vector<Case> cases = {{"a readable file", Readable}};
+#ifndef _WIN32
+  cases.push_back({"an unreadable file", Unreadable});
+  cases.push_back({"a link to nothing", LinkToNothing});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string mine = folder_.File("mine.cfg");
+    const std::string nowhere = folder_.File("nowhere.cfg");
+    std::filesystem::remove(mine);
+    if (c.What == LinkToNothing) {
+      std::filesystem::create_symlink(nowhere, mine);
+    } else {
+      ASSERT_TRUE(WriteBytes(mine, "my own settings"));
+    }
+    if (c.What == Unreadable) {
+      std::filesystem::permissions(mine, std::filesystem::perms::none);
+      // With the rights to read anyway (root), this case shows nothing new.
+      if (std::FILE* readable = std::fopen(mine.c_str(), "rb")) {
+        std::fclose(readable);
+        continue;
+      }
+    }
 
-  const Outcome forced = RunTool({"example", "--force", mine.c_str()});
-  EXPECT_EQ(CfgToolOk, forced.Status) << forced.Err;
-  EXPECT_EQ(ReadBytes(example_), ReadBytes(mine));
+    const Outcome refused = RunTool({"example", mine.c_str()});
+    EXPECT_EQ(CfgToolRefused, refused.Status);
+    EXPECT_NE(std::string::npos, refused.Err.find(mine + " exists already")) << refused.Err;
+    if (c.What == LinkToNothing) {
+      EXPECT_TRUE(std::filesystem::is_symlink(mine));
+      EXPECT_FALSE(std::filesystem::exists(nowhere));
+    } else {
+      std::filesystem::permissions(mine, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+      EXPECT_EQ("my own settings", ReadBytes(mine));
+    }
+
+    const Outcome forced = RunTool({"example", "--force", mine.c_str()});
+    EXPECT_EQ(CfgToolOk, forced.Status) << forced.Err;
+    EXPECT_EQ(ReadBytes(example_), ReadBytes(mine));
+    EXPECT_EQ(2u, folder_.Entries().size()) << "no temporary file is left";
+  }
+}
+
+TEST_F(CfgTool, ExampleNeverReplacesAFolder) {
+  const std::string folder = folder_.File("settings");
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  for (bool force : {false, true}) {
+    SCOPED_TRACE(force ? "with --force" : "without --force");
+    const Outcome refused =
+        force ? RunTool({"example", "--force", folder.c_str()}) : RunTool({"example", folder.c_str()});
+    EXPECT_EQ(CfgToolRefused, refused.Status);
+    EXPECT_EQ("cfgtool: " + folder + " is a folder; it was left alone\n", refused.Err);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(2u, folder_.Entries().size()) << "no temporary file is left";
+  }
 }
 
 TEST_F(CfgTool, WrongCommandLinesGiveTheUsage) {

@@ -1,8 +1,11 @@
 #include "tools/cfgtool/cfgtool_command.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "model/control_set_list.h"
+#include "storage/config_save.h"
 #include "tools/cfgtool/config_dump.h"
 #include "tools/cfgtool/example_config.h"
 
@@ -13,25 +16,37 @@ const char Usage[] =
     "       cfgtool example FILE [--force] write the example configuration to FILE\n"
     "                                      (an existing FILE only with --force)\n";
 
-bool Exists(const char* path) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return false;
-  std::fclose(file);
-  return true;
+enum class PathKind { Absent, Folder, Other };
+
+// Only for wording a failure: whether to replace was decided by the save.
+PathKind KindOf(const char* path) {
+#ifdef _WIN32
+  struct _stat info;
+  if (_stat(path, &info) != 0) return PathKind::Absent;
+#else
+  // A link to nothing is something there too.
+  struct stat info;
+  if (lstat(path, &info) != 0) return PathKind::Absent;
+#endif
+  return S_ISDIR(info.st_mode) ? PathKind::Folder : PathKind::Other;
 }
 
 int WriteExample(const char* path, bool force, std::FILE* out, std::FILE* err) {
-  if (!force && Exists(path)) {
-    std::fprintf(err, "cfgtool: %s exists already; it was left alone (give --force to replace it)\n", path);
-    return CfgToolRefused;
-  }
   ControlSetList list;
   if (!BuildExampleConfiguration(list)) {
     std::fprintf(err, "cfgtool: memory ran out while building the example\n");
     return CfgToolRefused;
   }
-  if (!list.Save(path)) {
-    std::fprintf(err, "cfgtool: cannot write %s\n", path);
+  // Without --force the save itself refuses an existing FILE, so nothing
+  // that appears meanwhile, or that cannot be read, is replaced.
+  if (!SaveConfiguration(list, path, force)) {
+    const PathKind kind = KindOf(path);
+    if (kind == PathKind::Folder)
+      std::fprintf(err, "cfgtool: %s is a folder; it was left alone\n", path);
+    else if (kind == PathKind::Other && !force)
+      std::fprintf(err, "cfgtool: %s exists already; it was left alone (give --force to replace it)\n", path);
+    else
+      std::fprintf(err, "cfgtool: cannot write %s\n", path);
     return CfgToolRefused;
   }
   std::fprintf(out, "Wrote the example configuration (%ld control sets) to %s\n", static_cast<long>(list.Count), path);
