@@ -9,9 +9,26 @@ set -u
 : "${TOBRELFIN_XVFB_PIDFILE:?TOBRELFIN_XVFB_PIDFILE must name the pid file}"
 number=${DISPLAY#:}
 
+# True when process $1 is an Xvfb serving this display: after a reboot or a
+# reuse of the id, the pid file can name an unrelated process.
+is_our_xvfb() {
+  [ -r "/proc/$1/cmdline" ] || return 1
+  tr '\0' '\n' <"/proc/$1/cmdline" 2>/dev/null | {
+    read -r program || exit 1
+    case "${program##*/}" in Xvfb) ;; *) exit 1 ;; esac
+    while read -r argument; do [ "$argument" = "$DISPLAY" ] && exit 0; done
+    exit 1
+  }
+}
+
 stop_ours() {
   if [ -f "$TOBRELFIN_XVFB_PIDFILE" ]; then
     pid=$(cat "$TOBRELFIN_XVFB_PIDFILE")
+    case "$pid" in *[!0-9]* | "") pid="" ;; esac
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && ! is_our_xvfb "$pid"; then
+      echo "process $pid of $TOBRELFIN_XVFB_PIDFILE is not the Xvfb of $DISPLAY; left alone" >&2
+      pid=""
+    fi
     if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
       kill "$pid" 2>/dev/null
       tries=0

@@ -9,9 +9,15 @@ build=$1 appdata=$2 script=$3
 
 # A prefix of its own, apart from the tests' one, which their runs may stop at any time.
 export WINEPREFIX="$build/demo-wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+# No Wine process of this prefix may outlive the display, however the demo ends.
+trap 'wineserver -k 2>/dev/null' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 sh "$(dirname "$0")/../../tests/wine/prepare_prefix.sh" || exit 1
 
-wine "$build/remote-host.exe" --plugin "$build/Tobrelfin.dll" --appdata "$appdata" --script "$script"
+# In the background, so that a signal is acted on at once, not after the demo.
+wine "$build/remote-host.exe" --plugin "$build/Tobrelfin.dll" --appdata "$appdata" --script "$script" &
+wait $!
 status=$?
 
 echo
@@ -29,6 +35,4 @@ else
   status=1
 fi
 
-# No Wine process of ours may outlive the display.
-wineserver -k 2>/dev/null
 exit $status
