@@ -10,6 +10,7 @@
 
 #include "model/control_set_list.h"
 #include "tests/storage/temp_folder.h"
+#include "tests/tools/read_back.h"
 #include "tools/cfgtool/cfgtool_command.h"
 #include "tools/cfgtool/example_config.h"
 
@@ -20,16 +21,6 @@ struct Outcome {
   std::string Out;
   std::string Err;
 };
-
-std::string ReadBack(std::FILE* file) {
-  std::string text;
-  std::rewind(file);
-  char block[4096];
-  std::size_t got;
-  while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
-  std::fclose(file);
-  return text;
-}
 
 Outcome RunTool(std::vector<const char*> arguments) {
   arguments.insert(arguments.begin(), "cfgtool");

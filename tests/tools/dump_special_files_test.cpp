@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/storage/temp_folder.h"
+#include "tests/tools/read_back.h"
 #include "tools/cfgtool/cfgtool_command.h"
 
 #ifndef _WIN32
@@ -25,16 +26,6 @@ struct Dump {
   int Status;
   std::string Out;
 };
-
-std::string ReadBack(std::FILE* file) {
-  std::string text;
-  std::rewind(file);
-  char block[4096];
-  std::size_t got;
-  while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
-  std::fclose(file);
-  return text;
-}
 
 void RunDumpInto(const std::string& path, std::FILE* out, std::FILE* err, int& status) {
   const char* arguments[] = {"cfgtool", "dump", path.c_str()};
