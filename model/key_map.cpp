@@ -2,8 +2,11 @@
 
 #include <new>
 
-KeyMap::KeyMap() {
+KeyMap::KeyMap() { Reset(); }
+
+void KeyMap::Reset() {
   for (int i = 0; i < KeyMapSize; ++i) {
+    Entries[i].Action.Destroy();
     Entries[i].Button = static_cast<ButtonCode>(i / EventCount);
     Entries[i].Event = static_cast<ButtonEvent>(i % EventCount);
   }

@@ -51,9 +51,11 @@ class KeyMap final : public Map {
     return (button < ButtonCount && event < EventCount) ? &Entries[button * EventCount + event] : nullptr;
   }
 
-  // Every entry becomes button 0, event 0, a disabled NoAction (the reader
-  // then stores the button and event of each record it reads).
+  // Every entry becomes button 0, event 0, a disabled NoAction.
   void Clear();
+  // Every entry names its own position again and holds a disabled NoAction,
+  // as after construction.
+  void Reset();
   // Returns false, with this map unchanged, when memory runs out.
   bool CopyFrom(const KeyMap& other);
 };

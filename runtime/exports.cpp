@@ -36,8 +36,6 @@ extern "C" {
 
 std::uint32_t TOBRELFIN_EXPORT_CALL PluginHandleKey(std::uint32_t ignored, std::uint32_t button, std::uint32_t event) {
   try {
-    // Start-up that ran out of memory leaves no set to dispatch to.
-    if (ActiveSet == nullptr || DefaultSet == nullptr) return 0;
     return HandleKey(ignored, button, event);
   } catch (...) {
     return 0;  // not consumed: the host goes on as if the plug-in had no mapping

@@ -41,8 +41,7 @@ bool ProcessMap::Read(ConfigReader& file, std::uint8_t) {
   if (file.HasError()) return false;
   // Entries cut short keep what was read, as they always have.
   if (cutIn >= 0) file.NoteEnd("inside the process map, entry %ld", static_cast<long>(cutIn));
-  Clear();
-  Swap(fresh);
+  Swap(fresh);  // `fresh` now holds the old entries and releases them
   return true;
 }
 

@@ -10,13 +10,9 @@ constexpr std::uint64_t MinSequenceRecord = 4 + 2;
 }  // namespace
 
 bool KeyMap::Read(ConfigReader& file, std::uint8_t version) {
-  Clear();
   // Entries that no record names keep naming their own position, so that
   // writing the map back cannot pour them all onto button 0, Released.
-  for (int i = 0; i < KeyMapSize; ++i) {
-    Entries[i].Button = static_cast<ButtonCode>(i / EventCount);
-    Entries[i].Event = static_cast<ButtonEvent>(i % EventCount);
-  }
+  Reset();
   for (int record = 0; record < KeyMapSize && file.Good(); ++record) {
     std::uint8_t button = 0;
     std::uint8_t event = 0;

@@ -7,15 +7,9 @@
 #include <new>
 
 bool ConfigReader::Read(void* out, std::size_t size) {
-  if (error_ || end_) return false;
-  if (size > Remaining()) {
-    endOffset_ = position_;
-    position_ = size_;
-    end_ = true;
-    return false;
-  }
-  if (size > 0) std::memcpy(out, data_ + position_, size);
-  position_ += size;
+  const std::uint8_t* span = ReadSpan(size);
+  if (span == nullptr) return false;
+  if (size > 0) std::memcpy(out, span, size);
   return true;
 }
 
@@ -68,34 +62,33 @@ bool ConfigReader::Fits(std::uint64_t count, std::uint64_t recordSize) const {
   return count <= Remaining() / recordSize;
 }
 
+void ConfigReader::Note(ProblemKind kind, std::size_t offset, const char* format, va_list arguments) {
+  // The first problem wins; a remark gives way to a real problem.
+  if (problem_ != ProblemKind::None && (problem_ != ProblemKind::Remark || kind == ProblemKind::Remark)) return;
+  problem_ = kind;
+  problemOffset_ = offset;
+  std::vsnprintf(text_, sizeof text_, format, arguments);
+}
+
 void ConfigReader::Fail(std::size_t offset, const char* format, ...) {
   error_ = true;
-  if (problem_ != ProblemKind::None && problem_ != ProblemKind::Remark) return;
-  problem_ = ProblemKind::Error;
-  problemOffset_ = offset;
   va_list arguments;
   va_start(arguments, format);
-  std::vsnprintf(text_, sizeof text_, format, arguments);
+  Note(ProblemKind::Error, offset, format, arguments);
   va_end(arguments);
 }
 
 void ConfigReader::NoteEnd(const char* format, ...) {
-  if (problem_ != ProblemKind::None && problem_ != ProblemKind::Remark) return;
-  problem_ = ProblemKind::End;
-  problemOffset_ = endOffset_;
   va_list arguments;
   va_start(arguments, format);
-  std::vsnprintf(text_, sizeof text_, format, arguments);
+  Note(ProblemKind::End, endOffset_, format, arguments);
   va_end(arguments);
 }
 
 void ConfigReader::Remark(std::size_t offset, const char* format, ...) {
-  if (problem_ != ProblemKind::None) return;
-  problem_ = ProblemKind::Remark;
-  problemOffset_ = offset;
   va_list arguments;
   va_start(arguments, format);
-  std::vsnprintf(text_, sizeof text_, format, arguments);
+  Note(ProblemKind::Remark, offset, format, arguments);
   va_end(arguments);
 }
 

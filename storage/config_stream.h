@@ -2,6 +2,7 @@
 // whole file held in memory, and a writer that collects the bytes to save.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
@@ -62,6 +63,8 @@ class ConfigReader {
   std::size_t ProblemOffset() const { return problemOffset_; }
 
  private:
+  void Note(ProblemKind kind, std::size_t offset, const char* format, va_list arguments);
+
   const std::uint8_t* data_;
   std::size_t size_;
   std::size_t position_ = 0;
