@@ -17,7 +17,6 @@ need_command wine wine
 need_package wine32:i386
 need_command Xvfb xvfb
 need_command xdpyinfo x11-utils
-need_command import imagemagick
 need_command clang++ clang
 need_file /usr/src/googletest/CMakeLists.txt googletest
 need_file /usr/include/gtest/gtest.h libgtest-dev

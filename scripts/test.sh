@@ -66,12 +66,8 @@ if build bench; then
   fi
 fi
 
-for extra in tests/fuzz/run.sh; do
-  if [ -f "$extra" ]; then
-    echo "== $extra"
-    if bash "$extra"; then passed=$((passed + 1)); else failed=$((failed + 1)); status=1; fi
-  fi
-done
+echo "== fuzzing the configuration reader"
+if bash tests/fuzz/run.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); status=1; fi
 
 echo
 echo "all: $passed passed, $failed failed"
