@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "tests/model/model_fixtures.h"
 
 TEST(Action, ConstructedIsDisabledNoActionWithClearedPayload) {
@@ -62,6 +64,8 @@ TEST(Action, ResetKeepsFlagsReleasesStringsAndClearsThePayload) {
 }
 
 TEST(Action, ReplaceReferenceTouchesControlSetActionsOfEveryModeOnly) {
+  // Rows of other types hold payload bytes that would read as SetIndex 3, so
+  // only the type can tell them apart from a reference to set 3.
   struct Case {
     ActionType type;
     ControlSetMode mode;
@@ -72,12 +76,42 @@ TEST(Action, ReplaceReferenceTouchesControlSetActionsOfEveryModeOnly) {
       {ActionType::ControlSetAction, ControlSetMode::DeferTo, 3, 1},
       {ActionType::ControlSetAction, ControlSetMode::ActivateByFocus, 3, 1},
       {ActionType::ControlSetAction, ControlSetMode::Activate, 2, 2},
+      {ActionType::UseMouse, ControlSetMode::Activate, 3, 3},
+      {ActionType::UseKeyboard, ControlSetMode::Activate, 3, 3},
+      {ActionType::WindowMessage, ControlSetMode::Activate, 3, 3},
   };
   for (const Case& c : cases) {
     Action action;
-    MakeSetAction(action, c.index, c.mode);
+    switch (c.type) {
+      case ActionType::UseMouse:
+        action.Reset(ActionType::UseMouse);
+        action.Mouse.MouseData[0] = static_cast<std::uint16_t>(c.index);
+        action.Mouse.MouseData[1] = 0;
+        break;
+      case ActionType::UseKeyboard:
+        action.Reset(ActionType::UseKeyboard);
+        action.Keys.VirtualKey = static_cast<std::uint8_t>(c.index);
+        break;
+      case ActionType::WindowMessage:
+        action.Reset(ActionType::WindowMessage);
+        action.Window.Target = static_cast<WindowTarget>(c.index);
+        break;
+      default:
+        MakeSetAction(action, c.index, c.mode);
+        break;
+    }
+    std::int32_t asIndex = 0;
+    std::memcpy(&asIndex, &action.Set, sizeof(asIndex));
+    ASSERT_EQ(asIndex, c.index) << "row of type " << int(c.type) << " must read as its index";
+    unsigned char before[sizeof(Action)];
+    std::memcpy(before, &action, sizeof(Action));
+
     action.ReplaceReference(3, 1);
-    EXPECT_EQ(action.Set.SetIndex, c.expected);
+    std::memcpy(&asIndex, &action.Set, sizeof(asIndex));
+    EXPECT_EQ(asIndex, c.expected) << "type " << int(c.type);
+    if (c.index == c.expected) {
+      EXPECT_EQ(std::memcmp(before, &action, sizeof(Action)), 0) << "type " << int(c.type) << " payload changed";
+    }
   }
 
   Action message;

@@ -72,9 +72,11 @@ TEST_F(Commit, RunningOutOfMemoryLeavesLiveSetsAndTheReferencesAsTheyWere) {
     if (!FailingAllocator::Refused()) {
       EXPECT_TRUE(committed);
       EXPECT_STREQ(ActiveSet->Name, "Video");
+      EXPECT_EQ(FailingAllocator::AllocationsSinceArmed(), n) << "every allocation of the commit was refused once";
       break;
     }
     SCOPED_TRACE(n);
+    ASSERT_EQ(FailingAllocator::AllocationsSinceArmed(), n) << "refused after the wrong number of allocations";
     ASSERT_FALSE(committed);
     ASSERT_EQ(LiveSets.Count, 2);
     EXPECT_EQ(LiveSets.GetItem(0), oldDefault);

@@ -111,36 +111,50 @@ TEST(ButtonFromShortName, IgnoresAsciiCaseOnly) {
   EXPECT_EQ(ButtonFromShortName(nullptr), 255);
 }
 
-TEST(ParseSequence, TextsWithTheirOutcomeAndReportedRest) {
+TEST(ParseSequence, TextsThatParseGiveTheirButtons) {
   const struct {
     const char* Text;
-    const char* Rest;  // "<parsed>" on success
     std::vector<ButtonCode> Buttons;
   } cases[] = {
-      {"LClk,Vol+,0", "<parsed>", {11, 25, 0}},
-      {" lclk , VOL+ ,0 ", "<parsed>", {11, 25, 0}},
-      {"L Clk,v o l +,  0", "<parsed>", {11, 25, 0}},
-      {"TV-2", "<parsed>", {56}},
-      {"ati", "<parsed>", {54}},
-      {"Resiz", "<parsed>", {48}},
-      {"1,,2", ",2", {}},
-      {"1, ,2", " ,2", {}},
-      {"1,2,", "", {}},
-      {"1,2, ", " ", {}},
-      {",1", ",1", {}},
-      {" ,1", " ,1", {}},
-      {"LClick", "LClick", {}},
-      {"Vol+,Chann", "Chann", {}},
-      {"Hand, xyz", " xyz", {}},
-      {"1,\t2", "\t2", {}},
-      {"1;2", "1;2", {}},
-      {"Vol+,LClick,Hand", "LClick,Hand", {}},
-      {"Vol+,bad,worse", "bad,worse", {}},
+      {"LClk,Vol+,0", {11, 25, 0}},
+      {" lclk , VOL+ ,0 ", {11, 25, 0}},
+      {"L Clk,v o l +,  0", {11, 25, 0}},
+      {"TV-2", {56}},
+      {"ati", {54}},
+      {"Resiz", {48}},
   };
   for (const auto& c : cases) {
-    OwnedSequence sequence;
-    EXPECT_EQ(ParseRest(sequence.Value, c.Text), c.Rest) << '"' << c.Text << '"';
+    OwnedSequence sequence({9});
+    EXPECT_EQ(ParseRest(sequence.Value, c.Text), "<parsed>") << '"' << c.Text << '"';
     EXPECT_EQ(sequence.Buttons(), c.Buttons) << '"' << c.Text << '"';
+  }
+}
+
+TEST(ParseSequence, TextsThatFailReportTheirRestAndLeaveTheSequenceAsItWas) {
+  const struct {
+    const char* Text;
+    const char* Rest;
+  } cases[] = {
+      {"1,,2", ",2"},
+      {"1, ,2", " ,2"},
+      {"1,2,", ""},
+      {"1,2, ", " "},
+      {",1", ",1"},
+      {" ,1", " ,1"},
+      {"LClick", "LClick"},
+      {"Vol+,Chann", "Chann"},
+      {"Hand, xyz", " xyz"},
+      {"1,\t2", "\t2"},
+      {"1;2", "1;2"},
+      {"Vol+,LClick,Hand", "LClick,Hand"},
+      {"Vol+,bad,worse", "bad,worse"},
+  };
+  for (const auto& c : cases) {
+    OwnedSequence sequence({9});
+    const ButtonCode* buttons = sequence.Value.Buttons;
+    EXPECT_EQ(ParseRest(sequence.Value, c.Text), c.Rest) << '"' << c.Text << '"';
+    EXPECT_EQ(sequence.Buttons(), std::vector<ButtonCode>{9}) << '"' << c.Text << '"';
+    EXPECT_EQ(sequence.Value.Buttons, buttons) << '"' << c.Text << '"';
   }
 }
 
@@ -197,6 +211,8 @@ TEST(ParseSequence, ReportsWhetherMemoryRanOut) {
 TEST(ParseSequence, ArbitraryTextNeverLeadsOutsideTheText) {
   const char alphabet[] = {',', ' ', '\t', 'a', 'A', 'l', 'C', 'k', '1', '+', '-', '\xff', 'D', 'P', 'R', 'v', 'o'};
   std::uint32_t state = 12345;
+  int parsed = 0;
+  int failed = 0;
   for (int round = 0; round < 5000; ++round) {
     std::string text;
     state = state * 1103515245u + 12345u;
@@ -208,15 +224,19 @@ TEST(ParseSequence, ArbitraryTextNeverLeadsOutsideTheText) {
     OwnedSequence sequence({9});
     const char* at = ParseSequence(sequence.Value, text.c_str());
     if (at != nullptr) {
+      ++failed;
       ASSERT_GE(at, text.c_str()) << '"' << text << '"';
       ASSERT_LE(at, text.c_str() + text.size()) << '"' << text << '"';
       ASSERT_EQ(sequence.Buttons(), std::vector<ButtonCode>{9}) << '"' << text << '"';
       continue;
     }
+    ++parsed;
     const std::size_t commas = static_cast<std::size_t>(std::count(text.begin(), text.end(), ','));
     ASSERT_LE(sequence.Value.Length, commas + 1) << '"' << text << '"';
     for (ButtonCode code : sequence.Buttons()) ASSERT_LT(code, ButtonCount) << '"' << text << '"';
   }
+  EXPECT_GT(parsed, 0) << "the texts must include some that parse";
+  EXPECT_GT(failed, 0) << "the texts must include some that fail";
 }
 
 // Every allocation a parse or a format makes may fail; each failure must be
@@ -230,6 +250,8 @@ TEST(SequenceTextOutOfMemory, ParseFailsCleanlyAtEveryAllocation) {
     const char* at = ParseSequence(sequence.Value, text, &outOfMemory);
     const bool refused = FailingAllocator::Refused();
     FailingAllocator::Disarm();
+    ASSERT_EQ(FailingAllocator::AllocationsSinceArmed(), allowed)
+        << (refused ? "refused after the wrong number of allocations" : "a parse allocation was never refused");
     if (!refused) {
       EXPECT_EQ(at, nullptr);
       EXPECT_EQ(sequence.Buttons(), (std::vector<ButtonCode>{37, 39, 40}));
