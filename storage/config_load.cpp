@@ -61,9 +61,9 @@ std::uint64_t MinSetRecord(std::uint8_t version) {
   return 4 + 180 * 4 + 4 + (version >= 2 ? 4 : 0) + (version >= 3 ? 1 : 0);
 }
 
-// The whole file in one new block the caller releases with delete[]. Null,
-// with a report, when it cannot be opened or read or is too large.
-std::uint8_t* ReadWholeFile(const char* path, std::size_t* size, LoadReport* report) {
+}  // namespace
+
+std::uint8_t* ReadConfigurationFile(const char* path, std::size_t* size, LoadReport* report) {
   std::FILE* stream = path != nullptr ? std::fopen(path, "rb") : nullptr;
   if (stream == nullptr) {
     Report(report, false, 0, "the file cannot be opened");
@@ -107,7 +107,6 @@ std::uint8_t* ReadWholeFile(const char* path, std::size_t* size, LoadReport* rep
   *size = used;
   return data;
 }
-}  // namespace
 
 bool LoadConfigurationBytes(ControlSetList& list, const std::uint8_t* data, std::size_t size, LoadReport* report) {
   ConfigReader file(data, size);
@@ -175,7 +174,7 @@ bool LoadConfigurationBytes(ControlSetList& list, const std::uint8_t* data, std:
 
 bool LoadConfiguration(ControlSetList& list, const char* path, LoadReport* report) {
   std::size_t size = 0;
-  std::uint8_t* data = ReadWholeFile(path, &size, report);
+  std::uint8_t* data = ReadConfigurationFile(path, &size, report);
   if (data == nullptr) return false;
   const bool loaded = LoadConfigurationBytes(list, data, size, report);
   delete[] data;

@@ -28,5 +28,10 @@ struct LoadReport {
 // read when reading stops part-way. `report` may be null.
 bool LoadConfiguration(ControlSetList& list, const char* path, LoadReport* report);
 
-// The same from bytes in memory (the fuzzer and the tests use it).
+// The same from bytes in memory (the fuzzer, the tests and cfgtool use it).
 bool LoadConfigurationBytes(ControlSetList& list, const std::uint8_t* data, std::size_t size, LoadReport* report);
+
+// The whole file in one new block the caller releases with delete[], its
+// length in `*size`. Null, with a report, when the file cannot be opened or
+// read or is larger than MaxConfigFileSize. `report` may be null.
+std::uint8_t* ReadConfigurationFile(const char* path, std::size_t* size, LoadReport* report);

@@ -126,6 +126,14 @@ TEST_F(CfgTool, FilesThatDoNotLoadSayWhatWentWrongWhereAndShowWhatWasRead) {
        {"Stored set count: 0\n", "Control sets read: 0\n", "Error: the set count is 0, at byte offset 1.\n"},
        {"Set 0:"}},
       {"an empty file", "", {"Size: 0 bytes\n", "Error: the file is empty, at byte offset 0.\n"}, {"Version:"}},
+      {"only a version byte",
+       std::string("\x03", 1),
+       {"Size: 1 bytes\n", "Version: 3\n", "Error: the file ends inside its header"},
+       {"Stored set count:"}},
+      {"a header cut inside the current index",
+       std::string("\x03\x02\x00\x00\x00\x01", 6),
+       {"Size: 6 bytes\n", "Version: 3\n", "Stored set count: 2\n", "Error: the set count 2 does not fit"},
+       {"Stored current index:"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -8,6 +8,7 @@
 #include "model/control_set_list.h"
 #include "model/owned_string.h"
 #include "storage/config_load.h"
+#include "storage/config_stream.h"
 #include "ui/action_description.h"
 #include "ui/key_names.h"
 #include "ui/name_tables.h"
@@ -96,9 +97,9 @@ void PrintAction(std::FILE* out, const ControlSetList& list, const Action& actio
       PrintString(out, action.Run.Parameters);
       std::fputs(", directory ", out);
       PrintString(out, action.Run.Directory);
+      // A negative value turns into a large unsigned one: "unknown" too.
       std::fprintf(out, ", show command %d (%s)", action.Run.ShowCommand,
-                   action.Run.ShowCommand >= 0 ? NameOr(ShowStateNames, static_cast<unsigned>(action.Run.ShowCommand))
-                                               : "unknown");
+                   NameOr(ShowStateNames, static_cast<unsigned>(action.Run.ShowCommand)));
       break;
     case ActionType::UseKeyboard: {
       char key[KeyNameBufferSize];
@@ -191,36 +192,18 @@ void PrintProcessMap(std::FILE* out, const ControlSetList& list) {
   }
 }
 
-// The header fields as stored, before any check. False when the file has
-// not even a version byte.
-struct Header {
-  std::size_t Size = 0;
-  int Fields = 0;  // how many of the three fields the file holds
-  std::uint8_t Version = 0;
-  std::int32_t SetCount = 0;
-  std::int32_t Current = 0;
-};
-
-std::int32_t LittleEndian32(const std::uint8_t* bytes) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-                                   static_cast<std::uint32_t>(bytes[2]) << 16 |
-                                   static_cast<std::uint32_t>(bytes[3]) << 24);
-}
-
-bool ReadHeader(const char* path, Header& header) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return false;
-  std::uint8_t bytes[9] = {};
-  const std::size_t got = std::fread(bytes, 1, sizeof bytes, file);
-  std::fseek(file, 0, SEEK_END);
-  const long size = std::ftell(file);
-  std::fclose(file);
-  header.Size = size > 0 ? static_cast<std::size_t>(size) : 0;
-  header.Fields = got >= 9 ? 3 : got >= 5 ? 2 : got >= 1 ? 1 : 0;
-  header.Version = bytes[0];
-  if (header.Fields >= 2) header.SetCount = LittleEndian32(bytes + 1);
-  if (header.Fields >= 3) header.Current = LittleEndian32(bytes + 5);
-  return true;
+// The size and the header fields as stored, before any check: as many of
+// the version, the set count and the current index as the file holds.
+void PrintHeader(std::FILE* out, const std::uint8_t* data, std::size_t size) {
+  std::fprintf(out, "Size: %lu bytes\n", static_cast<unsigned long>(size));
+  ConfigReader file(data, size);
+  std::uint8_t version = 0;
+  std::int32_t setCount = 0;
+  std::int32_t current = 0;
+  const int fields = !file.ReadU8(version) ? 0 : !file.ReadI32(setCount) ? 1 : !file.ReadI32(current) ? 2 : 3;
+  if (fields >= 1) std::fprintf(out, "Version: %u\n", version);
+  if (fields >= 2) std::fprintf(out, "Stored set count: %ld\n", static_cast<long>(setCount));
+  if (fields >= 3) std::fprintf(out, "Stored current index: %ld\n", static_cast<long>(current));
 }
 
 // What the path names when it is there but is not a regular file: opening
@@ -245,17 +228,15 @@ bool DumpConfiguration(const char* path, std::FILE* out) {
     std::fprintf(out, "Error: that is %s, not a regular file; it was not opened.\n", kind);
     return false;
   }
-  Header header;
-  if (ReadHeader(path, header)) {
-    std::fprintf(out, "Size: %lu bytes\n", static_cast<unsigned long>(header.Size));
-    if (header.Fields >= 1) std::fprintf(out, "Version: %u\n", header.Version);
-    if (header.Fields >= 2) std::fprintf(out, "Stored set count: %ld\n", static_cast<long>(header.SetCount));
-    if (header.Fields >= 3) std::fprintf(out, "Stored current index: %ld\n", static_cast<long>(header.Current));
-  }
-
-  ControlSetList list;
+  // Read once: the header lines and the load come from the same bytes. A file
+  // that cannot be read (or is over the size limit) shows no header lines.
   LoadReport report{};
-  const bool loaded = LoadConfiguration(list, path, &report);
+  std::size_t size = 0;
+  std::uint8_t* data = ReadConfigurationFile(path, &size, &report);
+  if (data != nullptr) PrintHeader(out, data, size);
+  ControlSetList list;
+  const bool loaded = data != nullptr && LoadConfigurationBytes(list, data, size, &report);
+  delete[] data;
   std::fprintf(out, "Control sets read: %ld\n", static_cast<long>(list.Count));
   if (list.Count > 0) std::fprintf(out, "Current index: %ld\n", static_cast<long>(list.Current));
   for (std::int32_t i = 0; i < list.Count; ++i) PrintSet(out, list, i);
