@@ -140,6 +140,29 @@ TEST(HostCommandLine, OptionsEventsAndTheScriptComeTogether) {
   EXPECT_EQ(HostEventKind::Configure, options.Events[5].Kind);
 }
 
+// Where the mapping below sends "@script".
+std::string MappedScriptPath;
+
+std::string MapForTest(const std::string& path) { return path == "@script" ? MappedScriptPath : "mapped:" + path; }
+
+TEST(HostCommandLine, OnlyOptionValuesAreMappedAndTheScriptIsLoadedFromItsMappedPath) {
+  ScriptFile script("press B\n");
+  MappedScriptPath = script.Path();
+  // The echo takes "--plugin" as its text: that is no option, so nothing after it is a path.
+  const char* argv[] = {"remote-host", "--appdata", "/data", "echo", "--plugin", "--script", "@script"};
+  HostOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseHostCommandLine(sizeof argv / sizeof argv[0], argv, options, error, MapForTest)) << error;
+  EXPECT_EQ("mapped:/data", options.AppData);
+  EXPECT_EQ("", options.Plugin);
+  EXPECT_EQ(script.Path(), options.Script);
+  ASSERT_EQ(2u, options.Events.size());
+  EXPECT_EQ(HostEventKind::Press, options.Events[0].Kind);
+  EXPECT_EQ(43, options.Events[0].Button);
+  EXPECT_EQ(HostEventKind::Echo, options.Events[1].Kind);
+  EXPECT_EQ("--plugin", options.Events[1].Text);
+}
+
 TEST(HostCommandLine, MistakesAreRefusedWithWhatIsWrong) {
   ScriptFile script("press 1\npress 2\nbogus\n");
   const std::string path = script.Path();

@@ -1,11 +1,26 @@
 #include "tools/cfgtool/example_config.h"
 
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 #include "model/control_set_list.h"
 #include "model/owned_string.h"
 
 namespace {
+
+// Messages the example posts; WM_APP (0x8000) plus 1, 2 and 3.
+constexpr std::uint32_t ExampleKeyMapMessage = 0x8001;    // Number 2 of "Default"
+constexpr std::uint32_t ExampleSequenceMessage = 0x8002;  // the sequence A, B, C
+constexpr std::uint32_t ExampleFocusMessage = 0x8003;     // Number 2 of "Browser"
+
+// The file the example's program start leaves in the AppData folder, and
+// the cmd.exe parameters that write it. cmd.exe is on every Windows; it
+// expands %AppData% itself, so its trace lands beside the configuration.
+// run_demo.sh and the remote-host test look for it by this name.
+constexpr char ExampleTraceFile[] = "Tobrelfin-example.txt";
+constexpr char TraceCommandStart[] = "/c echo Started by Tobrelfin at %TIME%> \"%AppData%\\";
+constexpr char TraceCommandEnd[] = "\"";
 
 // Virtual keys the example types.
 constexpr std::uint8_t KeyH = 0x48;
@@ -75,11 +90,11 @@ Action* AddSequence(ControlSet& set, std::initializer_list<ButtonCode> buttons) 
 bool FillDefault(ControlSet& set) {
   SetKeys(Pushed(set, Number1), KeyH, ModifierShift);
   SetMessage(Pushed(set, Number2), WindowTarget::FocusWindow, ExampleKeyMapMessage, 2, 42);
-  // cmd.exe is on every Windows; it expands %AppData% itself, so its trace
-  // lands beside the configuration.
-  if (!SetProgram(Pushed(set, Number3), "cmd.exe",
-                  "/c echo Started by Tobrelfin at %TIME%> \"%AppData%\\Tobrelfin-example.txt\"", 0))
-    return false;
+  char trace[sizeof TraceCommandStart + sizeof ExampleTraceFile + sizeof TraceCommandEnd];
+  std::strcpy(trace, TraceCommandStart);
+  std::strcat(trace, ExampleTraceFile);
+  std::strcat(trace, TraceCommandEnd);
+  if (!SetProgram(Pushed(set, Number3), "cmd.exe", trace, 0)) return false;
   SetControlSet(Pushed(set, Play), MediaIndex, ControlSetMode::Activate);
   SetControlSet(Pushed(set, Web), BrowserIndex, ControlSetMode::Activate);
   SetControlSet(Pushed(set, Hand), DefaultIndex, ControlSetMode::ActivateByFocus);
@@ -115,7 +130,7 @@ bool FillMedia(ControlSet& set) {
   return true;
 }
 
-bool FillBrowser(ControlSet& set) {
+void FillBrowser(ControlSet& set) {
   set.Sequences.Suppress = SuppressMode::Never;
   SetKeys(Pushed(set, Number1), KeyF5);
   SetMessage(Pushed(set, Number2), WindowTarget::LastActivationWindow, ExampleFocusMessage, 0, -1);
@@ -126,7 +141,6 @@ bool FillBrowser(ControlSet& set) {
   SetKeys(set.Keys.GetEntry(Down, EventHeld)->Action, KeyPageDown);
   SetKeys(Pushed(set, ChannelUp), KeyTab, ModifierControl);
   SetKeys(Pushed(set, ChannelDown), KeyTab, ModifierControl | ModifierShift);
-  return true;
 }
 
 }  // namespace
@@ -136,7 +150,8 @@ bool BuildExampleConfiguration(ControlSetList& list) {
   ControlSet* media = list.AddNamed("Media");
   ControlSet* browser = list.AddNamed("Browser");
   if (defaultSet == nullptr || media == nullptr || browser == nullptr) return false;
-  if (!FillDefault(*defaultSet) || !FillMedia(*media) || !FillBrowser(*browser)) return false;
+  if (!FillDefault(*defaultSet) || !FillMedia(*media)) return false;
+  FillBrowser(*browser);
   // Entries end a process image path; the first that matches wins. The last
   // one lets the test window of remote-host choose "Browser" by focus.
   return list.Processes.Add("\\firefox.exe", BrowserIndex) != nullptr &&

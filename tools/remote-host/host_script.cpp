@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "model/owned_string.h"
 #include "ui/sequence_text.h"
@@ -23,18 +25,29 @@ std::vector<std::string> SplitWords(const std::string& line) {
   return words;
 }
 
-// A decimal number without sign; false when it is none or too large.
-bool ParseMilliseconds(const std::string& word, std::uint32_t& value) {
-  if (word.empty() || word.size() > 9) return false;
+// `length` decimal digits without sign, 1 to `maxDigits` of them (at most 9,
+// so that the value fits); false for anything else, `value` then unchanged.
+bool ParseDecimal(const char* text, std::size_t length, std::size_t maxDigits, std::uint32_t& value) {
+  if (length == 0 || length > maxDigits) return false;
   std::uint32_t result = 0;
-  for (char c : word) {
-    if (c < '0' || c > '9') return false;
-    result = result * 10 + static_cast<std::uint32_t>(c - '0');
+  for (std::size_t i = 0; i < length; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    result = result * 10 + static_cast<std::uint32_t>(text[i] - '0');
   }
-  if (result > MaxWaitMilliseconds) return false;
   value = result;
   return true;
 }
+
+// A number of milliseconds from 0 to MaxWaitMilliseconds.
+bool ParseMilliseconds(const std::string& word, std::uint32_t& value) {
+  std::uint32_t result = 0;
+  if (!ParseDecimal(word.data(), word.size(), 9, result) || result > MaxWaitMilliseconds) return false;
+  value = result;
+  return true;
+}
+
+// "0 to 59": the numbers that name buttons.
+std::string ButtonNumbers() { return "0 to " + std::to_string(ButtonCount - 1); }
 
 struct EventWord {
   const char* Word;
@@ -76,11 +89,11 @@ bool ParseEvent(const std::vector<std::string>& words, std::size_t& at, const st
     case HostEventKind::Hold:
     case HostEventKind::Press:
       if (at >= words.size()) {
-        error = keyword + " needs a button: its short name or its number 0 to 59";
+        error = keyword + " needs a button: its short name or its number " + ButtonNumbers();
         return false;
       }
       if (!ParseButtonName(words[at].c_str(), event.Button)) {
-        error = "unknown button \"" + words[at] + "\" (a short name such as Vol+ or a number 0 to 59)";
+        error = "unknown button \"" + words[at] + "\" (a short name such as Vol+ or a number " + ButtonNumbers() + ")";
         return false;
       }
       ++at;
@@ -91,7 +104,8 @@ bool ParseEvent(const std::vector<std::string>& words, std::size_t& at, const st
         return false;
       }
       if (!ParseMilliseconds(words[at], event.Milliseconds)) {
-        error = "wait: \"" + words[at] + "\" is not a number of milliseconds from 0 to 600000";
+        error = "wait: \"" + words[at] + "\" is not a number of milliseconds from 0 to " +
+                std::to_string(MaxWaitMilliseconds);
         return false;
       }
       ++at;
@@ -110,12 +124,14 @@ bool ParseEvent(const std::vector<std::string>& words, std::size_t& at, const st
   return false;
 }
 
-// A line without its comment: from a '#' that starts the line or follows a blank.
-std::string StripComment(const std::string& line) {
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '#' && (i == 0 || IsBlank(line[i - 1]))) return line.substr(0, i);
+// Drops a comment: a '#' that starts the line or follows a blank starts a word.
+void DropComment(std::vector<std::string>& words) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i][0] == '#') {
+      words.resize(i);
+      return;
+    }
   }
-  return line;
 }
 
 // The text of an echo line: everything after the keyword and one run of blanks.
@@ -133,21 +149,15 @@ std::string EchoText(const std::string& line) {
 
 bool ParseButtonName(const char* name, ButtonCode& button) {
   if (name == nullptr || name[0] == '\0') return false;
-  const std::size_t length = std::strlen(name);
-  if (length <= 5) {
-    const ButtonCode code = ButtonFromShortName(name);
-    if (code != NoButton) {
-      button = code;
-      return true;
-    }
+  const ButtonCode code = ButtonFromShortName(name);
+  if (code != NoButton) {
+    button = code;
+    return true;
   }
-  if (length > 2) return false;
-  unsigned value = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    if (name[i] < '0' || name[i] > '9') return false;
-    value = value * 10 + static_cast<unsigned>(name[i] - '0');
-  }
-  if (value >= static_cast<unsigned>(ButtonCount)) return false;
+  // One or two digits: "07" is 7, "007" is no button.
+  std::uint32_t value = 0;
+  if (!ParseDecimal(name, std::strlen(name), 2, value) || value >= static_cast<std::uint32_t>(ButtonCount))
+    return false;
   button = static_cast<ButtonCode>(value);
   return true;
 }
@@ -168,11 +178,10 @@ bool ParseHostScript(const std::string& text, std::vector<HostEvent>& events, st
     HostEventKind kind;
     const bool isEcho = FindEventWord(words[0], kind) && kind == HostEventKind::Echo;
     std::string echoText;
-    if (isEcho) {
+    if (isEcho)
       echoText = EchoText(line);
-    } else {
-      words = SplitWords(StripComment(line));
-    }
+    else
+      DropComment(words);
     std::size_t at = 0;
     HostEvent event;
     if (!ParseEvent(words, at, isEcho ? &echoText : nullptr, event, error)) {
@@ -186,7 +195,7 @@ bool ParseHostScript(const std::string& text, std::vector<HostEvent>& events, st
     }
     parsed.push_back(event);
   }
-  events.insert(events.end(), parsed.begin(), parsed.end());
+  events.insert(events.end(), std::make_move_iterator(parsed.begin()), std::make_move_iterator(parsed.end()));
   return true;
 }
 
@@ -213,7 +222,8 @@ bool LoadHostScript(const char* path, std::vector<HostEvent>& events, std::strin
   return true;
 }
 
-bool ParseHostCommandLine(int argc, const char* const* argv, HostOptions& options, std::string& error) {
+bool ParseHostCommandLine(int argc, const char* const* argv, HostOptions& options, std::string& error,
+                          PathMapping mapPath) {
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) words.push_back(argv[i]);
 
@@ -234,7 +244,7 @@ bool ParseHostCommandLine(int argc, const char* const* argv, HostOptions& option
       std::string& target = word == "--plugin"    ? options.Plugin
                             : word == "--appdata" ? options.AppData
                                                   : options.Script;
-      target = words[at + 1];
+      target = mapPath != nullptr ? mapPath(words[at + 1]) : words[at + 1];
       at += 2;
       continue;
     }
@@ -249,8 +259,9 @@ bool ParseHostCommandLine(int argc, const char* const* argv, HostOptions& option
 
   std::vector<HostEvent> events;
   if (!options.Script.empty() && !LoadHostScript(options.Script.c_str(), events, error)) return false;
-  events.insert(events.end(), commandLineEvents.begin(), commandLineEvents.end());
-  options.Events = events;
+  events.insert(events.end(), std::make_move_iterator(commandLineEvents.begin()),
+                std::make_move_iterator(commandLineEvents.end()));
+  options.Events = std::move(events);
   return true;
 }
 

@@ -52,10 +52,17 @@ bool ParseHostScript(const std::string& text, std::vector<HostEvent>& events, st
 // or "PATH: cannot be read".
 bool LoadHostScript(const char* path, std::vector<HostEvent>& events, std::string& error);
 
+// Turns a path as typed into the one to use (remote-host makes Unix paths
+// Windows ones under Wine).
+using PathMapping = std::string (*)(const std::string& path);
+
 // Parses argv (argv[0] is the program): options first or anywhere, events as
-// words ("press" "Vol+" "wait" "200"). Loads the script when one is named.
-// On failure `error` says what is wrong and nothing is to run.
-bool ParseHostCommandLine(int argc, const char* const* argv, HostOptions& options, std::string& error);
+// words ("press" "Vol+" "wait" "200"). The values of --plugin, --appdata and
+// --script go through `mapPath` when given, before the script is loaded.
+// Loads the script when one is named. On failure `error` says what is wrong
+// and nothing is to run.
+bool ParseHostCommandLine(int argc, const char* const* argv, HostOptions& options, std::string& error,
+                          PathMapping mapPath = nullptr);
 
 // The usage text, one line per form.
 const char* HostUsage();

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <exception>
 #include <string>
-#include <vector>
 
 #include "runtime/plugin_exports.h"
 #include "tools/remote-host/host_script.h"
@@ -25,22 +24,27 @@ constexpr DWORD SettleMilliseconds = 150;
 HWND TestWindow = nullptr;
 DWORD RunStart = 0;
 
+// Flushed at once, so that every line is in the transcript even if the plug-in
+// brings the process down.
+void PrintArguments(bool timed, const char* format, va_list arguments) {
+  if (timed) std::printf("[%6lu ms] ", static_cast<unsigned long>(GetTickCount() - RunStart));
+  std::vprintf(format, arguments);
+  std::fflush(stdout);
+}
+
 void Print(const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
-  std::vprintf(format, arguments);
+  PrintArguments(false, format, arguments);
   va_end(arguments);
-  std::fflush(stdout);
 }
 
 // Every event and message line starts with the milliseconds since the run began.
 void PrintTimed(const char* format, ...) {
-  std::printf("[%6lu ms] ", static_cast<unsigned long>(GetTickCount() - RunStart));
   va_list arguments;
   va_start(arguments, format);
-  std::vprintf(format, arguments);
+  PrintArguments(true, format, arguments);
   va_end(arguments);
-  std::fflush(stdout);
 }
 
 std::string KeyName(WPARAM key) {
@@ -109,7 +113,10 @@ void LogMessage(const MSG& msg) {
   const UINT message = msg.message;
   if (IsHousekeeping(message)) return;
   const char* keyMessage = KeyMessageName(message);
-  if (keyMessage != nullptr && (message == WM_CHAR || message == WM_SYSCHAR)) {
+  // The character messages carry a character code, the others a virtual key.
+  const bool character =
+      message == WM_CHAR || message == WM_SYSCHAR || message == WM_DEADCHAR || message == WM_SYSDEADCHAR;
+  if (keyMessage != nullptr && character) {
     const unsigned code = static_cast<unsigned>(msg.wParam);
     if (code >= 0x20 && code < 0x7F)
       PrintTimed("  test window: %s '%c'\n", keyMessage, static_cast<char>(code));
@@ -118,18 +125,21 @@ void LogMessage(const MSG& msg) {
   } else if (keyMessage != nullptr) {
     PrintTimed("  test window: %s %s (0x%02X)\n", keyMessage, KeyName(msg.wParam).c_str(),
                static_cast<unsigned>(msg.wParam));
-  } else if (const char* closing = ClosingMessageName(msg.message, msg.wParam)) {
-    PrintTimed("  test window: %s wParam %lu lParam %ld (ignored: the test window stays open)\n", closing,
-               static_cast<unsigned long>(msg.wParam), static_cast<long>(msg.lParam));
-  } else if (message >= WM_APP && message <= 0xBFFF) {
-    PrintTimed("  test window: WM_APP+%u (0x%04X) wParam %lu lParam %ld\n", message - WM_APP, message,
-               static_cast<unsigned long>(msg.wParam), static_cast<long>(msg.lParam));
-  } else if (message >= WM_USER && message < WM_APP) {
-    PrintTimed("  test window: WM_USER+%u (0x%04X) wParam %lu lParam %ld\n", message - WM_USER, message,
-               static_cast<unsigned long>(msg.wParam), static_cast<long>(msg.lParam));
   } else {
-    PrintTimed("  test window: message 0x%04X wParam %lu lParam %ld\n", message, static_cast<unsigned long>(msg.wParam),
-               static_cast<long>(msg.lParam));
+    char label[64];
+    const char* note = "";
+    if (const char* closing = ClosingMessageName(msg.message, msg.wParam)) {
+      std::snprintf(label, sizeof label, "%s", closing);
+      note = " (ignored: the test window stays open)";
+    } else if (message >= WM_APP && message <= 0xBFFF) {
+      std::snprintf(label, sizeof label, "WM_APP+%u (0x%04X)", message - WM_APP, message);
+    } else if (message >= WM_USER && message < WM_APP) {
+      std::snprintf(label, sizeof label, "WM_USER+%u (0x%04X)", message - WM_USER, message);
+    } else {
+      std::snprintf(label, sizeof label, "message 0x%04X", message);
+    }
+    PrintTimed("  test window: %s wParam %lu lParam %ld%s\n", label, static_cast<unsigned long>(msg.wParam),
+               static_cast<long>(msg.lParam), note);
   }
 }
 
@@ -321,17 +331,9 @@ void RunEvent(const Plugin& plugin, const HostEvent& event) {
 
 int Run(int argc, char** argv) {
   // Paths given the Unix way under Wine become Windows paths before anything reads them.
-  std::vector<std::string> words(argv, argv + argc);
-  for (std::size_t i = 2; i < words.size(); ++i) {
-    if (words[i - 1] == "--plugin" || words[i - 1] == "--appdata" || words[i - 1] == "--script")
-      words[i] = WindowsPath(words[i]);
-  }
-  std::vector<const char*> arguments;
-  for (const std::string& word : words) arguments.push_back(word.c_str());
-
   HostOptions options;
   std::string error;
-  if (!ParseHostCommandLine(static_cast<int>(arguments.size()), arguments.data(), options, error)) {
+  if (!ParseHostCommandLine(argc, argv, options, error, WindowsPath)) {
     std::fprintf(stderr, "remote-host: %s\nNothing was run.\n%s", error.c_str(), HostUsage());
     return 2;
   }

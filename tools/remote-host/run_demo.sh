@@ -6,6 +6,8 @@
 #   run_demo.sh WIN32_BUILD_DIR APPDATA_DIR SCRIPT
 set -uo pipefail
 build=$1 appdata=$2 script=$3
+# What the example's program start writes into AppData.
+trace="$appdata/Tobrelfin-example.txt"
 
 # A prefix of its own, apart from the tests' one, which their runs may stop at any time.
 export WINEPREFIX="$build/demo-wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
@@ -21,8 +23,7 @@ wait $!
 status=$?
 
 echo
-echo "== What the program that Number 3 started left in AppData (Tobrelfin-example.txt):"
-trace="$appdata/Tobrelfin-example.txt"
+echo "== What the program that Number 3 started left in AppData (${trace##*/}):"
 tries=0
 while [ ! -s "$trace" ] && [ $tries -lt 50 ]; do
   sleep 0.1
