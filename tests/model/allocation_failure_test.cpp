@@ -14,7 +14,7 @@ std::string Describe(const Action& a) {
   std::ostringstream out;
   out << int(a.Type) << '/' << int(a.Flags);
   if (a.Type == ActionType::RunProgram)
-    out << '[' << Text(a.Run.Program) << '|' << Text(a.Run.Parameters) << '|' << Text(a.Run.Directory) << ']';
+    out << '[' << Shown(a.Run.Program) << '|' << Shown(a.Run.Parameters) << '|' << Shown(a.Run.Directory) << ']';
   if (a.Type == ActionType::ControlSetAction) out << '@' << a.Set.SetIndex;
   return out.str();
 }
@@ -24,7 +24,7 @@ std::string Describe(const ControlSetList& list) {
   out << list.Count << ' ' << list.Current << ';';
   for (std::int32_t i = 0; i < list.Count; ++i) {
     const ControlSet& set = *list.Items[i];
-    out << Text(set.Name) << ':';
+    out << Shown(set.Name) << ':';
     for (const KeyMapEntry& entry : set.Keys.Entries)
       if (entry.Action.Type != ActionType::NoAction)
         out << int(entry.Button) << ',' << int(entry.Event) << '=' << Describe(entry.Action) << ' ';
@@ -37,7 +37,7 @@ std::string Describe(const ControlSetList& list) {
     out << ';';
   }
   for (std::int32_t i = 0; i < list.Processes.Count; ++i)
-    out << Text(list.Processes.Items[i].PathSuffix) << '>' << list.Processes.Items[i].SetIndex << ' ';
+    out << Shown(list.Processes.Items[i].PathSuffix) << '>' << list.Processes.Items[i].SetIndex << ' ';
   return out.str();
 }
 

@@ -2,6 +2,7 @@
 // round trips through real files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,13 +13,19 @@
 #include "tests/storage/config_bytes.h"
 #include "tests/storage/config_lists.h"
 #include "tests/storage/list_summary.h"
+#include "tests/storage/serialized.h"
 #include "tests/storage/temp_folder.h"
 
 namespace {
-std::vector<std::uint8_t> Serialized(const ControlSetList& list) {
-  ConfigWriter out;
-  EXPECT_TRUE(SerializeConfiguration(list, out));
-  return std::vector<std::uint8_t>(out.Data(), out.Data() + out.Size());
+// Saves `list` to a file in a fresh folder and loads that file into `loaded`;
+// `written` receives the file's bytes when given.
+void SaveThenLoad(const ControlSetList& list, ControlSetList& loaded, std::vector<std::uint8_t>* written = nullptr) {
+  TempFolder folder;
+  ASSERT_TRUE(folder.Made());
+  const std::string path = folder.File("Tobrelfin.cfg");
+  ASSERT_TRUE(list.Save(path.c_str()));
+  if (written != nullptr) *written = ReadBytes(path);
+  ASSERT_TRUE(loaded.Load(path.c_str()));
 }
 
 bool LoadBytes(ControlSetList& list, const FileBytes& bytes, LoadReport* report = nullptr) {
@@ -49,14 +56,10 @@ TEST(ConfigFormat, FreshDefaultListIsTheWorkedExample) {
   ASSERT_NE(list.AddNamed("Default"), nullptr);
   EXPECT_EQ(Serialized(list), expected.Data);
 
-  TempFolder folder;
-  ASSERT_TRUE(folder.Made());
-  const std::string path = folder.File("Tobrelfin.cfg");
-  ASSERT_TRUE(list.Save(path.c_str()));
-  EXPECT_EQ(ReadBytes(path), expected.Data);
-
   ControlSetList loaded;
-  ASSERT_TRUE(loaded.Load(path.c_str()));
+  std::vector<std::uint8_t> written;
+  ASSERT_NO_FATAL_FAILURE(SaveThenLoad(list, loaded, &written));
+  EXPECT_EQ(written, expected.Data);
   EXPECT_EQ(Describe(loaded), Describe(list));
 }
 
@@ -103,12 +106,8 @@ TEST(ConfigFormat, EveryRecordKindRoundTripsThroughAFile) {
   list.Processes.Add("", 2);
   list.SetCurrent(2);
 
-  TempFolder folder;
-  ASSERT_TRUE(folder.Made());
-  const std::string path = folder.File("Tobrelfin.cfg");
-  ASSERT_TRUE(list.Save(path.c_str()));
   ControlSetList loaded;
-  ASSERT_TRUE(loaded.Load(path.c_str()));
+  ASSERT_NO_FATAL_FAILURE(SaveThenLoad(list, loaded));
 
   // What a load changes on purpose: empty strings come back absent and the
   // run-time state starts cleared.
@@ -254,12 +253,8 @@ TEST(ConfigFormat, ThreeHundredSetsAndThreeHundredSequencesRoundTrip) {
   }
   list.SetCurrent(299);
 
-  TempFolder folder;
-  ASSERT_TRUE(folder.Made());
-  const std::string path = folder.File("Tobrelfin.cfg");
-  ASSERT_TRUE(list.Save(path.c_str()));
   ControlSetList loaded;
-  ASSERT_TRUE(loaded.Load(path.c_str()));
+  ASSERT_NO_FATAL_FAILURE(SaveThenLoad(list, loaded));
   ASSERT_EQ(loaded.Count, 300);
   ASSERT_EQ(loaded.Items[150]->Sequences.Count, 300u);
   EXPECT_EQ(loaded.Current, 299);

@@ -1,24 +1,18 @@
 // Lists the storage tests start from.
 #pragma once
 
-#include <cstring>
+#include <initializer_list>
 
 #include "model/control_set_list.h"
-#include "model/owned_string.h"
-
-inline char* OwnedCopy(const char* text) {
-  char* copy = nullptr;
-  DuplicateString(text, &copy);
-  return copy;
-}
+#include "tests/support/action_builders.h"
 
 inline void SetProgram(Action& action, std::uint8_t flags, const char* program, const char* parameters,
                        const char* directory, std::int16_t show) {
   action.Reset(ActionType::RunProgram);
   action.Flags = flags;
-  action.Run.Program = OwnedCopy(program);
-  action.Run.Parameters = OwnedCopy(parameters);
-  action.Run.Directory = OwnedCopy(directory);
+  action.Run.Program = Owned(program);
+  action.Run.Parameters = Owned(parameters);
+  action.Run.Directory = Owned(directory);
   action.Run.ShowCommand = show;
 }
 

@@ -17,15 +17,10 @@
 #include "storage/config_stream.h"
 #include "tests/storage/config_lists.h"
 #include "tests/storage/list_summary.h"
+#include "tests/storage/serialized.h"
 #include "tests/storage/temp_folder.h"
 
 namespace {
-std::vector<std::uint8_t> Serialized(const ControlSetList& list) {
-  ConfigWriter out;
-  EXPECT_TRUE(SerializeConfiguration(list, out));
-  return std::vector<std::uint8_t>(out.Data(), out.Data() + out.Size());
-}
-
 // Enough sets that the file is far larger than any write limit below.
 void MakeBigList(ControlSetList& list) {
   for (int i = 0; i < 40; ++i) list.AddNamed(("Set " + std::to_string(i)).c_str());
@@ -37,16 +32,25 @@ std::vector<std::string> Sorted(std::vector<std::string> names) {
   std::sort(names.begin(), names.end());
   return names;
 }
+
+// A folder whose config file holds OldBytes, and a list too big to write
+// within any limit below.
+class ConfigSaveOverOldFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.Made());
+    path = folder.File("Tobrelfin.cfg");
+    ASSERT_TRUE(WriteBytes(path, OldBytes));
+    MakeBigList(list);
+  }
+
+  TempFolder folder;
+  std::string path;
+  ControlSetList list;
+};
 }  // namespace
 
-TEST(ConfigSave, ReplacesAnExistingFileAndLeavesNothingElse) {
-  TempFolder folder;
-  ASSERT_TRUE(folder.Made());
-  const std::string path = folder.File("Tobrelfin.cfg");
-  ASSERT_TRUE(WriteBytes(path, OldBytes));
-  ControlSetList list;
-  MakeBigList(list);
-
+TEST_F(ConfigSaveOverOldFile, ReplacesItAndLeavesNothingElse) {
   ASSERT_TRUE(list.Save(path.c_str()));
   EXPECT_EQ(ReadBytes(path), Serialized(list));
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"Tobrelfin.cfg"});
@@ -95,14 +99,7 @@ TEST(ConfigSave, FailsCleanlyWhereNoFileCanBeWritten) {
 #ifndef _WIN32
 // A write that fails part-way, as on a full disk: the file size limit stops
 // the temporary file after a few hundred bytes.
-TEST(ConfigSave, AWriteThatFailsPartWayKeepsTheOldFile) {
-  TempFolder folder;
-  ASSERT_TRUE(folder.Made());
-  const std::string path = folder.File("Tobrelfin.cfg");
-  ASSERT_TRUE(WriteBytes(path, OldBytes));
-  ControlSetList list;
-  MakeBigList(list);
-
+TEST_F(ConfigSaveOverOldFile, AWriteThatFailsPartWayKeepsIt) {
   rlimit saved;
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
   struct sigaction ignore = {}, previous = {};

@@ -1,13 +1,11 @@
 // One-line summaries and a full comparison of control-set lists for tests.
 #pragma once
 
-#include <cstring>
 #include <sstream>
 #include <string>
 
 #include "model/control_set_list.h"
-
-inline std::string Shown(const char* text) { return text != nullptr ? std::string(text) : std::string("<absent>"); }
+#include "tests/support/action_builders.h"
 
 // Names, current index and process map: enough to tell which list a load left.
 inline std::string Summary(const ControlSetList& list) {

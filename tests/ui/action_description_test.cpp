@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cstring>
 #include <string>
 
 #include "model/owned_string.h"
 #include "tests/support/fake_desktop.h"
+#include "tests/ui/guarded_buffer.h"
 #include "ui/action_description.h"
 
 namespace {
@@ -21,11 +21,10 @@ class DescribeTest : public ::testing::Test {
   void TearDown() override { FakeDesktop::Reset(); }
 
   std::string Describe(const Action& action) {
-    char text[ActionDescriptionSize + 16];
-    std::memset(text, '#', sizeof(text));
-    ComposeActionDescription(action, sets_, text, ActionDescriptionSize);
-    for (std::size_t i = ActionDescriptionSize; i < sizeof(text); ++i) EXPECT_EQ(text[i], '#') << "overrun at " << i;
-    return text;
+    GuardedBuffer<ActionDescriptionSize + 16> text;
+    ComposeActionDescription(action, sets_, text.Bytes, ActionDescriptionSize);
+    EXPECT_TRUE(text.GuardIntact(ActionDescriptionSize)) << "overrun at " << text.FirstOverrun(ActionDescriptionSize);
+    return text.Bytes;
   }
 
   ControlSetList sets_;
@@ -197,12 +196,11 @@ TEST_F(DescribeTest, LongNamesAreCutTo1023Characters) {
 TEST_F(DescribeTest, SmallBuffersAreNeverOverrun) {
   const Action message = Message(0, 16, 0, -1);
   for (std::size_t size : {0u, 1u, 2u, 11u, 27u, 28u}) {
-    char text[40];
-    std::memset(text, '#', sizeof(text));
-    ComposeActionDescription(message, sets_, text, size);
-    for (std::size_t i = size; i < sizeof(text); ++i) ASSERT_EQ(text[i], '#') << "size " << size << " at " << i;
+    GuardedBuffer<40> text;
+    ComposeActionDescription(message, sets_, text.Bytes, size);
+    ASSERT_TRUE(text.GuardIntact(size)) << "size " << size << " at " << text.FirstOverrun(size);
     if (size > 0) {
-      EXPECT_EQ(std::string(text), std::string("SendMessage(Window,16,0,-1)").substr(0, size - 1));
+      EXPECT_EQ(std::string(text.Bytes), std::string("SendMessage(Window,16,0,-1)").substr(0, size - 1));
     }
   }
 }

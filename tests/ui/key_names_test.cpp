@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "tests/support/fake_desktop.h"
+#include "tests/ui/guarded_buffer.h"
 #include "ui/key_names.h"
 
 namespace {
@@ -10,19 +9,6 @@ class GetKeyNameTest : public ::testing::Test {
  protected:
   void SetUp() override { FakeDesktop::Reset(); }
   void TearDown() override { FakeDesktop::Reset(); }
-
-  // A buffer with guard bytes after `size` characters, to catch overruns.
-  struct Guarded {
-    char Bytes[300];
-    explicit Guarded(int size) : Size(size) { std::memset(Bytes, '#', sizeof(Bytes)); }
-    int Size;
-    bool GuardIntact() const {
-      for (std::size_t i = static_cast<std::size_t>(Size); i < sizeof(Bytes); ++i) {
-        if (Bytes[i] != '#') return false;
-      }
-      return true;
-    }
-  };
 };
 
 // 0xC1 has no name of our own, so the system is asked about it.
@@ -48,10 +34,10 @@ TEST_F(GetKeyNameTest, OwnNamesAreCutToTheBuffer) {
       {0x0C, 5, 4, "Clea"},
   };
   for (const auto& c : cases) {
-    Guarded buffer(c.Size);
+    GuardedBuffer<300> buffer;
     EXPECT_EQ(GetKeyName(buffer.Bytes, c.Size, c.Code), c.Length) << std::hex << int(c.Code) << " size " << c.Size;
     EXPECT_STREQ(buffer.Bytes, c.Text);
-    EXPECT_TRUE(buffer.GuardIntact()) << "size " << c.Size;
+    EXPECT_TRUE(buffer.GuardIntact(static_cast<std::size_t>(c.Size))) << "size " << c.Size;
   }
   EXPECT_TRUE(FakeDesktop::Get().KeyNameQueries.empty()) << "our own names never ask the system";
 }
@@ -66,10 +52,10 @@ TEST_F(GetKeyNameTest, OtherCodesAskTheSystemWithTheScanCodeInBits16To23) {
   } cases[] = {{256, 5, "OEM 1"}, {12, 5, "OEM 1"}, {5, 4, "OEM "}};
   for (const auto& c : cases) {
     FakeDesktop::Get().KeyNameQueries.clear();
-    Guarded buffer(c.Size);
+    GuardedBuffer<300> buffer;
     EXPECT_EQ(GetKeyName(buffer.Bytes, c.Size, UnnamedCode), c.Length) << "size " << c.Size;
     EXPECT_STREQ(buffer.Bytes, c.Text);
-    EXPECT_TRUE(buffer.GuardIntact());
+    EXPECT_TRUE(buffer.GuardIntact(static_cast<std::size_t>(c.Size)));
     ASSERT_EQ(FakeDesktop::Get().KeyNameQueries.size(), 1u);
     EXPECT_EQ(FakeDesktop::Get().KeyNameQueries[0], 0x34 << 16);
   }
@@ -82,10 +68,10 @@ TEST_F(GetKeyNameTest, KeysTheSystemCannotNameAreUnknownWhenThereIsRoom) {
     const char* Text;
   } cases[] = {{256, 11, "Unknown Key"}, {12, 11, "Unknown Key"}, {11, 0, ""}, {5, 0, ""}, {1, 0, ""}};
   for (const auto& c : cases) {
-    Guarded buffer(c.Size);
+    GuardedBuffer<300> buffer;
     EXPECT_EQ(GetKeyName(buffer.Bytes, c.Size, UnnamedCode), c.Length) << "size " << c.Size;
     EXPECT_STREQ(buffer.Bytes, c.Text) << "size " << c.Size;
-    EXPECT_TRUE(buffer.GuardIntact());
+    EXPECT_TRUE(buffer.GuardIntact(static_cast<std::size_t>(c.Size)));
   }
 }
 

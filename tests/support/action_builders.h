@@ -1,0 +1,24 @@
+// Small builders and printers for actions and strings, shared by the tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/action.h"
+#include "model/owned_string.h"
+
+// An owned copy of `text`; null stays null.
+inline char* Owned(const char* text) {
+  char* copy = nullptr;
+  DuplicateString(text, &copy);
+  return copy;
+}
+
+inline void MakeSetAction(Action& action, std::int32_t index, ControlSetMode mode) {
+  action.Reset(ActionType::ControlSetAction);
+  action.Set.SetIndex = index;
+  action.Set.Mode = mode;
+}
+
+// A string for messages and comparisons that tells an absent one from an empty one.
+inline std::string Shown(const char* text) { return text != nullptr ? std::string(text) : std::string("<absent>"); }
