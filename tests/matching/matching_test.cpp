@@ -20,9 +20,8 @@ const char* Name(MatchResult result) {
   return "?";
 }
 
-bool AnyFlagSet(const SequenceMap& map, bool enabledOnly) {
+bool AnyFlagSet(const SequenceMap& map) {
   for (std::uint32_t i = 0; i < map.Count; ++i) {
-    if (enabledOnly && !map.Items[i].Action.IsEnabled()) continue;
     for (std::uint8_t flag : Flags(map.Items[i]))
       if (flag != 0) return true;
   }
@@ -125,7 +124,7 @@ TEST(FeedButton, Scenarios) {
       EXPECT_EQ(completed, push.completed < 0 ? nullptr : &map.Items[push.completed]);
       EXPECT_EQ(map.LastTick, push.tick);
       // What each result promises about the flags left behind.
-      EXPECT_EQ(AnyFlagSet(map, false), result == P);
+      EXPECT_EQ(AnyFlagSet(map), result == P);
     }
   }
 }

@@ -34,16 +34,16 @@ void EnabledDeferToMissingSet(Action& a) {
   MakeSetAction(a, 5, ControlSetMode::DeferTo);
   Enable(a);
 }
-void EnabledPost100(Action& a) {
-  MakePost(a, 100);
+// Posts of message M; tests tell actions apart by the message.
+template <std::uint32_t M>
+void EnabledPost(Action& a) {
+  MakePost(a, M);
   Enable(a);
 }
-void DisabledPost100(Action& a) { MakePost(a, 100); }
-void EnabledPost200(Action& a) {
-  MakePost(a, 200);
-  Enable(a);
+template <std::uint32_t M>
+void DisabledPost(Action& a) {
+  MakePost(a, M);
 }
-void DisabledPost200(Action& a) { MakePost(a, 200); }
 
 // The default set (0) and one other set (1), which is active.
 class TwoSets : public RuntimeTest {
@@ -64,14 +64,14 @@ struct KeyMapCase {
 
 TEST_F(TwoSets, KeyMapStageAsksTheActiveSetThenTheDefaultSet) {
   const KeyMapCase cases[] = {
-      {"enabled entry handled", EnabledPost100, EnabledPost200, 1, {100}},
-      {"disabled entry passes on", DisabledPost100, EnabledPost200, 1, {200}},
-      {"undefined type 9 passes on", EnabledType9, EnabledPost200, 1, {200}},
-      {"control-set mode 7 passes on", EnabledMode7, EnabledPost200, 1, {200}},
-      {"DeferTo a missing set passes on", EnabledDeferToMissingSet, EnabledPost200, 1, {200}},
-      {"enabled NoAction consumes", EnabledNoAction, EnabledPost200, 1, {}},
-      {"enabled UseMouse consumes", EnabledUseMouse, EnabledPost200, 1, {}},
-      {"default entry disabled too", DisabledPost100, DisabledPost200, 0, {}},
+      {"enabled entry handled", EnabledPost<100>, EnabledPost<200>, 1, {100}},
+      {"disabled entry passes on", DisabledPost<100>, EnabledPost<200>, 1, {200}},
+      {"undefined type 9 passes on", EnabledType9, EnabledPost<200>, 1, {200}},
+      {"control-set mode 7 passes on", EnabledMode7, EnabledPost<200>, 1, {200}},
+      {"DeferTo a missing set passes on", EnabledDeferToMissingSet, EnabledPost<200>, 1, {200}},
+      {"enabled NoAction consumes", EnabledNoAction, EnabledPost<200>, 1, {}},
+      {"enabled UseMouse consumes", EnabledUseMouse, EnabledPost<200>, 1, {}},
+      {"default entry disabled too", DisabledPost<100>, DisabledPost<200>, 0, {}},
       {"default entry not handled either", EnabledType9, EnabledType9, 0, {}},
       {"nothing mapped", Nothing, Nothing, 0, {}},
   };
@@ -149,15 +149,6 @@ struct SequenceCase {
   bool DefaultFed;
 };
 
-void EnabledPost300(Action& a) {
-  MakePost(a, 300);
-  Enable(a);
-}
-void DisabledPost300(Action& a) { MakePost(a, 300); }
-void EnabledPost400(Action& a) {
-  MakePost(a, 400);
-  Enable(a);
-}
 void EnabledDeferToDefault(Action& a) {
   MakeSetAction(a, 0, ControlSetMode::DeferTo);
   Enable(a);
@@ -167,20 +158,20 @@ TEST_F(TwoSets, SequenceStageAndTheSuppressDecisionOfTheLastSetFed) {
   using S = SuppressMode;
   const SequenceCase cases[] = {
       {"handled completion, Never: key map runs too",
-       {"1", EnabledPost300, S::Never},
-       {"1", EnabledPost400, S::OnComplete},
+       {"1", EnabledPost<300>, S::Never},
+       {"1", EnabledPost<400>, S::OnComplete},
        1,
        {300, 100},
        false},
       {"handled completion, OnComplete suppresses",
-       {"1", EnabledPost300, S::OnComplete},
+       {"1", EnabledPost<300>, S::OnComplete},
        {"", Nothing, S::Never},
        1,
        {300},
        false},
       {"handled completion, OnPartial suppresses",
-       {"1", EnabledPost300, S::OnPartial},
-       {"1", EnabledPost400, S::Never},
+       {"1", EnabledPost<300>, S::OnPartial},
+       {"1", EnabledPost<400>, S::Never},
        1,
        {300},
        false},
@@ -192,37 +183,37 @@ TEST_F(TwoSets, SequenceStageAndTheSuppressDecisionOfTheLastSetFed) {
        true},
       {"unhandled completion: the default set completes too",
        {"1", EnabledType9, S::OnComplete},
-       {"1", EnabledPost400, S::OnComplete},
+       {"1", EnabledPost<400>, S::OnComplete},
        1,
        {400},
        true},
       {"default set completes, Never",
        {"", Nothing, S::OnPartial},
-       {"1", EnabledPost400, S::Never},
+       {"1", EnabledPost<400>, S::Never},
        1,
        {400, 100},
        true},
       {"active partial in OnPartial, default NoMatch: not suppressed",
-       {"12", EnabledPost300, S::OnPartial},
+       {"12", EnabledPost<300>, S::OnPartial},
        {"", Nothing, S::Never},
        1,
        {100},
        true},
       {"default partial in OnPartial suppresses",
-       {"12", EnabledPost300, S::Never},
-       {"12", EnabledPost400, S::OnPartial},
+       {"12", EnabledPost<300>, S::Never},
+       {"12", EnabledPost<400>, S::OnPartial},
        1,
        {},
        true},
       {"disabled sequence never completes",
-       {"1", DisabledPost300, S::OnComplete},
+       {"1", DisabledPost<300>, S::OnComplete},
        {"", Nothing, S::Never},
        1,
        {100},
        true},
       {"sequence deferring to its counterpart in the default set",
        {"1", EnabledDeferToDefault, S::OnComplete},
-       {"1", DisabledPost300, S::Never},
+       {"1", DisabledPost<300>, S::Never},
        1,
        {300},
        false},
@@ -233,8 +224,8 @@ TEST_F(TwoSets, SequenceStageAndTheSuppressDecisionOfTheLastSetFed) {
     UseSets({"Default", "Other"}, 1);
     FakeDesktop::Get().Foreground = FocusWindow;
     FakeDesktop::Get().Tick = 9000;
-    EnabledPost100(Entry(1, 1, EventPushed).Action);
-    EnabledPost200(Entry(0, 1, EventPushed).Action);
+    EnabledPost<100>(Entry(1, 1, EventPushed).Action);
+    EnabledPost<200>(Entry(0, 1, EventPushed).Action);
     const SequenceSide* sides[] = {&c.Default, &c.Active};
     for (std::int32_t set = 0; set < 2; ++set) {
       Set(set).Sequences.Suppress = sides[set]->Suppress;
@@ -242,10 +233,7 @@ TEST_F(TwoSets, SequenceStageAndTheSuppressDecisionOfTheLastSetFed) {
       if (digits.empty()) continue;
       std::vector<ButtonCode> codes;
       for (char digit : digits) codes.push_back(static_cast<ButtonCode>(digit - '0'));
-      Sequence* sequence = Set(set).Sequences.Append();
-      ASSERT_NE(sequence, nullptr);
-      ASSERT_TRUE(sequence->SetButtons(codes.data(), static_cast<std::uint32_t>(codes.size())));
-      sides[set]->Action(sequence->Action);
+      sides[set]->Action(AddSequence(set, codes).Action);
     }
 
     EXPECT_EQ(HandleKey(0, 1, EventPushed), c.Result);
@@ -327,7 +315,7 @@ TEST_F(TwoSets, DeferToAnEntryThatNamesNoButtonIsNotHandled) {
   MakeSetAction(entry.Action, 0, ControlSetMode::DeferTo);
   Enable(entry.Action);
   entry.Button = 70;
-  EnabledPost200(Entry(0, 7, EventReleased).Action);
+  EnabledPost<200>(Entry(0, 7, EventReleased).Action);
 
   EXPECT_EQ(HandleKey(0, 7, EventReleased), 1u);
   EXPECT_EQ(PostedMessages(), Messages{200}) << "the default set's own entry ran";
@@ -463,9 +451,10 @@ TEST_F(TwoSets, UseKeyboardSendsItsKey) {
   entry.Action.Keys.VirtualKey = 0x41;
   entry.Action.Keys.Stroke = KeyStroke::Press;
   EXPECT_TRUE(ExecuteAction(entry));
-  bool sent = false;
-  for (const Desktop::KeyInput& record : FakeDesktop::AllSentKeys()) sent |= record.VirtualKey == 0x41;
-  EXPECT_TRUE(sent);
+  std::vector<std::pair<std::uint8_t, bool>> sent;  // key and whether it goes up
+  for (const Desktop::KeyInput& record : FakeDesktop::AllSentKeys()) sent.emplace_back(record.VirtualKey, record.KeyUp);
+  const std::vector<std::pair<std::uint8_t, bool>> downThenUp = {{0x41, false}, {0x41, true}};
+  EXPECT_EQ(sent, downThenUp);
 }
 
 struct ProgramCase {
@@ -626,7 +615,7 @@ TEST_F(RuntimeTest, WithoutAnySetEveryEventPassesOn) {
 
 TEST_F(TwoSets, AStaleActiveSetFallsBackToTheDefaultSet) {
   ActiveSet = nullptr;  // a commit of a list whose current index was left past its end
-  EnabledPost200(Entry(0, 1, EventPushed).Action);
+  EnabledPost<200>(Entry(0, 1, EventPushed).Action);
   MakePost(AddSequence(0, {1}).Action, 300);
   Enable(Set(0).Sequences.Items[0].Action);
   Set(0).Sequences.Suppress = SuppressMode::Never;

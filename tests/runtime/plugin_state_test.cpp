@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "tests/runtime/runtime_fixture.h"
 #include "tests/support/test_allocator.h"
 

@@ -11,6 +11,7 @@
 #include "model/action.h"
 #include "model/control_set_list.h"
 #include "runtime/plugin_state.h"
+#include "tests/support/action_builders.h"
 #include "tests/support/fake_desktop.h"
 
 inline void ResetPlugin() {
@@ -34,12 +35,6 @@ inline void MakePost(Action& action, std::uint32_t message) {
   action.Reset(ActionType::WindowMessage);
   action.Window.Target = WindowTarget::FocusWindow;
   action.Window.Message = message;
-}
-
-inline void MakeSetAction(Action& action, std::int32_t index, ControlSetMode mode) {
-  action.Reset(ActionType::ControlSetAction);
-  action.Set.SetIndex = index;
-  action.Set.Mode = mode;
 }
 
 // The messages posted so far, in order.
@@ -72,11 +67,13 @@ class RuntimeTest : public ::testing::Test {
   KeyMapEntry& Entry(std::int32_t set, std::uint8_t button, std::uint8_t event) {
     return Set(set).Keys.Entries[button * EventCount + event];
   }
-  Sequence& AddSequence(std::int32_t set, std::initializer_list<ButtonCode> buttons) {
+  Sequence& AddSequence(std::int32_t set, const std::vector<ButtonCode>& codes) {
     Sequence* sequence = Set(set).Sequences.Append();
     EXPECT_NE(sequence, nullptr);
-    const std::vector<ButtonCode> codes(buttons);
     EXPECT_TRUE(sequence->SetButtons(codes.data(), static_cast<std::uint32_t>(codes.size())));
     return *sequence;
+  }
+  Sequence& AddSequence(std::int32_t set, std::initializer_list<ButtonCode> buttons) {
+    return AddSequence(set, std::vector<ButtonCode>(buttons));
   }
 };

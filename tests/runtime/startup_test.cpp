@@ -9,6 +9,7 @@
 #include "runtime/dispatch.h"
 #include "runtime/startup.h"
 #include "tests/runtime/runtime_fixture.h"
+#include "tests/storage/temp_folder.h"
 #include "tests/support/test_allocator.h"
 
 namespace {
@@ -26,21 +27,12 @@ class StartUp : public RuntimeTest {
  protected:
   void SetUp() override {
     RuntimeTest::SetUp();
-    static int serial = 0;
-    folder = fs::temp_directory_path() /
-             ("tobrelfin-startup-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-              std::to_string(++serial));
-    fs::remove_all(folder);
+    ASSERT_TRUE(folder.Made());
     // On Windows the file goes into appdata; elsewhere the backslash is part
     // of its name and it lands beside that folder. Either way it stays inside.
-    ASSERT_TRUE(fs::create_directories(folder / "appdata"));
-    appData = (folder / "appdata").string();
+    appData = folder.File("appdata");
+    ASSERT_TRUE(fs::create_directory(appData));
     FakeDesktop::Get().Environment["AppData"] = appData;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-    RuntimeTest::TearDown();
   }
 
   std::string ConfigFile() const { return appData + "\\Tobrelfin.cfg"; }
@@ -66,7 +58,7 @@ class StartUp : public RuntimeTest {
     for (std::int32_t i = 0; i < LiveSets.Count; ++i) EXPECT_NE(EditSets.GetItem(i), LiveSets.GetItem(i));
   }
 
-  fs::path folder;
+  TempFolder folder;
   std::string appData;
 };
 
