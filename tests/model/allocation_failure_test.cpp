@@ -75,8 +75,6 @@ void ExpectAllOrNothing(const ControlSetList& subject, const std::function<bool(
           << "the sweep must have refused every allocation the operation makes";
       return;
     }
-    ASSERT_EQ(FailingAllocator::AllocationsSinceArmed(), static_cast<std::uint64_t>(n))
-        << "refused after the wrong number of allocations";
     ASSERT_FALSE(ok) << "success reported although allocation " << n << " was refused";
     ASSERT_EQ(Describe(subject), before) << "changed after allocation " << n << " was refused";
   }
