@@ -22,6 +22,10 @@ need_file /usr/src/googletest/CMakeLists.txt googletest
 need_file /usr/include/gtest/gtest.h libgtest-dev
 need_file /usr/include/gmock/gmock.h libgmock-dev
 need_file /usr/include/benchmark/benchmark.h libbenchmark-dev
+need_command import imagemagick
+need_file /usr/include/toml++/toml.h libtomlplusplus-dev
+need_file /usr/include/lirc/lirc_client.h liblirc-dev
+need_command valgrind valgrind
 compgen -G '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a' >/dev/null || missing+=(libclang-rt-14-dev)
 
 if [ ${#missing[@]} -eq 0 ]; then
