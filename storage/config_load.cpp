@@ -125,26 +125,49 @@ bool LoadConfigurationBytes(ControlSetList& list, const std::uint8_t* data, std:
       Report(report, false, 1, "the set count is negative (%ld)", static_cast<long>(count));
     return false;
   }
-  // The current index and every set must still fit.
-  const std::uint64_t minSet = MinSetRecord(version);
-  if (file.Remaining() < 4 || static_cast<std::uint64_t>(count) * minSet > file.Remaining() - 4) {
-    Report(report, false, 1,
-           "the set count %ld does not fit in the rest of the file (%lu bytes remain, a set takes at least %lu)",
-           static_cast<long>(count), static_cast<unsigned long>(file.Remaining()), static_cast<unsigned long>(minSet));
+  std::int32_t current = 0;
+  file.ReadI32(current);
+  // A file that holds not even the name of its first set changes nothing.
+  if (!file.StringAhead()) {
+    if (file.AtEnd())
+      Report(report, false, 5, "the file ends inside its header, before the current index is complete");
+    else if (file.Remaining() == 0)
+      Report(report, false, file.Offset(), "the file ends before control set 0");
+    else
+      Report(report, false, file.Offset(), "the file ends inside control set 0 (its name)");
     return false;
   }
-  // Reserving before clearing keeps the list as it was if memory runs out.
-  if (!list.Reserve(count, true)) {
+  // A count larger than the rest of the file can hold means the file was
+  // cut: room is made for the sets it can hold, and every set that is there
+  // is read. Reserving before clearing keeps the list as it was if memory
+  // runs out.
+  if (!list.Reserve(static_cast<std::int64_t>(file.ReservationFor(static_cast<std::uint64_t>(count), MinSetRecord(version))),
+                    true)) {
     Report(report, false, 1, "memory ran out for %ld control sets", static_cast<long>(count));
     return false;
   }
   list.Clear();
-  std::int32_t current = 0;
-  file.ReadI32(current);
 
   // The set in which the first remark or problem was noted, for the report.
   long notedIn = -1;
   while (file.Good() && list.Count < count) {
+    if (!file.StringAhead()) {
+      // A set of which the file holds not even the name is not made up.
+      const bool nothingLeft = file.Remaining() == 0;
+      file.MeetEnd();
+      if (nothingLeft) {
+        file.NoteEnd("before control set %ld of %ld", static_cast<long>(list.Count), static_cast<long>(count));
+      } else {
+        file.NoteEnd("its name");
+        notedIn = list.Count;
+      }
+      ReportProblem(report, false, file, SetContext(notedIn).Text);
+      return false;
+    }
+    if (list.Count == list.Capacity && !list.Reserve(static_cast<std::int64_t>(list.Count) + 1, true)) {
+      Report(report, false, file.Offset(), "memory ran out for control set %ld", static_cast<long>(list.Count));
+      return false;
+    }
     ControlSet* set = ControlSet::CreateEmpty();
     if (set == nullptr) {
       Report(report, false, file.Offset(), "memory ran out for control set %ld", static_cast<long>(list.Count));
@@ -160,6 +183,12 @@ bool LoadConfigurationBytes(ControlSetList& list, const std::uint8_t* data, std:
     }
   }
   list.SetCurrent(current);
+  // The end met inside the last set's sequences: every set read so far is
+  // kept, and the process map, if any, is not there.
+  if (file.AtEnd()) {
+    ReportProblem(report, false, file, SetContext(notedIn).Text);
+    return false;
+  }
 
   if (version != 0 && !list.Processes.Read(file, version)) {
     ReportProblem(report, false, file, SetContext(notedIn).Text);

@@ -1,4 +1,5 @@
 // The process-map record at the end of the configuration file.
+#include "model/owned_string.h"
 #include "model/process_map.h"
 #include "storage/config_records.h"
 #include "storage/config_stream.h"
@@ -20,29 +21,39 @@ bool ProcessMap::Read(ConfigReader& file, std::uint8_t) {
       file.Fail(countOffset, "the process-map entry count is negative (%ld)", static_cast<long>(count));
     return false;
   }
-  if (!file.Fits(static_cast<std::uint64_t>(count), MinEntryRecord)) {
-    file.Fail(countOffset, "the process-map entry count %ld does not fit in the rest of the file (%lu bytes remain)",
-              static_cast<long>(count), static_cast<unsigned long>(file.Remaining()));
-    return false;
-  }
-  // Read aside so that a failure leaves this map as it was.
+  // Read aside so that a failure leaves this map as it was. A count the rest
+  // of the file cannot hold means the file was cut: room is made for what it
+  // can hold, and the reading below stops at its end.
   ProcessMap fresh;
-  if (!fresh.Reserve(count, true)) {
+  if (!fresh.Reserve(static_cast<std::int64_t>(file.ReservationFor(static_cast<std::uint64_t>(count), MinEntryRecord)),
+                     true)) {
     file.Fail(countOffset, "memory ran out for %ld process-map entries", static_cast<long>(count));
     return false;
   }
-  std::int32_t cutIn = -1;
   for (std::int32_t i = 0; i < count; ++i) {
-    fresh.Items[i].PathSuffix = ReadString(file);
-    fresh.Count = i + 1;
-    file.ReadI32(fresh.Items[i].SetIndex);
-    if (cutIn < 0 && file.AtEnd()) cutIn = i;
+    char* suffix = ReadString(file);
+    std::int32_t setIndex = 0;
+    file.ReadI32(setIndex);
+    if (!file.Good()) {
+      // An entry cut short is never stored: its set index, or all of it,
+      // is not in the file.
+      ReleaseString(suffix);
+      if (file.HasError()) return false;
+      file.NoteEnd("inside the process map, entry %ld of %ld", static_cast<long>(i), static_cast<long>(count));
+      break;
+    }
+    if (fresh.Count == fresh.Capacity && !fresh.Reserve(static_cast<std::int64_t>(fresh.Count) + 1, true)) {
+      ReleaseString(suffix);
+      file.Fail(file.Offset(), "memory ran out for process-map entry %ld", static_cast<long>(i));
+      return false;
+    }
+    fresh.Items[fresh.Count].PathSuffix = suffix;
+    fresh.Items[fresh.Count].SetIndex = setIndex;
+    ++fresh.Count;
   }
-  if (file.HasError()) return false;
-  // Entries cut short keep what was read, as they always have.
-  if (cutIn >= 0) file.NoteEnd("inside the process map, entry %ld", static_cast<long>(cutIn));
+  // The complete entries before a cut are kept; the cut itself fails the load.
   Swap(fresh);  // `fresh` now holds the old entries and releases them
-  return true;
+  return !file.AtEnd();
 }
 
 bool ProcessMap::Write(ConfigWriter& file) const {

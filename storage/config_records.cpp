@@ -11,17 +11,15 @@ char* ReadString(ConfigReader& file) {
   std::int32_t length = 0;
   file.ReadI32(length);
   if (length <= 0) return nullptr;
-  if (!file.Fits(static_cast<std::uint64_t>(length), 1)) {
-    file.Fail(offset, "a string length of %ld runs past the end of the file (%lu bytes remain)",
-              static_cast<long>(length), static_cast<unsigned long>(file.Remaining()));
-    return nullptr;
-  }
+  // A length past the end is a cut file: nothing is allocated for it.
+  const std::uint8_t* characters = file.ReadSpan(static_cast<std::size_t>(length));
+  if (characters == nullptr) return nullptr;
   char* text = AllocateString(static_cast<unsigned long>(length));
   if (text == nullptr) {
     file.Fail(offset, "memory ran out for a string of %ld characters", static_cast<long>(length));
     return nullptr;
   }
-  file.Read(text, static_cast<std::size_t>(length));
+  std::memcpy(text, characters, static_cast<std::size_t>(length));
   text[length] = '\0';
   return text;
 }

@@ -9,7 +9,8 @@ class ConfigWriter;
 
 // A new zero-terminated string the caller owns (release with ReleaseString),
 // or absent for a length of 0 or less. A length longer than the rest of the
-// file, or memory running out, fails the reader and gives absent.
+// file meets the end of the file and gives absent; memory running out fails
+// the reader and gives absent.
 char* ReadString(ConfigReader& file);
 // Length then characters; an absent string is written as length 0.
 bool WriteString(const char* text, ConfigWriter& file);

@@ -77,18 +77,25 @@ bool SequenceMap::Read(ConfigReader& file, std::uint8_t version) {
 
   Clear();
   LastTick = 0;
-  if (!file.Fits(count, MinSequenceRecord)) {
-    file.Fail(countOffset, "its sequence count %lu does not fit in the rest of the file (%lu bytes remain)",
-              static_cast<unsigned long>(count), static_cast<unsigned long>(file.Remaining()));
-    return false;
-  }
-  if (!Reserve(count, true)) {
+  // A count the rest of the file cannot hold means the file was cut: room is
+  // made for what it can hold, and the reading below stops at its end.
+  if (!Reserve(static_cast<std::int64_t>(file.ReservationFor(count, MinSequenceRecord)), true)) {
     file.Fail(countOffset, "memory ran out for its %lu sequences", static_cast<unsigned long>(count));
     return false;
   }
   if (count == 0) return true;
 
   while (file.Good()) {
+    if (file.Remaining() == 0) {
+      // A sequence of which the file holds no byte is not made up.
+      file.MeetEnd();
+      file.NoteEnd("before sequence %lu of %lu", static_cast<unsigned long>(Count), static_cast<unsigned long>(count));
+      break;
+    }
+    if (Count == Capacity && !Reserve(static_cast<std::int64_t>(Count) + 1, true)) {
+      file.Fail(file.Offset(), "memory ran out for sequence %lu", static_cast<unsigned long>(Count));
+      break;
+    }
     // The sequence counts as present from here on, even if the file ends
     // inside it.
     Sequence& sequence = Items[Count];
@@ -97,12 +104,10 @@ bool SequenceMap::Read(ConfigReader& file, std::uint8_t version) {
     const std::size_t lengthOffset = file.Offset();
     std::uint32_t length = 0;
     file.ReadU32(length);
-    if (!file.Fits(length, 1)) {
-      file.Fail(lengthOffset, "sequence %lu has %lu buttons, more than the rest of the file holds",
-                static_cast<unsigned long>(Count - 1), static_cast<unsigned long>(length));
-      break;
-    }
-    if (length > 0 && !sequence.SetButtons(file.ReadSpan(length), length)) {
+    // Buttons cut off by the end of the file are not kept: the sequence
+    // stays without buttons, as when its length itself is cut.
+    const std::uint8_t* buttons = length > 0 ? file.ReadSpan(length) : nullptr;
+    if (buttons != nullptr && !sequence.SetButtons(buttons, length)) {
       file.Fail(lengthOffset, "memory ran out for sequence %lu", static_cast<unsigned long>(Count - 1));
       break;
     }
@@ -136,6 +141,10 @@ bool ControlSet::Read(ConfigReader& file, std::uint8_t version) {
   ReleaseString(Name);
   Name = ReadString(file);
   if (file.HasError()) return false;
+  if (file.AtEnd()) {
+    file.NoteEnd("its name");
+    return false;
+  }
   if (!Keys.Read(file, version)) return false;
   return Sequences.Read(file, version);
 }

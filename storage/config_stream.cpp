@@ -57,9 +57,21 @@ bool ConfigReader::ReadI32(std::int32_t& value) {
   return true;
 }
 
-bool ConfigReader::Fits(std::uint64_t count, std::uint64_t recordSize) const {
-  if (recordSize == 0) return true;
-  return count <= Remaining() / recordSize;
+bool ConfigReader::StringAhead() const {
+  if (Remaining() < 4) return false;
+  const std::uint8_t* at = data_ + position_;
+  const std::int32_t length = static_cast<std::int32_t>(static_cast<std::uint32_t>(at[0]) |
+                                                        (static_cast<std::uint32_t>(at[1]) << 8) |
+                                                        (static_cast<std::uint32_t>(at[2]) << 16) |
+                                                        (static_cast<std::uint32_t>(at[3]) << 24));
+  return length <= 0 || static_cast<std::uint64_t>(length) <= Remaining() - 4;
+}
+
+std::uint64_t ConfigReader::ReservationFor(std::uint64_t count, std::uint64_t recordSize) const {
+  if (recordSize == 0) return count;
+  // Every whole record takes recordSize bytes; one more may start and be cut.
+  const std::uint64_t most = Remaining() / recordSize + 1;
+  return count < most ? count : most;
 }
 
 void ConfigReader::Note(ProblemKind kind, std::size_t offset, const char* format, va_list arguments) {

@@ -18,9 +18,10 @@
 // exactly up to the last byte does not). A read past the end also uses up the
 // remaining bytes, as fread would.
 //
-// A value from the file that cannot be honoured (a count larger than the rest
-// of the file, memory running out) sets the sticky error flag through Fail;
-// after that nothing more is read. The first problem met is kept, with its
+// A count or length larger than the rest of the file is a file cut short: the
+// read of what it announces meets the end like any other. Only what cannot be
+// honoured at all (memory running out) sets the sticky error flag through
+// Fail; after that nothing more is read. The first problem met is kept, with its
 // byte offset, so that callers can say what went wrong.
 class ConfigReader {
  public:
@@ -38,14 +39,20 @@ class ConfigReader {
   bool ReadU32(std::uint32_t& value);
   bool ReadI32(std::int32_t& value);
 
+  // Whether a whole string record (its length and characters) starts here.
+  bool StringAhead() const;
+  // Meets the end of the file here, as a read running past it would.
+  void MeetEnd() { ReadSpan(Remaining() + 1); }
+
   bool AtEnd() const { return end_; }
   bool HasError() const { return error_; }
   bool Good() const { return !end_ && !error_; }
   std::size_t Offset() const { return position_; }
   std::size_t Remaining() const { return size_ - position_; }
-  // Whether `count` records of at least `recordSize` bytes each can still
-  // follow, without overflow.
-  bool Fits(std::uint64_t count, std::uint64_t recordSize) const;
+  // How many of `count` records of at least `recordSize` bytes each to make
+  // room for up front: no more than the rest of the file can begin. Bounds a
+  // reservation only; reading goes on as far as the file does.
+  std::uint64_t ReservationFor(std::uint64_t count, std::uint64_t recordSize) const;
 
   // Sets the error flag and, if nothing was noted before, keeps the message
   // (printf style) and the offset of the offending field.

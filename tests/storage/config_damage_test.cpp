@@ -70,6 +70,7 @@ FileBytes Cut(const FileBytes& bytes, std::size_t length) {
 
 TEST(ConfigDamage, BadCountsLengthsAndIndexesGiveTheirOutcomes) {
   const ThreeSets good = MakeThreeSets(2);
+  const ThreeSets currentOne = MakeThreeSets(1);
   const char* const allSets =
       "current 2, sets [Default (0 seq), Music (2 seq), Video (0 seq)], processes [vlc.exe -> 2]";
   const char* const setsWithOldMap =
@@ -88,24 +89,31 @@ TEST(ConfigDamage, BadCountsLengthsAndIndexesGiveTheirOutcomes) {
       {"set count 0", Patched(good.bytes, 1, 0), false, OldSummary, "the set count is 0", 1},
       {"set count -1", Patched(good.bytes, 1, 0xFFFFFFFFu), false, OldSummary, "the set count is negative (-1)", 1},
       {"set count 0x80000000", Patched(good.bytes, 1, 0x80000000u), false, OldSummary, "the set count is negative", 1},
-      {"set count 0x7FFFFFFF", Patched(good.bytes, 1, 0x7FFFFFFF), false, OldSummary,
-       "the set count 2147483647 does not fit in the rest of the file", 1},
-      {"set count 4 of 3", Patched(good.bytes, 1, 4), false, OldSummary, "the set count 4 does not fit", 1},
-      {"sequence count 0x7FFFFFFF", Patched(good.bytes, good.secondSequenceCount, 0x7FFFFFFF), false,
-       "current 0, sets [Default (0 seq), Music (0 seq)], processes [old.exe -> 1]",
-       "control set 1: its sequence count 2147483647 does not fit in the rest of the file", good.secondSequenceCount},
+      // A count or length larger than the rest of the file is a cut file:
+      // what is there is read.
+      {"set count 0x7FFFFFFF, file cut after the third set", Cut(Patched(good.bytes, 1, 0x7FFFFFFF), good.processCount),
+       false, "current 0, sets [Default (0 seq), Music (2 seq), Video (0 seq)], processes [old.exe -> 1]",
+       "the file ends before control set 3 of 2147483647", good.processCount},
+      {"set count 4 of 3, cut inside the fourth name", Cut(Patched(good.bytes, 1, 4), good.processCount + 2), false,
+       "current 0, sets [Default (0 seq), Music (2 seq), Video (0 seq)], processes [old.exe -> 1]",
+       "the file ends inside control set 3 (its name)", good.processCount},
+      {"sequence count 0x7FFFFFFF, cut after two sequences",
+       Cut(Patched(currentOne.bytes, good.secondSequenceCount, 0x7FFFFFFF), good.thirdName), false,
+       "current 1, sets [Default (0 seq), Music (2 seq)], processes [old.exe -> 1]",
+       "the file ends inside control set 1 (before sequence 2 of 2147483647)", good.thirdName},
       {"sequence length 0x7FFFFFFF", Patched(good.bytes, good.secondSequenceCount + 4, 0x7FFFFFFF), false,
-       "current 0, sets [Default (0 seq), Music (0 seq)], processes [old.exe -> 1]",
-       "control set 1: sequence 0 has 2147483647 buttons", good.secondSequenceCount + 4},
+       "current 0, sets [Default (0 seq), Music (1 seq)], processes [old.exe -> 1]",
+       "the file ends inside control set 1 (sequence 0 of 2)", good.secondSequenceCount + 8},
       {"name length 0x7FFFFFFF", Patched(good.bytes, good.thirdName, 0x7FFFFFFF), false,
-       "current 0, sets [Default (0 seq), Music (2 seq), <absent> (0 seq)], processes [old.exe -> 1]",
-       "control set 2: a string length of 2147483647 runs past the end of the file", good.thirdName},
+       "current 0, sets [Default (0 seq), Music (2 seq)], processes [old.exe -> 1]",
+       "the file ends inside control set 2 (its name)", good.thirdName},
       {"process-map count -1", Patched(good.bytes, good.processCount, 0xFFFFFFFFu), false, setsWithOldMap,
        "the process-map entry count is negative (-1)", good.processCount},
-      {"process-map count 0x7FFFFFFF", Patched(good.bytes, good.processCount, 0x7FFFFFFF), false, setsWithOldMap,
-       "the process-map entry count 2147483647 does not fit", good.processCount},
-      {"suffix length 0x7FFFFFFF", Patched(good.bytes, good.processCount + 4, 0x7FFFFFFF), false, setsWithOldMap,
-       "a string length of 2147483647 runs past", good.processCount + 4},
+      {"process-map count 0x7FFFFFFF", Patched(good.bytes, good.processCount, 0x7FFFFFFF), false, allSets,
+       "the file ends inside the process map, entry 1 of 2147483647", good.bytes.Size()},
+      {"suffix length 0x7FFFFFFF", Patched(good.bytes, good.processCount + 4, 0x7FFFFFFF), false,
+       "current 2, sets [Default (0 seq), Music (2 seq), Video (0 seq)], processes []",
+       "the file ends inside the process map, entry 0 of 1", good.processCount + 8},
       {"cut after the last set", Cut(good.bytes, good.processCount), false, setsWithOldMap,
        "the file ends before the process map", good.processCount},
       {"two sets, cut inside the sequence count of set 1", Cut(Patched(good.bytes, 1, 2), good.secondSequenceCount + 2),
@@ -134,36 +142,42 @@ TEST(ConfigDamage, BadCountsLengthsAndIndexesGiveTheirOutcomes) {
 }
 
 TEST(ConfigDamage, TheWorkedFileCutAtEveryLength) {
-  ControlSetList source;
-  ASSERT_NE(source.AddNamed("Default"), nullptr);
   const FileBytes whole = FileBytes().Header(3, 1, 0).FreshSet(3, "Default").U32(0);
   ASSERT_EQ(whole.Size(), 753u);
   // Where the parts of the file end.
-  const std::size_t setEnd = 9 + 11 + 720 + 9;
+  const std::size_t nameEnd = 9 + 11, keyMapEnd = nameEnd + 720, setEnd = keyMapEnd + 9;
   const std::string keptSet = "current 0, sets [Default (0 seq)], processes [old.exe -> 1]";
 
   for (std::size_t length = 0; length <= whole.Size(); ++length) {
     SCOPED_TRACE("length " + std::to_string(length));
     const Outcome outcome = LoadOverOldList(Cut(whole, length));
+    const std::string message = outcome.report.Message;
+    EXPECT_EQ(outcome.loaded, length == whole.Size());
     if (length == whole.Size()) {
-      EXPECT_TRUE(outcome.loaded);
       EXPECT_EQ(outcome.summary, "current 0, sets [Default (0 seq)], processes []");
-    } else if (length < 5 + 4 + 733) {
-      // Too short for the header and the smallest possible set: refused
-      // before anything changes.
-      EXPECT_FALSE(outcome.loaded);
+    } else if (length < nameEnd) {
+      // Not even the set's name: nothing changes.
       EXPECT_EQ(outcome.summary, OldSummary);
+      if (length >= 5 && length < 9) {
+        EXPECT_EQ(message.rfind("the file ends inside its header", 0), 0u) << message;
+      } else if (length == 9) {
+        EXPECT_EQ(message, "the file ends before control set 0");
+      } else if (length > 9) {
+        EXPECT_EQ(message, "the file ends inside control set 0 (its name)");
+      }
     } else {
-      // The set is kept with its name and key map, and nothing else.
-      EXPECT_FALSE(outcome.loaded);
+      // The set is kept with its name and the key-map records read.
       EXPECT_EQ(outcome.summary, keptSet);
-      if (length < setEnd) {
-        EXPECT_STREQ(outcome.report.Message, "the file ends inside control set 0 (its sequence map header)");
+      if (length < keyMapEnd) {
+        EXPECT_EQ(message, "the file ends inside control set 0 (its key map, record " +
+                               std::to_string((length - nameEnd) / 4) + ")");
+      } else if (length < setEnd) {
+        EXPECT_EQ(message, "the file ends inside control set 0 (its sequence map header)");
       } else if (length == setEnd) {
-        EXPECT_STREQ(outcome.report.Message, "the file ends before the process map");
+        EXPECT_EQ(message, "the file ends before the process map");
         EXPECT_EQ(outcome.report.Offset, setEnd);
       } else {
-        EXPECT_STREQ(outcome.report.Message, "the file ends inside the process-map entry count");
+        EXPECT_EQ(message, "the file ends inside the process-map entry count");
         EXPECT_EQ(outcome.report.Offset, setEnd);
       }
     }
@@ -192,16 +206,17 @@ TEST(ConfigDamage, ARecordCutShortIsNeverStored) {
   EXPECT_FALSE(keys.GetEntry(5, 1)->Action.IsEnabled());
 }
 
-TEST(ConfigDamage, AVersionZeroFileCutInsideItsLastSequenceStillLoads) {
-  // Version 0 has no process map after the sets, so the end of the file
-  // inside a sequence only shortens that sequence.
+TEST(ConfigDamage, AVersionZeroFileCutInsideItsLastSequenceKeepsItButIsDamaged) {
+  // Version 0 has no process map after the sets; the end of the file inside
+  // a sequence keeps the sequence, with the buttons it holds, and the load
+  // still says the file is damaged.
   FileBytes bytes;
   bytes.Header(0, 1, 0).Text("Default").FreshKeyMap().SequenceHeader(0, 0, 0, 2);
   bytes.U32(1).U8(4).NoAction(1).U32(2).U8(5).U8(6);  // the second action is missing
   ControlSetList list;
   LoadReport report;
-  EXPECT_TRUE(LoadConfigurationBytes(list, bytes.Data.data(), bytes.Size(), &report));
-  EXPECT_TRUE(report.Complete);
+  EXPECT_FALSE(LoadConfigurationBytes(list, bytes.Data.data(), bytes.Size(), &report));
+  EXPECT_FALSE(report.Complete);
   EXPECT_STREQ(report.Message, "the file ends inside control set 0 (sequence 1 of 2)");
   ASSERT_EQ(list.Items[0]->Sequences.Count, 2u);
   const Sequence& cut = list.Items[0]->Sequences.Items[1];

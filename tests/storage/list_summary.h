@@ -48,31 +48,39 @@ inline std::string DescribeAction(const Action& action) {
   return out.str();
 }
 
-// Everything a list holds that a file stores, plus the run-time state a load
-// must leave cleared; two lists are the same list when these are equal.
+inline std::string DescribeKeyEntry(const KeyMapEntry& entry) {
+  std::ostringstream out;
+  out << int(entry.Button) << "/" << int(entry.Event) << " " << DescribeAction(entry.Action);
+  return out.str();
+}
+
+inline std::string DescribeSequence(const Sequence& sequence) {
+  std::ostringstream out;
+  for (std::uint32_t b = 0; b < sequence.Length; ++b) out << " " << int(sequence.Buttons[b]);
+  out << " progress";
+  if (sequence.Progress == nullptr) out << " none";
+  for (std::uint32_t b = 0; sequence.Progress != nullptr && b + 1 < sequence.Length; ++b)
+    out << " " << int(sequence.Progress[b]);
+  out << " " << DescribeAction(sequence.Action);
+  return out.str();
+}
+
+// Everything a set holds that a file stores, plus the run-time state a load
+// must leave cleared.
+inline std::string DescribeSet(const ControlSet& set) {
+  std::ostringstream out;
+  out << "name " << Shown(set.Name) << "\n";
+  for (int i = 0; i < KeyMapSize; ++i) out << " key " << i << ": " << DescribeKeyEntry(set.Keys.Entries[i]) << "\n";
+  const SequenceMap& map = set.Sequences;
+  out << " timeout " << map.Timeout << " suppress " << int(map.Suppress) << " last " << map.LastTick << "\n";
+  for (std::uint32_t q = 0; q < map.Count; ++q) out << " seq " << q << ":" << DescribeSequence(map.Items[q]) << "\n";
+  return out.str();
+}
+
+// Two lists are the same list when these are equal.
 inline std::string Describe(const ControlSetList& list) {
   std::ostringstream out;
   out << Summary(list) << "\n";
-  for (std::int32_t s = 0; s < list.Count; ++s) {
-    const ControlSet& set = *list.Items[s];
-    out << "set " << s << "\n";
-    for (int i = 0; i < KeyMapSize; ++i) {
-      const KeyMapEntry& entry = set.Keys.Entries[i];
-      out << " key " << i << ": " << int(entry.Button) << "/" << int(entry.Event) << " " << DescribeAction(entry.Action)
-          << "\n";
-    }
-    const SequenceMap& map = set.Sequences;
-    out << " timeout " << map.Timeout << " suppress " << int(map.Suppress) << " last " << map.LastTick << "\n";
-    for (std::uint32_t q = 0; q < map.Count; ++q) {
-      const Sequence& sequence = map.Items[q];
-      out << " seq " << q << ":";
-      for (std::uint32_t b = 0; b < sequence.Length; ++b) out << " " << int(sequence.Buttons[b]);
-      out << " progress";
-      if (sequence.Progress == nullptr) out << " none";
-      for (std::uint32_t b = 0; sequence.Progress != nullptr && b + 1 < sequence.Length; ++b)
-        out << " " << int(sequence.Progress[b]);
-      out << " " << DescribeAction(sequence.Action) << "\n";
-    }
-  }
+  for (std::int32_t s = 0; s < list.Count; ++s) out << "set " << s << "\n" << DescribeSet(*list.Items[s]);
   return out.str();
 }
