@@ -69,3 +69,25 @@ function(tobrelfin_add_test name)
     set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
   endif()
 endfunction()
+
+# tobrelfin_add_dialog_test(NAME SOURCES files... [LIBS libs...])
+#   A Windows test that drives real dialogs (tests/support/dialog_driver.h),
+#   alone on the display, with the screenshot watcher beside it: the PNGs it
+#   asks for land in build/win32/screenshots/. It finds Tobrelfin.dll through
+#   TOBRELFIN_DLL_PATH.
+set(TOBRELFIN_SCREENSHOT_DIR ${CMAKE_BINARY_DIR}/screenshots)
+function(tobrelfin_add_dialog_test name)
+  if(NOT WIN32)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE tobrelfin_dialog_driver tobrelfin_core tobrelfin_desktop_win32 ${T_LIBS}
+                                        ${TOBRELFIN_GTEST_MAIN})
+  add_dependencies(${name} tobrelfin_plugin)
+  target_compile_definitions(${name} PRIVATE "TOBRELFIN_DLL_PATH=\"$<TARGET_FILE:tobrelfin_plugin>\"")
+  add_test(NAME ${name} COMMAND sh ${CMAKE_SOURCE_DIR}/tests/support/with_screenshots.sh ${TOBRELFIN_SCREENSHOT_DIR}
+                                   ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
+  tobrelfin_wine_test(${name})
+  set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)
+endfunction()

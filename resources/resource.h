@@ -1,10 +1,44 @@
 // Resource and control identifiers of Tobrelfin.dll, grouped by dialog.
-// Shared by resources/Tobrelfin.rc and the dialog code in ui/.
+// Shared by the .rc files in this folder and the dialog code in ui/. Each
+// dialog owns one block below; a block names only its own controls.
 #pragma once
 
 // Version information.
 #define TOBRELFIN_VERSION_NUMBERS 1, 0, 0, 0
 #define TOBRELFIN_VERSION_TEXT "1.0.0.0"
 
-// Main configuration dialog.
+// ---------------------------------------------------------------------------
+// Main configuration dialog (resources/main_dialog.rc, ui/main_dialog_win32.cpp)
+// ---------------------------------------------------------------------------
 #define IDD_MAIN 101
+
+#define IDC_MAIN_SET_LIST 200
+#define IDC_MAIN_NEW_SET 201
+#define IDC_MAIN_DELETE_SET 202
+#define IDC_MAIN_PAGES_TAB 300
+#define IDC_MAIN_TYPES_TAB 301
+#define IDC_MAIN_EDIT_PROCESSES 20700
+#define IDC_MAIN_SETTINGS 21000
+
+// The rows: control id = base + row, rows 0 to MAIN_ROW_COUNT - 1.
+#define MAIN_ROW_COUNT 21
+#define IDC_MAIN_ROW_ENABLED 1000
+#define IDC_MAIN_ROW_LABEL 2000
+#define IDC_MAIN_ROW_ACTION_TYPE 3000
+#define IDC_MAIN_ROW_DESCRIPTION 4000
+#define IDC_MAIN_ROW_EDIT 5000
+#define IDC_MAIN_ROW_SEQUENCE 6000
+
+// ---------------------------------------------------------------------------
+// Action editors: 20101, 20102, 20105, 20108
+// (resources/action_editors.rc, ui/*_editor_win32.cpp, ui/confirm_no_action_win32.cpp)
+// ---------------------------------------------------------------------------
+
+// (end of the action editors)
+
+// ---------------------------------------------------------------------------
+// Control-set dialogs 20103, 20104, 20109 and process-map dialogs 20106, 20107
+// (resources/set_dialogs.rc, ui/*_set_*_win32.cpp, ui/process_*_win32.cpp)
+// ---------------------------------------------------------------------------
+
+// (end of the control-set and process-map dialogs)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/keyboard.h"
+#include "tests/support/win32_support.h"
 
 namespace {
 
@@ -19,24 +20,10 @@ struct KeyMessage {
   bool operator==(const KeyMessage& other) const { return message == other.message && key == other.key; }
 };
 
-const char* MessageName(UINT message) {
-  switch (message) {
-    case WM_KEYDOWN:
-      return "WM_KEYDOWN";
-    case WM_KEYUP:
-      return "WM_KEYUP";
-    case WM_SYSKEYDOWN:
-      return "WM_SYSKEYDOWN";
-    case WM_SYSKEYUP:
-      return "WM_SYSKEYUP";
-  }
-  return "?";
-}
-
 std::ostream& operator<<(std::ostream& out, const KeyMessage& m) {
   char key[8];
   std::snprintf(key, sizeof(key), "0x%02X", m.key);
-  return out << MessageName(m.message) << " " << key;
+  return out << KeyMessageName(m.message) << " " << key;
 }
 
 std::vector<KeyMessage> received;
@@ -56,26 +43,6 @@ LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);
-}
-
-void PumpOnce() {
-  MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
-}
-
-// Pumps until `done` holds or `milliseconds` have passed; whether it held.
-template <typename Done>
-bool PumpUntil(Done done, DWORD milliseconds) {
-  const DWORD start = GetTickCount();
-  for (;;) {
-    PumpOnce();
-    if (done()) return true;
-    if (GetTickCount() - start >= milliseconds) return false;
-    Sleep(10);
-  }
 }
 
 // Pumps until `count` key messages have arrived (here they come within a
@@ -151,7 +118,7 @@ HWND ForegroundWindow::window = nullptr;
 TEST_F(ForegroundWindow, PressWithAllModifiersArrivesMirrored) {
   SynthesizeKeys(KeyboardAction(KeyStroke::Press, ModifierShift | ModifierControl | ModifierAlt, KeyA));
   const std::vector<KeyMessage> got = ReceiveKeys(8);
-  for (const KeyMessage& m : got) std::printf("  received %s 0x%02X\n", MessageName(m.message), m.key);
+  for (const KeyMessage& m : got) std::printf("  received %s 0x%02X\n", KeyMessageName(m.message), m.key);
   // As Wine delivers them: with Control down none is a system key, Alt included.
   const std::vector<KeyMessage> expected = {
       {WM_KEYDOWN, Shift}, {WM_KEYDOWN, Control}, {WM_KEYDOWN, Alt},   {WM_KEYDOWN, KeyA},
@@ -164,7 +131,7 @@ TEST_F(ForegroundWindow, PressWithAllModifiersArrivesMirrored) {
 TEST_F(ForegroundWindow, PressWithAltAloneArrivesAsSystemKeys) {
   SynthesizeKeys(KeyboardAction(KeyStroke::Press, ModifierAlt, KeyA));
   const std::vector<KeyMessage> got = ReceiveKeys(4);
-  for (const KeyMessage& m : got) std::printf("  received %s 0x%02X\n", MessageName(m.message), m.key);
+  for (const KeyMessage& m : got) std::printf("  received %s 0x%02X\n", KeyMessageName(m.message), m.key);
   // As Wine delivers them: keys with Alt down are system keys; Alt's own
   // release, after another key, is not.
   const std::vector<KeyMessage> expected = {

@@ -9,7 +9,7 @@
 #include "runtime/dispatch.h"
 #include "runtime/startup.h"
 #include "tests/runtime/runtime_fixture.h"
-#include "tests/storage/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_allocator.h"
 
 namespace {

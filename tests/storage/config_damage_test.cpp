@@ -10,7 +10,7 @@
 #include "tests/storage/config_bytes.h"
 #include "tests/storage/config_lists.h"
 #include "tests/storage/list_summary.h"
-#include "tests/storage/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 const char* const OldSummary = "current 1, sets [Old A (0 seq), Old B (0 seq)], processes [old.exe -> 1]";

@@ -14,7 +14,7 @@
 #include "tests/storage/config_lists.h"
 #include "tests/storage/list_summary.h"
 #include "tests/storage/serialized.h"
-#include "tests/storage/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 // Saves `list` to a file in a fresh folder and loads that file into `loaded`;

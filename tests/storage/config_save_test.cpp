@@ -18,7 +18,7 @@
 #include "tests/storage/config_lists.h"
 #include "tests/storage/list_summary.h"
 #include "tests/storage/serialized.h"
-#include "tests/storage/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 // Enough sets that the file is far larger than any write limit below.

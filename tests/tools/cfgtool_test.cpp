@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/control_set_list.h"
-#include "tests/storage/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/tools/read_back.h"
 #include "tools/cfgtool/cfgtool_command.h"
 #include "tools/cfgtool/example_config.h"

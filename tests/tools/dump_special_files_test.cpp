@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/storage/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/tools/read_back.h"
 #include "tools/cfgtool/cfgtool_command.h"
 

@@ -11,15 +11,17 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "model/control_set_list.h"
 #include "model/owned_string.h"
+#include "plugin/plugin_exports.h"
 #include "resources/resource.h"
-#include "runtime/plugin_exports.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/win32_support.h"
 
 namespace {
 
@@ -28,80 +30,12 @@ namespace {
 constexpr std::int32_t ConfigureWithoutMainDialog = -1;
 constexpr DWORD WaitMilliseconds = 15000;
 
-// The build passes Unix paths; Wine shows the root of the Unix file system as Z:.
-std::string WindowsPath(const char* path) {
-  std::string result = path[0] == '/' ? std::string("Z:") + path : std::string(path);
-  for (char& c : result)
-    if (c == '/') c = '\\';
-  return result;
-}
-
 const std::string& DllPath() {
   static const std::string path = WindowsPath(TOBRELFIN_DLL_PATH);
   return path;
 }
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-bool ReadWholeFile(const std::string& path, std::string& text) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  text.clear();
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-  std::fclose(file);
-  return true;
-}
-
-void RemoveTree(const std::string& folder) {
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      const std::string name = found.cFileName;
-      if (name == "." || name == "..") continue;
-      const std::string path = folder + "\\" + name;
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        RemoveTree(path);
-      else
-        DeleteFileA(path.c_str());
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-  }
-  RemoveDirectoryA(folder.c_str());
-}
-
-std::string MakeTempFolder() {
-  static int counter = 0;
-  char temp[MAX_PATH] = {};
-  if (GetTempPathA(MAX_PATH, temp) == 0) return std::string();
-  char name[64];
-  std::snprintf(name, sizeof name, "tobrelfin-%lu-%d", GetCurrentProcessId(), ++counter);
-  std::string folder = std::string(temp) + name;
-  RemoveTree(folder);
-  return CreateDirectoryA(folder.c_str(), nullptr) ? folder : std::string();
-}
-
-// Pumps this thread's messages until `done` holds or the time is up.
-bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = WaitMilliseconds) {
-  const DWORD start = GetTickCount();
-  for (;;) {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-    }
-    if (done()) return true;
-    if (GetTickCount() - start > milliseconds) return false;
-    Sleep(10);
-  }
-}
-
-// Gives the plug-in's posted messages a moment to arrive that should not.
-void PumpFor(DWORD milliseconds) {
-  PumpUntil([] { return false; }, milliseconds);
-}
 
 // A message that reached one of the test's own windows.
 struct Received {
@@ -112,12 +46,8 @@ struct Received {
 };
 std::vector<Received> received;
 
-bool IsKeyMessage(UINT message) {
-  return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
-}
-
 LRESULT CALLBACK RecordingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message >= WM_APP || IsKeyMessage(message)) {
+  if (message >= WM_APP || IsKeyDownOrUp(message)) {
     received.push_back({window, message, wParam, lParam});
     return 0;
   }
@@ -239,15 +169,16 @@ class PluginDll : public ::testing::Test {
  protected:
   void SetUp() override {
     received.clear();
-    folder_ = MakeTempFolder();
-    ASSERT_FALSE(folder_.empty());
+    temp_.reset(new TempFolder);
+    ASSERT_TRUE(temp_->Made());
+    folder_ = temp_->Path();
     ASSERT_TRUE(SetEnvironmentVariableA("AppData", folder_.c_str()));
   }
 
   void TearDown() override {
     Unload();
     SetEnvironmentVariableA("AppData", nullptr);
-    RemoveTree(folder_);
+    temp_.reset();
   }
 
   std::string ConfigFile() const { return folder_ + "\\Tobrelfin.cfg"; }
@@ -281,6 +212,7 @@ class PluginDll : public ::testing::Test {
 
   std::uint32_t Key(std::uint32_t button, std::uint32_t event) { return handleKey_(0, button, event); }
 
+  std::unique_ptr<TempFolder> temp_;
   std::string folder_;
   HMODULE module_ = nullptr;
   HandleKeyFunction handleKey_ = nullptr;

@@ -8,7 +8,8 @@
 #include <exception>
 #include <string>
 
-#include "runtime/plugin_exports.h"
+#include "plugin/plugin_exports.h"
+#include "tests/support/win32_support.h"
 #include "tools/remote-host/host_script.h"
 #include "ui/key_names.h"
 #include "ui/name_tables.h"
@@ -51,29 +52,6 @@ std::string KeyName(WPARAM key) {
   char name[KeyNameBufferSize];
   if (GetKeyName(name, KeyNameBufferSize, static_cast<std::uint8_t>(key)) == 0) return "?";
   return name;
-}
-
-const char* KeyMessageName(UINT message) {
-  switch (message) {
-    case WM_KEYDOWN:
-      return "WM_KEYDOWN";
-    case WM_KEYUP:
-      return "WM_KEYUP";
-    case WM_SYSKEYDOWN:
-      return "WM_SYSKEYDOWN";
-    case WM_SYSKEYUP:
-      return "WM_SYSKEYUP";
-    case WM_CHAR:
-      return "WM_CHAR";
-    case WM_SYSCHAR:
-      return "WM_SYSCHAR";
-    case WM_DEADCHAR:
-      return "WM_DEADCHAR";
-    case WM_SYSDEADCHAR:
-      return "WM_SYSDEADCHAR";
-    default:
-      return nullptr;
-  }
 }
 
 // Messages the system generates for any window, not posted by anyone.
@@ -211,24 +189,6 @@ std::string ErrorText(DWORD error, const std::string& subject = std::string()) {
     }
   }
   return "error " + std::to_string(error) + (result.empty() ? "" : ": " + result);
-}
-
-// Under Wine a path written the Unix way (/tmp/x) is turned into its Windows
-// form, so that it means the same folder inside the plug-in. On Windows the
-// function does not exist and paths are left alone.
-std::string WindowsPath(const std::string& path) {
-  if (path.empty() || path[0] != '/') return path;
-  using DosNameFunction = WCHAR*(CDECL*)(const char*);
-  HMODULE kernel = GetModuleHandleA("kernel32.dll");
-  auto toDos = reinterpret_cast<DosNameFunction>(
-      reinterpret_cast<void*>(kernel != nullptr ? GetProcAddress(kernel, "wine_get_dos_file_name") : nullptr));
-  if (toDos == nullptr) return path;
-  WCHAR* wide = toDos(path.c_str());
-  if (wide == nullptr) return path;
-  char narrow[MAX_PATH * 2] = {};
-  const int length = WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow, nullptr, nullptr);
-  HeapFree(GetProcessHeap(), 0, wide);
-  return length > 0 ? std::string(narrow) : path;
 }
 
 std::string FullPath(const std::string& path) {

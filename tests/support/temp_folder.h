@@ -35,6 +35,7 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   bool Made() const { return !path_.empty(); }
+  std::string Path() const { return path_.string(); }
   std::string File(const char* name) const { return (path_ / name).string(); }
   // Names of everything in the folder.
   std::vector<std::string> Entries() const {

@@ -1,18 +1,22 @@
-// Real combo boxes and the real key-name calls: the fillers put the names
-// where the editors expect them, and the system fallback answers something.
+// The control helpers and list fillers on real controls, and the real
+// key-name calls: the names land where the dialogs expect them, texts come
+// back whole, and the system fallback answers something.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
+#include "model/owned_string.h"
 #include "runtime/plugin_state.h"
 #include "ui/action_description.h"
-#include "ui/combo_lists.h"
-#include "ui/controls.h"
-#include "ui/describe_action.h"
+#include "ui/action_description_win32.h"
+#include "ui/combo_lists_win32.h"
+#include "ui/controls_win32.h"
 #include "ui/key_names.h"
 #include "ui/name_tables.h"
+#include "ui/set_positions.h"
 
 namespace {
 constexpr int DescriptionId = 1001;
@@ -114,14 +118,14 @@ TEST(RealKeyNames, CodesWithoutOwnNameGetTheSystemsNameOrUnknownKey) {
   }
 }
 
-TEST_F(ComboListTest, DescribeActionSetsTheControlTextFromTheWorkingCopy) {
-  EditSets.Clear();
-  ASSERT_NE(EditSets.AddNamed("Default"), nullptr);
-  ASSERT_NE(EditSets.AddNamed("Music"), nullptr);
+TEST_F(ComboListTest, DescribeActionSetsTheControlTextNamingSetsFromTheGivenList) {
+  ControlSetList sets;
+  ASSERT_NE(sets.AddNamed("Default"), nullptr);
+  ASSERT_NE(sets.AddNamed("Music"), nullptr);
   Action action;
   action.Reset(ActionType::ControlSetAction);
   action.Set.SetIndex = 1;
-  DescribeAction(parent_, DescriptionId, action);
+  DescribeAction(parent_, DescriptionId, action, sets);
   char text[ActionDescriptionSize];
   GetWindowTextA(label_, text, sizeof(text));
   EXPECT_STREQ(text, " Activate control set \"Music\".");
@@ -129,8 +133,87 @@ TEST_F(ComboListTest, DescribeActionSetsTheControlTextFromTheWorkingCopy) {
   action.Reset(ActionType::WindowMessage);
   action.Window.Message = 16;
   action.Window.LParam = -1;
-  DescribeAction(parent_, DescriptionId, action);
+  DescribeAction(parent_, DescriptionId, action, sets);
   GetWindowTextA(label_, text, sizeof(text));
   EXPECT_STREQ(text, "SendMessage(Window,16,0,-1)");
+}
+
+TEST_F(ComboListTest, ControlSetListLeavesOutOneSetAndPositionsMapBack) {
   EditSets.Clear();
+  for (const char* name : {"Default", "Music", "Video", "Radio"}) ASSERT_NE(EditSets.AddNamed(name), nullptr);
+  ASSERT_TRUE(EditSets.GetItem(3)->Rename(nullptr));  // an absent name shows as ""
+  struct Case {
+    int omit;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {{-1, {"Default", "Music", "Video", ""}},
+                        {0, {"Music", "Video", ""}},
+                        {2, {"Default", "Music", ""}},
+                        {3, {"Default", "Music", "Video"}}};
+  for (const Case& c : cases) {
+    ComboClear(combo_);
+    FillControlSetList(combo_, c.omit);
+    ASSERT_EQ(ComboCount(combo_), static_cast<int>(c.shown.size())) << c.omit;
+    for (int q = 0; q < ComboCount(combo_); ++q) {
+      EXPECT_EQ(Entry(q), c.shown[q]) << c.omit << " " << q;
+      const ControlSet* set = EditSets.GetItem(SetOfPosition(q, c.omit));
+      ASSERT_NE(set, nullptr);
+      EXPECT_EQ(std::string(set->Name != nullptr ? set->Name : ""), c.shown[q]);
+      EXPECT_EQ(PositionOfSet(SetOfPosition(q, c.omit), c.omit), q);
+    }
+    if (c.omit >= 0) {
+      EXPECT_EQ(PositionOfSet(c.omit, c.omit), -1);
+    }
+  }
+  EditSets.Clear();
+}
+
+TEST_F(ComboListTest, ControlTextIsWholeAtAnyLengthAndEmptyIsNotAbsent) {
+  for (std::size_t length : {0u, 1u, 255u, 256u, 5000u}) {
+    const std::string written(length, 'x');
+    SetWindowTextA(label_, written.c_str());
+    char* text = GetControlText(parent_, DescriptionId);
+    ASSERT_NE(text, nullptr) << length;
+    EXPECT_EQ(std::string(text), written);
+    ReleaseString(text);
+  }
+  char* missing = GetControlText(parent_, 4242);
+  ASSERT_NE(missing, nullptr);
+  EXPECT_STREQ(missing, "");
+  ReleaseString(missing);
+}
+
+TEST_F(ComboListTest, TabAndListViewHelpersAnswerAsTheDialogsExpect) {
+  HWND tab = CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD, 0, 0, 300, 100, parent_, nullptr,
+                             GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(tab, nullptr);
+  EXPECT_EQ(TabGetSelection(tab), -1);
+  EXPECT_EQ(TabAppend(tab, "Page 1"), 0);
+  EXPECT_EQ(TabAppend(tab, "Page 2"), 1);
+  EXPECT_EQ(TabGetSelection(tab), 0);  // the first item inserted is selected
+  TabSetSelection(tab, 1);
+  EXPECT_EQ(TabGetSelection(tab), 1);
+  EXPECT_TRUE(TabDelete(tab, 1));
+  EXPECT_EQ(TabCount(tab), 1);
+
+  HWND list = CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | LVS_REPORT, 0, 0, 300, 100, parent_, nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(ListViewInsertColumn(list, 0, "Process", 100), 0);
+  EXPECT_EQ(ListViewInsertColumn(list, 1, "Control Set", 100), 1);
+  EXPECT_EQ(ListViewInsertRow(list, -1, "a.exe"), 0);
+  EXPECT_EQ(ListViewInsertRow(list, -1, "b.exe"), 1);
+  const std::string longName(700, 'p');
+  EXPECT_TRUE(ListViewSetCell(list, 1, 1, longName.c_str()));
+  char* cell = ListViewGetCell(list, 1, 1);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(std::string(cell), longName);
+  ReleaseString(cell);
+  EXPECT_EQ(FirstSelectedRow(list, 0), -1);
+  ListViewSelectRow(list, 1);
+  EXPECT_EQ(FirstSelectedRow(list, 0), 1);
+  EXPECT_EQ(FirstSelectedRow(list, 2), -1);
+  ListViewSelectRow(list, 0);
+  EXPECT_EQ(FirstSelectedRow(list, 0), 0);
+  EXPECT_EQ(FirstSelectedRow(list, 1), -1);
 }

@@ -1,6 +1,7 @@
-#include "ui/combo_lists.h"
+#include "ui/combo_lists_win32.h"
 
-#include "ui/controls.h"
+#include "runtime/plugin_state.h"
+#include "ui/controls_win32.h"
 #include "ui/key_names.h"
 #include "ui/name_tables.h"
 
@@ -19,3 +20,11 @@ void FillKeyList(HWND combo) {
 void FillKeyStrokeList(HWND combo) { AddComboStrings(combo, KeyStrokeNames, KeyStrokeCount); }
 void FillShowStateList(HWND combo) { AddComboStrings(combo, ShowStateNames, ShowCommandCount); }
 void FillControlSetModeList(HWND combo) { AddComboStrings(combo, ControlSetModeNames, ControlSetModeCount); }
+
+void FillControlSetList(HWND combo, int omit) {
+  for (std::int32_t index = 0; index < EditSets.Count; ++index) {
+    if (index == omit) continue;
+    const ControlSet* set = EditSets.GetItem(index);
+    ComboAddString(combo, set != nullptr ? set->Name : nullptr);
+  }
+}

@@ -1,0 +1,36 @@
+// The six functions the host calls. Each is a boundary: whatever happens
+// below, the host gets a plain 32-bit answer and no exception.
+#include "plugin/plugin_exports.h"
+
+#include <windows.h>
+
+#include "runtime/dispatch.h"
+#include "ui/main_dialog_win32.h"
+
+extern "C" {
+
+std::uint32_t TOBRELFIN_EXPORT_CALL PluginHandleKey(std::uint32_t ignored, std::uint32_t button, std::uint32_t event) {
+  try {
+    return HandleKey(ignored, button, event);
+  } catch (...) {
+    return 0;  // not consumed: the host goes on as if the plug-in had no mapping
+  }
+}
+
+std::int32_t TOBRELFIN_EXPORT_CALL PluginConfigure(std::uint32_t owner) {
+  try {
+    // The dialog's procedures catch for themselves (ui/dialog_frame_win32.h):
+    // nothing thrown in them could unwind to here.
+    return OpenMainDialog(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(owner)));
+  } catch (...) {
+    return -1;  // what the dialog manager reports for a dialog it could not run
+  }
+}
+
+std::uint32_t TOBRELFIN_EXPORT_CALL PluginWhatKeysDoYouWant() { return WantedKeys; }
+
+std::uint32_t TOBRELFIN_EXPORT_CALL PluginInFocus() { return 1; }
+
+std::uint32_t TOBRELFIN_EXPORT_CALL PluginEnumerateProgrammableFunction() { return 0; }
+
+}  // extern "C"

@@ -1,0 +1,54 @@
+#!/bin/sh
+# Checks the include graph of the C++ sources under ROOT (default: the
+# repository) and prints every include that breaks a rule:
+#   model/    includes model/ only
+#   storage/  model/ and storage/
+#   runtime/  model/ and runtime/ (never ui/: the DLL shell in plugin/ joins them)
+#   ui/       model/, ui/, the runtime's state and seam (runtime/plugin_state.h,
+#             runtime/desktop.h) and the control ids (resources/resource.h)
+#   plugin/, tools/: any layer
+# and Windows headers only in files named *_win32.*, in plugin/ and in tools/.
+# Exits 1 when something breaks a rule.
+set -u
+root=${1:-$(dirname "$0")/../..}
+cd "$root" || exit 2
+
+# System headers that only exist for Windows.
+windows_headers='windows|winuser|winbase|windef|winnt|winreg|winerror|windowsx|commctrl|commdlg|shellapi|shlobj|shlwapi|shobjidl|objbase|ole2|psapi|tlhelp32|winsock2|ws2tcpip|mmsystem|process|io|direct'
+
+allowed() {  # layer, included path
+  case "$1:$2" in
+    model:model/*) return 0 ;;
+    storage:model/* | storage:storage/*) return 0 ;;
+    runtime:model/* | runtime:runtime/*) return 0 ;;
+    ui:model/* | ui:ui/* | ui:runtime/plugin_state.h | ui:runtime/desktop.h | ui:resources/resource.h) return 0 ;;
+    plugin:* | tools:*) return 0 ;;
+  esac
+  return 1
+}
+
+broken=0
+for layer in model storage runtime ui plugin tools; do
+  [ -d "$layer" ] || continue
+  for file in $(find "$layer" -type f \( -name '*.h' -o -name '*.cpp' \) | sort); do
+    name=${file##*/}
+    grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
+      sed 's/^\([0-9]*\):.*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1 \2/' >"${TMPDIR:-/tmp}/layers.$$"
+    while read -r line included; do
+      if ! allowed "$layer" "$included"; then
+        echo "$file:$line: $layer/ may not include \"$included\""
+        broken=1
+      fi
+    done <"${TMPDIR:-/tmp}/layers.$$"
+    case "$layer:$name" in plugin:* | tools:* | *:*_win32.*) continue ;; esac
+    grep -n -i -E "^[[:space:]]*#[[:space:]]*include[[:space:]]*<($windows_headers)\.h>" "$file" |
+      sed 's/^\([0-9]*\):.*<\([^>]*\)>.*/\1 \2/' >"${TMPDIR:-/tmp}/layers.$$"
+    while read -r line included; do
+      echo "$file:$line: <$included> belongs in a *_win32.* file"
+      broken=1
+    done <"${TMPDIR:-/tmp}/layers.$$"
+  done
+done
+rm -f "${TMPDIR:-/tmp}/layers.$$"
+[ $broken -eq 0 ] && echo "include graph: every layer keeps to its rules"
+exit $broken

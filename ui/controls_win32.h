@@ -1,0 +1,160 @@
+// Small typed helpers for the controls of the dialogs, so that a dialog
+// reads as what it does rather than as a row of SendMessage calls. Indexes
+// are ints with -1 for none; a control that refuses an insertion gives -1.
+#pragma once
+
+#include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
+
+// --- Any control --------------------------------------------------------
+
+// The whole text of control `id` of `dialog`, of any length, as a new string
+// the caller owns and releases with ReleaseString. An empty or missing
+// control gives an empty string; null only when memory runs out.
+char* GetControlText(HWND dialog, int id);
+
+inline void SetControlText(HWND dialog, int id, const char* text) {
+  SetDlgItemTextA(dialog, id, text != nullptr ? text : "");
+}
+
+// Shows or hides control `id`. Whether it is shown is its own WS_VISIBLE
+// style, which holds also while the dialog itself is not yet visible.
+inline void ShowControl(HWND dialog, int id, bool shown) {
+  if (HWND control = GetDlgItem(dialog, id)) ShowWindow(control, shown ? SW_SHOWNA : SW_HIDE);
+}
+inline bool IsControlShown(HWND dialog, int id) {
+  HWND control = GetDlgItem(dialog, id);
+  return control != nullptr && (GetWindowLongA(control, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+// --- Check boxes --------------------------------------------------------
+
+inline bool IsChecked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+inline void SetChecked(HWND dialog, int id, bool checked) {
+  CheckDlgButton(dialog, id, checked ? BST_CHECKED : BST_UNCHECKED);
+}
+
+// --- Combo boxes (drop-down lists) --------------------------------------
+
+// Appends a string to a combo box; its index, or -1 when the box refused it.
+inline int ComboAddString(HWND combo, const char* text) {
+  const LRESULT index = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text != nullptr ? text : ""));
+  return (index == CB_ERR || index == CB_ERRSPACE) ? -1 : static_cast<int>(index);
+}
+
+// Removes entry `index`; false when there is none.
+inline bool ComboDeleteString(HWND combo, int index) {
+  return SendMessageA(combo, CB_DELETESTRING, static_cast<WPARAM>(index), 0) != CB_ERR;
+}
+
+inline int ComboCount(HWND combo) {
+  const LRESULT count = SendMessageA(combo, CB_GETCOUNT, 0, 0);
+  return count == CB_ERR ? 0 : static_cast<int>(count);
+}
+
+// The selected index, or -1 when nothing is selected.
+inline int ComboGetSelection(HWND combo) {
+  const LRESULT index = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+  return index == CB_ERR ? -1 : static_cast<int>(index);
+}
+
+// Selects an index; -1 clears the selection. False for an index out of range.
+// Raises no notification.
+inline bool ComboSetSelection(HWND combo, int index) {
+  const LRESULT result = SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  return index == -1 || result != CB_ERR;
+}
+
+inline void ComboClear(HWND combo) { SendMessageA(combo, CB_RESETCONTENT, 0, 0); }
+
+// --- Tab controls -------------------------------------------------------
+
+inline int TabCount(HWND tab) { return static_cast<int>(SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0)); }
+
+// The selected item, or -1.
+inline int TabGetSelection(HWND tab) { return static_cast<int>(SendMessageA(tab, TCM_GETCURSEL, 0, 0)); }
+
+// Selects an item without raising TCN_SELCHANGING or TCN_SELCHANGE.
+inline void TabSetSelection(HWND tab, int index) { SendMessageA(tab, TCM_SETCURSEL, static_cast<WPARAM>(index), 0); }
+
+// Appends an item with the given text; its index, or -1.
+inline int TabAppend(HWND tab, const char* text) {
+  TCITEMA item = {};
+  item.mask = TCIF_TEXT;
+  item.pszText = const_cast<char*>(text);
+  return static_cast<int>(
+      SendMessageA(tab, TCM_INSERTITEMA, static_cast<WPARAM>(TabCount(tab)), reinterpret_cast<LPARAM>(&item)));
+}
+
+inline bool TabDelete(HWND tab, int index) {
+  return SendMessageA(tab, TCM_DELETEITEM, static_cast<WPARAM>(index), 0) != FALSE;
+}
+
+// --- List views (report view) -------------------------------------------
+
+// Adds column `column` with a header text and a width in pixels; its index, or -1.
+inline int ListViewInsertColumn(HWND listView, int column, const char* text, int width) {
+  LVCOLUMNA item = {};
+  item.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+  item.pszText = const_cast<char*>(text);
+  item.cx = width;
+  item.iSubItem = column;
+  return static_cast<int>(
+      SendMessageA(listView, LVM_INSERTCOLUMNA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item)));
+}
+
+inline int ListViewRowCount(HWND listView) { return static_cast<int>(SendMessageA(listView, LVM_GETITEMCOUNT, 0, 0)); }
+
+// Inserts a row at `row` (at the end when `row` is negative or past the end)
+// with `text` in its first column; the new row's index, or -1.
+inline int ListViewInsertRow(HWND listView, int row, const char* text) {
+  LVITEMA item = {};
+  item.mask = LVIF_TEXT;
+  item.iItem = (row < 0 || row > ListViewRowCount(listView)) ? ListViewRowCount(listView) : row;
+  item.pszText = const_cast<char*>(text != nullptr ? text : "");
+  return static_cast<int>(SendMessageA(listView, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+}
+
+// Sets the text of one cell; false when the row does not exist.
+inline bool ListViewSetCell(HWND listView, int row, int column, const char* text) {
+  LVITEMA item = {};
+  item.iSubItem = column;
+  item.pszText = const_cast<char*>(text != nullptr ? text : "");
+  return SendMessageA(listView, LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)) != FALSE;
+}
+
+// The whole text of one cell as a new string the caller releases with
+// ReleaseString; empty for a missing cell, null only when memory runs out.
+char* ListViewGetCell(HWND listView, int row, int column);
+
+inline bool ListViewDeleteRow(HWND listView, int row) {
+  return SendMessageA(listView, LVM_DELETEITEM, static_cast<WPARAM>(row), 0) != FALSE;
+}
+
+inline void ListViewClear(HWND listView) { SendMessageA(listView, LVM_DELETEALLITEMS, 0, 0); }
+
+// The first selected row at or after `start`, or -1.
+inline int FirstSelectedRow(HWND listView, int start) {
+  return static_cast<int>(SendMessageA(listView, LVM_GETNEXTITEM, static_cast<WPARAM>(start - 1), LVNI_SELECTED));
+}
+
+// Makes `row` the one selected (and focused) row.
+inline void ListViewSelectRow(HWND listView, int row) {
+  LVITEMA item = {};
+  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  item.state = 0;
+  SendMessageA(listView, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
+  item.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageA(listView, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+}
+
+// --- Refusals -----------------------------------------------------------
+
+// Refuses the user's input: a modal message box owned by `dialog` with the
+// error icon and an OK button, then the keyboard focus on control `focus`
+// (0: left where it was). Every dialog refuses input this way.
+void RefuseInput(HWND dialog, const char* text, const char* caption, int focus = 0);
+
+// The refusal for a step that ran out of memory: "Not enough memory.".
+void RefuseOutOfMemory(HWND dialog);

@@ -1,0 +1,4 @@
+#include "ui/delete_set_dialog_win32.h"
+
+// Not in this build yet: shows nothing and changes nothing.
+bool DeleteSetDialog(HWND, int) { return false; }

@@ -1,0 +1,10 @@
+// The main configuration dialog (101): one control set of EditSets at a time,
+// as its key map or its sequence list, with the editors and the set dialogs
+// one click away. OK commits EditSets and saves; Cancel drops every change.
+#pragma once
+
+#include <windows.h>
+
+// Runs the dialog modally, owned by `owner`: 1 after OK, 0 after Cancel, -1
+// when the dialog could not be created.
+int OpenMainDialog(HWND owner);
