@@ -89,6 +89,7 @@ void BM_PushedThrough300SequencesInBothSets(benchmark::State& state) {
   MakeSets();
   AddSequences(*ActiveSet);
   AddSequences(*DefaultSet);
+  LiveSets.IndexForMatching();  // as start-up and every commit do
   EnableNoAction(*ActiveSet, HitButton, EventPushed);
   Measure(state, EventPushed);
   ResetSets();

@@ -1,6 +1,7 @@
 #include "model/control_set_list.h"
 
 #include <new>
+#include <utility>
 
 #include "model/growth.h"
 #include "model/owned_string.h"
@@ -113,4 +114,18 @@ bool ControlSetList::CopyFrom(const ControlSetList& other) {
   Current = other.Current;
   Processes.Swap(processes);
   return true;
+}
+
+bool ControlSetList::IndexForMatching() {
+  bool indexed = true;
+  for (std::int32_t i = 0; i < Count; ++i) indexed = Items[i]->Sequences.IndexForMatching() && indexed;
+  return indexed;
+}
+
+void ControlSetList::Swap(ControlSetList& other) {
+  std::swap(Count, other.Count);
+  std::swap(Capacity, other.Capacity);
+  std::swap(Items, other.Items);
+  std::swap(Current, other.Current);
+  Processes.Swap(other.Processes);
 }

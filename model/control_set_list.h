@@ -41,6 +41,13 @@ class ControlSetList {
   // not fit or memory runs out.
   bool Reserve(std::int64_t n, bool grow);
 
+  // Indexes the sequences of every set for matching (SequenceMap). False
+  // when one could not be built; that set matches without an index, with
+  // the same outcome.
+  bool IndexForMatching();
+  // Exchanges the contents of two lists; no set moves in memory.
+  void Swap(ControlSetList& other);
+
   bool Load(const char* path);        // storage/
   bool Save(const char* path) const;  // storage/
 };

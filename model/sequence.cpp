@@ -24,11 +24,18 @@ bool AllocateSequenceStorage(std::uint32_t count, ButtonCode** buttons, std::uin
 }
 }  // namespace
 
+void Sequence::LeaveIndex() {
+  if (!Indexed) return;
+  Indexed = false;
+  RetireSequenceIndexes();
+}
+
 bool Sequence::SetButtons(const ButtonCode* codes, std::uint32_t count) {
   ButtonCode* buttons;
   std::uint8_t* progress;
   if (!AllocateSequenceStorage(count, &buttons, &progress)) return false;
   if (count > 0) std::memcpy(buttons, codes, count);
+  LeaveIndex();
   delete[] Buttons;
   delete[] Progress;
   Length = count;
@@ -59,6 +66,7 @@ bool Sequence::CopyFrom(const Sequence& source) {
 }
 
 void Sequence::Destroy() {
+  LeaveIndex();
   delete[] Buttons;
   delete[] Progress;
   Buttons = nullptr;

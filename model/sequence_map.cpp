@@ -4,7 +4,12 @@
 #include "model/sequence_map.h"
 
 namespace {
-void DestroySequence(Sequence& sequence) { sequence.Destroy(); }
+// For the map's own removals, each of which drops the map's index itself:
+// no other index covers the sequence, so none needs retiring.
+void DestroySequence(Sequence& sequence) {
+  sequence.Indexed = false;
+  sequence.Destroy();
+}
 }  // namespace
 
 SequenceMap::~SequenceMap() {
@@ -13,16 +18,24 @@ SequenceMap::~SequenceMap() {
 }
 
 void SequenceMap::Clear() {
-  for (std::uint32_t i = 0; i < Count; ++i) Items[i].Destroy();
+  Index.Release();
+  for (std::uint32_t i = 0; i < Count; ++i) DestroySequence(Items[i]);
   Count = 0;
 }
 
 bool SequenceMap::Reserve(std::int64_t n, bool grow) {
-  return ReserveSlots(Items, Capacity, Count, n, grow, DestroySequence);
+  const Sequence* items = Items;
+  const std::uint32_t count = Count;
+  if (!ReserveSlots(Items, Capacity, Count, n, grow, DestroySequence)) return false;
+  if (Items != items || Count != count) Index.Release();
+  return true;
 }
+
+bool SequenceMap::IndexForMatching() { return Index.Build(*this); }
 
 Sequence* SequenceMap::Append() {
   if (!Reserve(static_cast<std::int64_t>(Count) + 1, true)) return nullptr;
+  Index.Release();
   Sequence* sequence = &Items[Count];
   *sequence = Sequence{};  // the slot is empty already; this states it
   ++Count;
@@ -30,10 +43,11 @@ Sequence* SequenceMap::Append() {
 }
 
 void SequenceMap::Compact() {
+  Index.Release();
   std::uint32_t kept = 0;
   for (std::uint32_t i = 0; i < Count; ++i) {
     if (Items[i].Length == 0) {
-      Items[i].Destroy();
+      DestroySequence(Items[i]);
     } else {
       if (kept != i) Items[kept] = Items[i];
       ++kept;
@@ -58,7 +72,7 @@ bool SequenceMap::CopyFrom(const SequenceMap& other) {
       }
     }
   }
-  Clear();
+  Clear();  // drops the index too
   delete[] Items;
   Items = items;
   Capacity = other.Capacity;

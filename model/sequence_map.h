@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "model/map.h"
+#include "model/sequence_index.h"
 
 enum class MatchResult : std::uint8_t { NoMatch = 0, Partial = 1, Complete = 2 };
 
@@ -16,6 +17,9 @@ constexpr std::uint32_t DefaultSequenceTimeout = 5000;
 // move bitwise when it is reallocated. A zeroed record is an empty sequence.
 struct Sequence {
   std::uint32_t Length;
+  // Set on every sequence a matching index covers. Changing such a
+  // sequence's buttons retires the index (model/sequence_index.h).
+  bool Indexed;
   ButtonCode* Buttons;     // Length codes, absent when Length is 0
   std::uint8_t* Progress;  // Length - 1 flags, absent when Length < 2
   ::Action Action;
@@ -27,6 +31,9 @@ struct Sequence {
   bool CopyFrom(const Sequence& source);
   // Releases buttons, flags and the action's strings; leaves an empty sequence.
   void Destroy();
+
+ private:
+  void LeaveIndex();
 };
 
 class SequenceMap final : public Map {
@@ -62,6 +69,14 @@ class SequenceMap final : public Map {
   // becomes 0. False, with this map unchanged, when memory runs out.
   bool CopyFrom(const SequenceMap& other);
 
+  // Builds the index that lets a push touch only the sequences it can
+  // change. Done when the live sets are built, never during a push. Every
+  // operation above, and every change to a covered sequence's buttons, drops
+  // the index; matching then walks every sequence, with the same outcome.
+  // False, with no index, when memory runs out.
+  bool IndexForMatching();
+  bool IsIndexed() const { return Index.Covers(*this); }
+
   // Matching (model/sequence_matching.cpp).
   bool TimedOut(std::uint32_t now) const;
   static MatchResult Match(Sequence& sequence, ButtonCode button, bool timedOut);
@@ -71,4 +86,7 @@ class SequenceMap final : public Map {
   bool ShouldSuppress(MatchResult result) const;
   // The first sequence with the same button list, or null.
   Sequence* FindSequence(const Sequence& sequence);
+
+ private:
+  SequenceIndex Index;
 };

@@ -41,6 +41,8 @@ MatchResult SequenceMap::FeedButton(ButtonCode button, std::uint32_t now, Sequen
   *completed = nullptr;
   const bool timedOut = TimedOut(now);
   LastTick = now;
+  if (Index.Covers(*this)) return Index.Feed(*this, button, timedOut, completed);
+  // Without an index every sequence is fed, in index order.
   bool partial = false;
   for (std::uint32_t i = 0; i < Count; ++i) {
     switch (Match(Items[i], button, timedOut)) {
@@ -64,6 +66,7 @@ void SequenceMap::ResetProgress() {
     Sequence& sequence = Items[i];
     if (sequence.Length >= 2 && sequence.Progress != nullptr) std::memset(sequence.Progress, 0, sequence.Length - 1);
   }
+  Index.ForgetProgress();
 }
 
 bool SequenceMap::ShouldSuppress(MatchResult result) const {

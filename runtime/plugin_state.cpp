@@ -25,9 +25,11 @@ Desktop::Window OwnerOrSelf(Desktop::Window window) {
 }
 
 bool CommitEditSets() {
-  // CopyFrom builds the whole copy before it lets go of the old sets, so a
-  // failure leaves LiveSets and the references pointing into it untouched.
-  if (!LiveSets.CopyFrom(EditSets)) return false;
+  // The copy is built and indexed aside, so running out of memory anywhere
+  // leaves LiveSets and the references pointing into it untouched.
+  ControlSetList fresh;
+  if (!fresh.CopyFrom(EditSets) || !fresh.IndexForMatching()) return false;
+  LiveSets.Swap(fresh);  // the old sets go with `fresh`
   DefaultSet = LiveSets.GetItem(0);
   ActiveSet = LiveSets.GetItem(LiveSets.Current);
   return true;

@@ -45,6 +45,7 @@ void StartPlugin(Desktop::Module module) {
   // even this fail for lack of memory, the list stays empty, both references
   // stay null and HandleKey passes every event on.
   if (!loaded || LiveSets.Count == 0) LiveSets.AddNamed("Default");
+  LiveSets.IndexForMatching();
 
   DefaultSet = LiveSets.GetItem(0);
   ActiveSet = LiveSets.GetItem(LiveSets.Current);

@@ -106,3 +106,31 @@ TEST(NoAllocation, SynthesizeKeys) {
   EXPECT_EQ(CountingAllocator::Count(), 0u);
   EXPECT_EQ(FakeDesktop::Get().SendCalls, actions.size());
 }
+
+TEST(NoAllocation, FeedSequenceThroughTheIndex) {
+  ControlSet* set = ControlSet::CreateNamed("Music");
+  ASSERT_NE(set, nullptr);
+  SequenceMap& map = set->Sequences;
+  BuildMap(map, {{1, 2}, {1, 1, 2}, {3}, {}, {4, 5, 6, 7}, {2, 3}, {8, 9, 8, 9, 10}});
+  map.Items[5].Action.Flags = 0;
+  map.Suppress = SuppressMode::OnPartial;
+  ASSERT_TRUE(map.IndexForMatching());
+  const ButtonCode buttons[] = {1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 8, 9, 10, 4, 5, 6, 1, 2, 1, 2};
+  std::uint32_t completions = 0, partials = 0, tick = 0xFFFFF000u;
+
+  CountingAllocator::Start();
+  for (ButtonCode button : buttons) {
+    Sequence* completed;
+    tick += 700;  // across the wrap of the tick count
+    const bool suppress = set->FeedSequence(button, tick, &completed);
+    completions += completed != nullptr;
+    partials += completed == nullptr && suppress;
+  }
+  CountingAllocator::Stop();
+
+  EXPECT_EQ(CountingAllocator::Count(), 0u);
+  EXPECT_TRUE(map.IsIndexed());
+  EXPECT_GE(completions, 4u);
+  EXPECT_GE(partials, 4u);
+  delete set;
+}

@@ -59,6 +59,23 @@ TEST_F(Commit, RepointsTheReferencesToTheNewCopies) {
   EXPECT_EQ(LiveSets.Processes.Lookup("\\Device\\x\\vlc.exe"), 2);
 }
 
+TEST_F(Commit, IndexesTheNewLiveSequencesAndLeavesTheWorkingCopyFreeToEdit) {
+  Sequence* sequence = EditSets.GetItem(2)->Sequences.Append();
+  ASSERT_NE(sequence, nullptr);
+  const ButtonCode codes[] = {4, 5};
+  ASSERT_TRUE(sequence->SetButtons(codes, 2));
+  Enable(sequence->Action);
+  ASSERT_TRUE(CommitEditSets());
+  for (std::int32_t i = 0; i < LiveSets.Count; ++i) EXPECT_TRUE(LiveSets.GetItem(i)->Sequences.IsIndexed()) << i;
+  // Editing the working copy, as the dialogs do, keeps the live index.
+  ASSERT_TRUE(EditSets.GetItem(2)->Sequences.Items[0].SetButtons(codes, 1));
+  EXPECT_TRUE(ActiveSet->Sequences.IsIndexed());
+  Sequence* completed = nullptr;
+  ActiveSet->FeedSequence(4, 10, &completed);
+  ActiveSet->FeedSequence(5, 20, &completed);
+  EXPECT_EQ(completed, &ActiveSet->Sequences.Items[0]);
+}
+
 TEST_F(Commit, RunningOutOfMemoryLeavesLiveSetsAndTheReferencesAsTheyWere) {
   ControlSet* oldDefault = DefaultSet;
   ControlSet* oldActive = ActiveSet;

@@ -99,6 +99,13 @@ struct FileCase {
   std::int32_t Current;
 };
 
+TEST_F(StartUp, IndexesTheSequencesOfEveryLiveSet) {
+  SaveSets({"Default", "Music"}, 1);
+  StartPlugin(1);
+  ASSERT_EQ(LiveSets.Count, 2);
+  for (std::int32_t i = 0; i < LiveSets.Count; ++i) EXPECT_TRUE(LiveSets.GetItem(i)->Sequences.IsIndexed()) << i;
+}
+
 TEST_F(StartUp, ASetNamedDefaultIsAddedOnlyWhenLoadingFailedWithoutOne) {
   const FileCase cases[] = {
       {"whole file without a Default set", {"Music", "Video"}, 1, false, -1, {"Music", "Video"}, 1},
