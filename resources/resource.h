@@ -4,8 +4,7 @@
 #pragma once
 
 // Version information.
-#define TOBRELFIN_VERSION_NUMBERS 1, 0, 0, 0
-#define TOBRELFIN_VERSION_TEXT "1.0.0.0"
+#include "version.h"
 
 // ---------------------------------------------------------------------------
 // Main configuration dialog (resources/main_dialog.rc, ui/main_dialog_win32.cpp)

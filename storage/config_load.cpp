@@ -1,6 +1,7 @@
 // Reading a whole configuration file: the header, the sets, the process map.
 #include "storage/config_load.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "model/control_set_list.h"
 #include "storage/config_stream.h"
+#include "storage/file_replace.h"
 
 namespace {
 void Report(LoadReport* report, bool complete, std::uint64_t offset, const char* format, ...) TOBRELFIN_PRINTF(4, 5);
@@ -64,15 +66,17 @@ std::uint64_t MinSetRecord(std::uint8_t version) {
 }  // namespace
 
 std::uint8_t* ReadConfigurationFile(const char* path, std::size_t* size, LoadReport* report) {
-  std::FILE* stream = path != nullptr ? std::fopen(path, "rb") : nullptr;
+  errno = 0;
+  std::FILE* stream = path != nullptr ? OpenForReading(path) : nullptr;
   if (stream == nullptr) {
-    Report(report, false, 0, "the file cannot be opened");
+    Report(report, false, 0, "cannot open the file: %s", std::strerror(path != nullptr && errno != 0 ? errno : ENOENT));
     return nullptr;
   }
   std::size_t capacity = 64 * 1024;
   std::size_t used = 0;
   std::uint8_t* data = new (std::nothrow) std::uint8_t[capacity];
   const char* problem = data == nullptr ? "memory ran out while reading the file" : nullptr;
+  char reason[96];
   while (problem == nullptr) {
     if (used == capacity) {
       if (capacity > MaxConfigFileSize) {
@@ -91,9 +95,13 @@ std::uint8_t* ReadConfigurationFile(const char* path, std::size_t* size, LoadRep
       data = bigger;
       capacity = grown;
     }
+    errno = 0;
     used += std::fread(data + used, 1, capacity - used, stream);
     if (used < capacity) {  // a short read: the end of the file, or an error
-      if (std::ferror(stream)) problem = "the file cannot be read";
+      if (std::ferror(stream)) {
+        std::snprintf(reason, sizeof reason, "cannot read the file: %s", std::strerror(errno != 0 ? errno : EIO));
+        problem = reason;
+      }
       break;
     }
   }

@@ -3,6 +3,7 @@
 // complete file replaces the old one, in one step.
 #include "storage/config_save.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -12,8 +13,6 @@
 #include "storage/file_replace.h"
 
 namespace {
-constexpr std::uint8_t ConfigFormatVersion = 3;
-
 // Tried in this order in place of the target's last character. Lower-case
 // letters only: Windows does not tell names apart by case.
 constexpr char TemporaryEndings[] = "~#$_-0123456789abcdefghijklmnopqrstuvwxyz";
@@ -22,32 +21,47 @@ char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A
 
 bool WriteFileSafely(const char* path, const std::uint8_t* data, std::size_t size, bool replaceExisting) {
   // No path (start-up found no room for one) is no place to write to.
-  if (path == nullptr || path[0] == '\0') return false;
+  if (path == nullptr || path[0] == '\0') {
+    errno = ENOENT;
+    return false;
+  }
   char* temporary = nullptr;
   std::FILE* stream = CreateTemporaryFor(path, temporary);
   if (stream == nullptr) return false;
 
+  // The first step that fails leaves its reason in errno.
   bool written = size == 0 || std::fwrite(data, 1, size, stream) == size;
   written = std::fflush(stream) == 0 && written;
   written = written && FlushToDisk(stream);
+  int reason = written ? 0 : errno;
   written = std::fclose(stream) == 0 && written;
+  if (!written && reason == 0) reason = errno;
   const bool saved = written && (replaceExisting ? MoveFileOver(temporary, path) : MoveFileToNewName(temporary, path));
+  if (!saved && reason == 0) reason = errno;
   // The temporary file is the one this save created, so it may go.
-  if (!saved) std::remove(temporary);
+  if (!saved) RemoveFile(temporary);
   delete[] temporary;
+  if (!saved) errno = reason;
   return saved;
 }
 }  // namespace
 
 std::FILE* CreateTemporaryFor(const char* path, char*& temporaryPath) {
   temporaryPath = nullptr;
-  if (path == nullptr) return nullptr;
-  const std::size_t length = std::strlen(path);
-  if (length == 0) return nullptr;
+  const std::size_t length = path != nullptr ? std::strlen(path) : 0;
+  if (length == 0) {
+    errno = ENOENT;
+    return nullptr;
+  }
   char* candidate = new (std::nothrow) char[length + 1];
-  if (candidate == nullptr) return nullptr;
+  if (candidate == nullptr) {
+    errno = ENOMEM;
+    return nullptr;
+  }
   std::memcpy(candidate, path, length + 1);
   const char original = LowerAscii(path[length - 1]);
+  // A name that is taken says nothing about the folder; any other reason does.
+  int reason = EEXIST;
   for (const char* ending = TemporaryEndings; *ending != '\0'; ++ending) {
     // On Windows "x.cfG" would be the target itself.
     if (*ending == original) continue;
@@ -57,8 +71,10 @@ std::FILE* CreateTemporaryFor(const char* path, char*& temporaryPath) {
       temporaryPath = candidate;
       return stream;
     }
+    if (errno != EEXIST && reason == EEXIST) reason = errno;
   }
   delete[] candidate;
+  errno = reason;
   return nullptr;
 }
 

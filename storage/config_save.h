@@ -1,9 +1,14 @@
 // Writing a configuration: the bytes in memory, then the file in one step.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 class ConfigWriter;
+
+// The format version the writer writes; the reader reads newer versions as
+// this one.
+constexpr std::uint8_t ConfigFormatVersion = 3;
 class ControlSetList;
 
 // Appends the whole list in the current format to `out`. False when memory
@@ -14,8 +19,8 @@ bool SerializeConfiguration(const ControlSetList& list, ConfigWriter& out);
 // place of `path` in one step. With `replaceExisting` false the save fails
 // when anything of the name `path` exists, decided by that last step itself
 // so that nothing created meanwhile is replaced. On failure nothing of the
-// user's has changed and nothing is left behind. ControlSetList::Save is this
-// with `replaceExisting` true.
+// user's has changed, nothing is left behind, and errno holds the system's
+// reason. ControlSetList::Save is this with `replaceExisting` true.
 bool SaveConfiguration(const ControlSetList& list, const char* path, bool replaceExisting);
 
 // Creates the temporary file a save of `path` writes first: beside it and of
@@ -23,6 +28,7 @@ bool SaveConfiguration(const ControlSetList& list, const char* path, bool replac
 // named after it with its last character replaced ("Tobrelfin.cfg" saves
 // through "Tobrelfin.cf~"), and new: a name that is taken is passed over,
 // never opened. Returns the open stream and sets `temporaryPath` (released by
-// the caller with delete[]); null, with `temporaryPath` null, for an empty
-// path, when memory runs out, or when no name can be created.
+// the caller with delete[]); null, with `temporaryPath` null and the reason
+// in errno, for an empty path, when memory runs out, or when no name can be
+// created.
 std::FILE* CreateTemporaryFor(const char* path, char*& temporaryPath);

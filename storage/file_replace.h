@@ -1,7 +1,13 @@
-// The file-system steps of a safe save that differ between systems.
+// The file-system steps of a safe save that differ between systems. Paths
+// are UTF-8 on every system. Each step that fails leaves the system's reason
+// in errno.
 #pragma once
 
 #include <cstdio>
+
+// Opens an existing file for reading in binary mode ("rb"); null when it
+// cannot be opened.
+std::FILE* OpenForReading(const char* path);
 
 // Creates `path` as a new, empty file open for writing in binary mode, only
 // if nothing of that name exists: an existing file is never opened, truncated
@@ -19,3 +25,6 @@ bool MoveFileOver(const char* from, const char* to);
 // folder, a link to nothing), decided by the file system in the same step.
 // On failure both are as they were.
 bool MoveFileToNewName(const char* from, const char* to);
+
+// Removes a file this program created.
+bool RemoveFile(const char* path);

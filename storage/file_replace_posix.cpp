@@ -5,6 +5,8 @@
 
 #include "storage/file_replace.h"
 
+std::FILE* OpenForReading(const char* path) { return std::fopen(path, "rb"); }
+
 std::FILE* CreateNewFile(const char* path) {
   const int descriptor = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (descriptor < 0) return nullptr;
@@ -28,3 +30,5 @@ bool MoveFileToNewName(const char* from, const char* to) {
   unlink(from);
   return true;
 }
+
+bool RemoveFile(const char* path) { return unlink(path) == 0; }

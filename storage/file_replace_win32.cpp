@@ -1,32 +1,135 @@
-// The one Windows file in storage: creating and moving the files of a save.
+// The one Windows file in storage: opening, creating and moving the files of
+// a load and a save. Paths arrive as UTF-8 and go to the system as wide
+// characters, so that a folder the ANSI code page cannot name still works.
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <new>
 
 #include "storage/file_replace.h"
 
-std::FILE* CreateNewFile(const char* path) {
-  const int descriptor = _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-  if (descriptor < 0) return nullptr;
-  std::FILE* stream = _fdopen(descriptor, "wb");
-  if (stream == nullptr) {
-    // The file is ours and still empty.
-    _close(descriptor);
-    DeleteFileA(path);
+namespace {
+
+// The path as wide characters, released by the caller with delete[]; null
+// (errno set) when memory runs out or the path is empty. Bytes that are not
+// UTF-8 are read in the ANSI code page, as older callers pass them.
+wchar_t* WidePath(const char* path) {
+  if (path == nullptr || path[0] == '\0') {
+    errno = ENOENT;
+    return nullptr;
   }
+  UINT codePage = CP_UTF8;
+  int length = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
+  if (length == 0) {
+    codePage = CP_ACP;
+    length = MultiByteToWideChar(codePage, 0, path, -1, nullptr, 0);
+  }
+  if (length == 0) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  wchar_t* wide = new (std::nothrow) wchar_t[length];
+  if (wide == nullptr) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  MultiByteToWideChar(codePage, 0, path, -1, wide, length);
+  return wide;
+}
+
+// The errno value of the system error codes a file step meets.
+int ErrnoOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_PATHNAME:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+      return EACCES;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return ENOMEM;
+    case ERROR_NOT_SAME_DEVICE:
+      return EXDEV;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
+    case ERROR_DIRECTORY:
+      return ENOTDIR;
+    default:
+      return EIO;
+  }
+}
+
+bool Moved(const char* from, const char* to, DWORD flags) {
+  wchar_t* wideFrom = WidePath(from);
+  wchar_t* wideTo = wideFrom != nullptr ? WidePath(to) : nullptr;
+  bool moved = false;
+  if (wideTo != nullptr) {
+    moved = MoveFileExW(wideFrom, wideTo, flags) != 0;
+    if (!moved) errno = ErrnoOf(GetLastError());
+  }
+  delete[] wideFrom;
+  delete[] wideTo;
+  return moved;
+}
+
+}  // namespace
+
+std::FILE* OpenForReading(const char* path) {
+  wchar_t* wide = WidePath(path);
+  if (wide == nullptr) return nullptr;
+  std::FILE* stream = _wfopen(wide, L"rb");
+  delete[] wide;
+  return stream;
+}
+
+std::FILE* CreateNewFile(const char* path) {
+  wchar_t* wide = WidePath(path);
+  if (wide == nullptr) return nullptr;
+  std::FILE* stream = nullptr;
+  const int descriptor = _wopen(wide, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+  if (descriptor >= 0) {
+    stream = _fdopen(descriptor, "wb");
+    if (stream == nullptr) {
+      // The file is ours and still empty.
+      _close(descriptor);
+      _wremove(wide);
+    }
+  }
+  delete[] wide;
   return stream;
 }
 
 bool FlushToDisk(std::FILE* stream) { return _commit(_fileno(stream)) == 0; }
 
 bool MoveFileOver(const char* from, const char* to) {
-  return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  return Moved(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
 bool MoveFileToNewName(const char* from, const char* to) {
   // Without MOVEFILE_REPLACE_EXISTING the move fails when `to` exists.
-  return MoveFileExA(from, to, MOVEFILE_WRITE_THROUGH) != 0;
+  return Moved(from, to, MOVEFILE_WRITE_THROUGH);
+}
+
+bool RemoveFile(const char* path) {
+  wchar_t* wide = WidePath(path);
+  if (wide == nullptr) return false;
+  const bool removed = _wremove(wide) == 0;
+  delete[] wide;
+  return removed;
 }

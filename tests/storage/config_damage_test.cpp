@@ -233,7 +233,7 @@ TEST(ConfigDamage, FilesThatCannotBeUsedLeaveTheListAlone) {
   MakeOldList(list);
   LoadReport report;
   EXPECT_FALSE(LoadConfiguration(list, folder.File("missing.cfg").c_str(), &report));
-  EXPECT_STREQ(report.Message, "the file cannot be opened");
+  EXPECT_STREQ(report.Message, "cannot open the file: No such file or directory");
   EXPECT_FALSE(list.Load(folder.File("missing.cfg").c_str()));
   EXPECT_FALSE(list.Load(nullptr));
 

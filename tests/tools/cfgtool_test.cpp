@@ -6,30 +6,21 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/control_set_list.h"
 #include "tests/support/temp_folder.h"
 #include "tests/tools/read_back.h"
+#include "tests/tools/run_cfgtool.h"
 #include "tools/cfgtool/cfgtool_command.h"
 #include "tools/cfgtool/example_config.h"
 
 namespace {
 
-struct Outcome {
-  int Status;
-  std::string Out;
-  std::string Err;
-};
+using Outcome = CfgToolOutcome;
 
-Outcome RunTool(std::vector<const char*> arguments) {
-  arguments.insert(arguments.begin(), "cfgtool");
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  if (out == nullptr || err == nullptr) return Outcome{-1, "", "no temporary file"};
-  const int status = RunCfgTool(static_cast<int>(arguments.size()), arguments.data(), out, err);
-  return Outcome{status, ReadBack(out), ReadBack(err)};
-}
+Outcome RunTool(std::vector<const char*> arguments) { return RunCfgToolWith(std::move(arguments)); }
 
 bool WriteBytes(const std::string& path, const std::string& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -107,35 +98,47 @@ TEST_F(CfgTool, FilesThatDoNotLoadSayWhatWentWrongWhereAndShowWhatWasRead) {
     std::string Bytes;
     std::vector<std::string> Shown;  // in the dump
     std::vector<std::string> Absent;
+    const char* Error;  // on standard error, after "cfgtool: FILE: "
   } const cases[] = {
       {"cut inside the last set's key map",
        whole.substr(0, whole.size() - ProcessMapBytes - 100),
        {"Stored set count: 3\n", "Control sets read: 3\n", "Set 0: \"Default\"\n", "Set 2: \"Browser\"\n",
-        "Error: the file ends inside control set 2", "The file did not load completely"},
-       {"Process map: 3"}},
+        "The file did not load completely"},
+       {"Process map: 3"},
+       "the file ends inside control set 2"},
       {"cut inside the second set's key map: the first set is kept whole",
        whole.substr(0, 1000),
        {"Stored set count: 3\n", "Control sets read: 2\n", "Set 0: \"Default\"\n", "Set 1: \"Media\"\n",
-        "Error: the file ends inside control set 1 (its key map, record ", "The file did not load completely"},
-       {"Set 2:", "Process map: 3"}},
+        "The file did not load completely"},
+       {"Set 2:", "Process map: 3"},
+       "the file ends inside control set 1 (its key map, record "},
       {"cut right after the last set",
        whole.substr(0, whole.size() - ProcessMapBytes),
-       {"Control sets read: 3\n", "Set 2: \"Browser\"\n", "Process map: not read\n", "Error: "},
-       {"Process map: 3"}},
+       {"Control sets read: 3\n", "Set 2: \"Browser\"\n", "Process map: not read\n"},
+       {"Process map: 3"},
+       "the file ends before the process map"},
+      {"cut inside the last process-map entry: the whole entries are shown",
+       whole.substr(0, whole.size() - 6),
+       {"Control sets read: 3\n", "Process map: 2 entries\n", "  1: \"\\vlc.exe\" selects set 1 \"Media\"\n",
+        "The file did not load completely"},
+       {"remote-host.exe", "The file loaded completely"},
+       "the file ends inside the process map, entry 2 of 3"},
       {"a set count of 0",
        std::string("\x03\x00\x00\x00\x00", 5) + whole.substr(5),
-       {"Stored set count: 0\n", "Control sets read: 0\n", "Error: the set count is 0, at byte offset 1.\n"},
-       {"Set 0:"}},
-      {"an empty file", "", {"Size: 0 bytes\n", "Error: the file is empty, at byte offset 0.\n"}, {"Version:"}},
+       {"Stored set count: 0\n", "Control sets read: 0\n"},
+       {"Set 0:"},
+       "the set count is 0, at byte offset 1\n"},
+      {"an empty file", "", {"Size: 0 bytes\n"}, {"Version:"}, "the file is empty, at byte offset 0\n"},
       {"only a version byte",
        std::string("\x03", 1),
-       {"Size: 1 bytes\n", "Version: 3\n", "Error: the file ends inside its header"},
-       {"Stored set count:"}},
+       {"Size: 1 bytes\n", "Version: 3\n"},
+       {"Stored set count:"},
+       "the file ends inside its header"},
       {"a header cut inside the current index",
        std::string("\x03\x02\x00\x00\x00\x01", 6),
-       {"Size: 6 bytes\n", "Version: 3\n", "Stored set count: 2\n", "Control sets read: 0\n",
-        "Error: the file ends inside its header"},
-       {"Stored current index:"}},
+       {"Size: 6 bytes\n", "Version: 3\n", "Stored set count: 2\n", "Control sets read: 0\n"},
+       {"Stored current index:"},
+       "the file ends inside its header"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -145,18 +148,28 @@ TEST_F(CfgTool, FilesThatDoNotLoadSayWhatWentWrongWhereAndShowWhatWasRead) {
     for (const std::string& piece : c.Shown)
       EXPECT_NE(std::string::npos, dump.Out.find(piece)) << piece << "\n" << dump.Out;
     for (const std::string& piece : c.Absent) EXPECT_EQ(std::string::npos, dump.Out.find(piece)) << piece;
-    // Every failure names a byte offset inside the file.
-    const std::size_t at = dump.Out.find(", at byte offset ");
-    ASSERT_NE(std::string::npos, at) << dump.Out;
-    EXPECT_LE(std::stoul(dump.Out.substr(at + 17)), c.Bytes.size());
+    EXPECT_EQ(std::string::npos, dump.Out.find("cfgtool: ")) << "errors go to standard error only";
+    EXPECT_EQ(0u, dump.Err.find("cfgtool: " + damaged + ": " + c.Error)) << dump.Err;
+    // Every failure names a byte offset inside the file, on one line.
+    const std::size_t at = dump.Err.find(", at byte offset ");
+    ASSERT_NE(std::string::npos, at) << dump.Err;
+    EXPECT_LE(std::stoul(dump.Err.substr(at + 17)), c.Bytes.size());
+    EXPECT_EQ(dump.Err.size() - 1, dump.Err.find('\n')) << dump.Err;
   }
 }
 
-TEST_F(CfgTool, AMissingFileIsReportedAsOneThatCannotBeOpened) {
-  const std::string missing = folder_.File("missing.cfg");
-  const Outcome dump = RunTool({"dump", missing.c_str()});
-  EXPECT_EQ(CfgToolNotLoaded, dump.Status);
-  EXPECT_NE(std::string::npos, dump.Out.find("Error: the file cannot be opened")) << dump.Out;
+TEST_F(CfgTool, ANewerVersionIsReadAsTheNewestKnownAndSaidSo) {
+  std::string bytes = ReadBytes(example_);
+  bytes[0] = 7;
+  const std::string newer = folder_.File("newer.cfg");
+  ASSERT_TRUE(WriteBytes(newer, bytes));
+  const Outcome dump = RunTool({"dump", newer.c_str()});
+  EXPECT_EQ(CfgToolOk, dump.Status) << dump.Err;
+  EXPECT_NE(std::string::npos,
+            dump.Out.find("Version: 7 (newer than version 3, which this cfgtool knows; read as version 3)\n"))
+      << dump.Out;
+  EXPECT_NE(std::string::npos, dump.Out.find("Process map: 3 entries\n"));
+  EXPECT_EQ("", dump.Err);
 }
 
 TEST_F(CfgTool, ExampleLeavesAnExistingFileAloneUnlessForced) {
@@ -219,17 +232,6 @@ TEST_F(CfgTool, ExampleNeverReplacesAFolder) {
     EXPECT_EQ("cfgtool: " + folder + " is a folder; it was left alone\n", refused.Err);
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_EQ(2u, folder_.Entries().size()) << "no temporary file is left";
-  }
-}
-
-TEST_F(CfgTool, WrongCommandLinesGiveTheUsage) {
-  const std::vector<std::vector<const char*>> wrong = {
-      {}, {"dump"}, {"dump", "a", "b"}, {"example"}, {"example", "a", "b"}, {"example", "--force"}, {"show", "a"},
-  };
-  for (const auto& arguments : wrong) {
-    const Outcome outcome = RunTool(arguments);
-    EXPECT_EQ(CfgToolUsage, outcome.Status);
-    EXPECT_NE(std::string::npos, outcome.Err.find("usage: cfgtool dump FILE"));
   }
 }
 

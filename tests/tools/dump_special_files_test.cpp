@@ -25,6 +25,7 @@ namespace {
 struct Dump {
   int Status;
   std::string Out;
+  std::string Err;
 };
 
 void RunDumpInto(const std::string& path, std::FILE* out, std::FILE* err, int& status) {
@@ -36,37 +37,39 @@ void RunDumpInto(const std::string& path, std::FILE* out, std::FILE* err, int& s
 Dump RunDump(const std::string& path) {
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
-  if (out == nullptr || err == nullptr) return Dump{-1, "no temporary file"};
+  if (out == nullptr || err == nullptr) return Dump{-1, "", "no temporary file"};
   int status = -1;
   RunDumpInto(path, out, err, status);
-  std::fclose(err);
-  return Dump{status, ReadBack(out)};
+  return Dump{status, ReadBack(out), ReadBack(err)};
 }
 #else
 // In a child process, so that a dump that blocks fails the test instead of
 // hanging it: after a generous minute the child is killed.
 Dump RunDump(const std::string& path) {
   std::FILE* out = std::tmpfile();
-  if (out == nullptr) return Dump{-1, "no temporary file"};
+  std::FILE* err = std::tmpfile();
+  if (out == nullptr || err == nullptr) return Dump{-1, "", "no temporary file"};
   std::fflush(nullptr);
   const pid_t child = fork();
-  if (child < 0) return Dump{-1, "fork failed"};
+  if (child < 0) return Dump{-1, "", "fork failed"};
   if (child == 0) {
     int status = -1;
-    RunDumpInto(path, out, stderr, status);
+    RunDumpInto(path, out, err, status);
     std::fflush(out);
+    std::fflush(err);
     _exit(status);
   }
   int waited = 0;
   for (int tenths = 0; tenths < 600; ++tenths) {
     if (waitpid(child, &waited, WNOHANG) == child)
-      return Dump{WIFEXITED(waited) ? WEXITSTATUS(waited) : -1, ReadBack(out)};
+      return Dump{WIFEXITED(waited) ? WEXITSTATUS(waited) : -1, ReadBack(out), ReadBack(err)};
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   kill(child, SIGKILL);
   waitpid(child, &waited, 0);
   std::fclose(out);
-  return Dump{-1, "the dump did not return"};
+  std::fclose(err);
+  return Dump{-1, "", "the dump did not return"};
 }
 #endif
 
@@ -86,12 +89,11 @@ TEST(CfgToolDump, RefusesWhatIsNotARegularFile) {
   for (const Case& item : cases) {
     SCOPED_TRACE(item.Name);
     const Dump dump = RunDump(folder.File(item.Name));
-    EXPECT_EQ(CfgToolNotLoaded, dump.Status) << dump.Out;
-    EXPECT_NE(std::string::npos, dump.Out.find(std::string("Error: that is ") + item.Kind + ", not a regular file"))
-        << dump.Out;
+    EXPECT_EQ(CfgToolNotLoaded, dump.Status) << dump.Err;
+    EXPECT_EQ("cfgtool: " + folder.File(item.Name) + " is " + item.Kind + ", not a regular file; it was not opened\n",
+              dump.Err);
     // Nothing about sizes or sets read from something that is no file.
-    EXPECT_EQ(std::string::npos, dump.Out.find("Size:")) << dump.Out;
-    EXPECT_EQ(std::string::npos, dump.Out.find("Control sets read")) << dump.Out;
+    EXPECT_EQ("", dump.Out);
   }
 }
 

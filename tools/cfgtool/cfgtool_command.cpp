@@ -1,82 +1,117 @@
 #include "tools/cfgtool/cfgtool_command.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 
-#include "model/control_set_list.h"
-#include "storage/config_save.h"
+#include "resources/version.h"
 #include "tools/cfgtool/config_dump.h"
-#include "tools/cfgtool/example_config.h"
+#include "tools/cfgtool/example_command.h"
 
 namespace {
 
-const char Usage[] =
-    "usage: cfgtool dump FILE             print a configuration file in readable form\n"
-    "       cfgtool example FILE [--force] write the example configuration to FILE\n"
-    "                                      (an existing FILE only with --force)\n";
+// Every command, in the order the usage text lists them.
+const CfgToolCommand Commands[] = {
+    {"dump", "FILE", "print a configuration file in readable form", RunDumpCommand},
+    {"example", "FILE [--force]", "write the example configuration to FILE (an existing FILE only with --force)",
+     RunExampleCommand},
+};
 
-enum class PathKind { Absent, Folder, Other };
-
-// Only for wording a failure: whether to replace was decided by the save.
-PathKind KindOf(const char* path) {
-#ifdef _WIN32
-  struct _stat info;
-  if (_stat(path, &info) != 0) return PathKind::Absent;
-#else
-  // A link to nothing is something there too.
-  struct stat info;
-  if (lstat(path, &info) != 0) return PathKind::Absent;
-#endif
-  return S_ISDIR(info.st_mode) ? PathKind::Folder : PathKind::Other;
+const CfgToolCommand* FindCommand(const char* name) {
+  for (const CfgToolCommand& command : Commands)
+    if (std::strcmp(command.Name, name) == 0) return &command;
+  return nullptr;
 }
 
-int WriteExample(const char* path, bool force, std::FILE* out, std::FILE* err) {
-  ControlSetList list;
-  if (!BuildExampleConfiguration(list)) {
-    std::fprintf(err, "cfgtool: memory ran out while building the example\n");
-    return CfgToolRefused;
+// The synopsis of every command; with `full`, what each does and the exit
+// statuses too.
+void PrintUsage(std::FILE* to, bool full) {
+  bool first = true;
+  for (const CfgToolCommand& command : Commands) {
+    std::fprintf(to, "%s cfgtool %s %s\n", first ? "usage:" : "      ", command.Name, command.Synopsis);
+    first = false;
   }
-  // Without --force the save itself refuses an existing FILE, so nothing
-  // that appears meanwhile, or that cannot be read, is replaced.
-  if (!SaveConfiguration(list, path, force)) {
-    const PathKind kind = KindOf(path);
-    if (kind == PathKind::Folder)
-      std::fprintf(err, "cfgtool: %s is a folder; it was left alone\n", path);
-    else if (kind == PathKind::Other && !force)
-      std::fprintf(err, "cfgtool: %s exists already; it was left alone (give --force to replace it)\n", path);
-    else
-      std::fprintf(err, "cfgtool: cannot write %s\n", path);
-    return CfgToolRefused;
-  }
-  std::fprintf(out, "Wrote the example configuration (%ld control sets) to %s\n", static_cast<long>(list.Count), path);
-  return CfgToolOk;
+  std::fputs("       cfgtool --help | --version\n", to);
+  if (!full) return;
+  std::fputc('\n', to);
+  for (const CfgToolCommand& command : Commands) std::fprintf(to, "  %-8s %s\n", command.Name, command.Summary);
+  std::fputs("\nExit status: 0 done, 1 the file cannot be read or did not load completely (dump),\n"
+             "2 a wrong command line, 3 the file was not written (example).\n",
+             to);
 }
+
+bool IsHelp(const char* argument) { return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0; }
 
 }  // namespace
 
+void PrintCommandUsage(const char* name, std::FILE* to) {
+  const CfgToolCommand* command = FindCommand(name);
+  if (command == nullptr) return;
+  std::fprintf(to, "usage: cfgtool %s %s\n  %s\n", command->Name, command->Synopsis, command->Summary);
+}
+
+bool TakeArguments(const CfgToolCall& call, const char* const* flags, int files, CfgToolArguments& taken) {
+  taken = CfgToolArguments{};
+  bool optionsEnded = false;
+  const char* extra = nullptr;
+  for (int i = 0; i < call.Count; ++i) {
+    const char* argument = call.Arguments[i];
+    if (!optionsEnded && argument[0] == '-' && argument[1] != '\0') {
+      if (std::strcmp(argument, "--") == 0) {
+        optionsEnded = true;
+        continue;
+      }
+      if (IsHelp(argument)) {
+        taken.Help = true;
+        continue;
+      }
+      int flag = 0;
+      while (flags != nullptr && flags[flag] != nullptr && std::strcmp(flags[flag], argument) != 0) ++flag;
+      if (flags == nullptr || flags[flag] == nullptr || flag >= CfgToolArguments::MaxFlags) {
+        std::fprintf(call.Err, "cfgtool %s: unknown option '%s'\n", call.Name, argument);
+        PrintCommandUsage(call.Name, call.Err);
+        return false;
+      }
+      taken.Flags[flag] = true;
+      continue;
+    }
+    if (taken.FileCount < files && taken.FileCount < CfgToolArguments::MaxFiles)
+      taken.Files[taken.FileCount++] = argument;
+    else if (extra == nullptr)
+      extra = argument;
+  }
+  if (taken.Help) return true;
+  if (extra != nullptr) {
+    std::fprintf(call.Err, "cfgtool %s: one argument too many: '%s'\n", call.Name, extra);
+  } else if (taken.FileCount < files) {
+    std::fprintf(call.Err, "cfgtool %s: FILE is missing\n", call.Name);
+  } else {
+    return true;
+  }
+  PrintCommandUsage(call.Name, call.Err);
+  return false;
+}
+
 int RunCfgTool(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
-  const char* command = argc > 1 ? argv[1] : nullptr;
-  if (command != nullptr && (std::strcmp(command, "--help") == 0 || std::strcmp(command, "-h") == 0)) {
-    std::fputs(Usage, out);
+  if (argc < 2) {
+    PrintUsage(err, false);
+    return CfgToolUsage;
+  }
+  const char* name = argv[1];
+  if (IsHelp(name)) {
+    PrintUsage(out, true);
     return CfgToolOk;
   }
-  if (command != nullptr && std::strcmp(command, "dump") == 0 && argc == 3) {
-    return DumpConfiguration(argv[2], out) ? CfgToolOk : CfgToolNotLoaded;
+  if (std::strcmp(name, "--version") == 0) {
+    std::fputs("cfgtool (Tobrelfin) " TOBRELFIN_VERSION_TEXT "\n", out);
+    return CfgToolOk;
   }
-  if (command != nullptr && std::strcmp(command, "example") == 0 && (argc == 3 || argc == 4)) {
-    const char* path = nullptr;
-    bool force = false;
-    for (int i = 2; i < argc; ++i) {
-      if (std::strcmp(argv[i], "--force") == 0)
-        force = true;
-      else if (path == nullptr)
-        path = argv[i];
-      else
-        path = "";  // two file names
-    }
-    if (path != nullptr && path[0] != '\0') return WriteExample(path, force, out, err);
+  const CfgToolCommand* command = FindCommand(name);
+  if (command == nullptr) {
+    if (name[0] == '-')
+      std::fprintf(err, "cfgtool: unknown option '%s'\n", name);
+    else
+      std::fprintf(err, "cfgtool: unknown command '%s'\n", name);
+    PrintUsage(err, false);
+    return CfgToolUsage;
   }
-  std::fputs(Usage, err);
-  return CfgToolUsage;
+  return command->Run(CfgToolCall{command->Name, argc - 2, argv + 2, out, err});
 }

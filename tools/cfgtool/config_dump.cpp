@@ -8,7 +8,9 @@
 #include "model/control_set_list.h"
 #include "model/owned_string.h"
 #include "storage/config_load.h"
+#include "storage/config_save.h"
 #include "storage/config_stream.h"
+#include "tools/cfgtool/cfgtool_command.h"
 #include "ui/action_description.h"
 #include "ui/key_names.h"
 #include "ui/name_tables.h"
@@ -201,7 +203,14 @@ void PrintHeader(std::FILE* out, const std::uint8_t* data, std::size_t size) {
   std::int32_t setCount = 0;
   std::int32_t current = 0;
   const int fields = !file.ReadU8(version) ? 0 : !file.ReadI32(setCount) ? 1 : !file.ReadI32(current) ? 2 : 3;
-  if (fields >= 1) std::fprintf(out, "Version: %u\n", version);
+  if (fields >= 1) {
+    std::fprintf(out, "Version: %u", version);
+    // The format promises that newer files keep the fields it knows.
+    if (version > ConfigFormatVersion)
+      std::fprintf(out, " (newer than version %u, which this cfgtool knows; read as version %u)",
+                   ConfigFormatVersion, ConfigFormatVersion);
+    std::fputc('\n', out);
+  }
   if (fields >= 2) std::fprintf(out, "Stored set count: %ld\n", static_cast<long>(setCount));
   if (fields >= 3) std::fprintf(out, "Stored current index: %ld\n", static_cast<long>(current));
 }
@@ -222,25 +231,30 @@ const char* NotARegularFile(const char* path) {
 
 }  // namespace
 
-bool DumpConfiguration(const char* path, std::FILE* out) {
-  std::fprintf(out, "Configuration file: %s\n", path);
+bool DumpConfiguration(const char* path, std::FILE* out, std::FILE* err) {
   if (const char* kind = NotARegularFile(path)) {
-    std::fprintf(out, "Error: that is %s, not a regular file; it was not opened.\n", kind);
+    std::fprintf(err, "cfgtool: %s is %s, not a regular file; it was not opened\n", path, kind);
     return false;
   }
   // Read once: the header lines and the load come from the same bytes. A file
-  // that cannot be read (or is over the size limit) shows no header lines.
+  // that cannot be read (or is over the size limit) shows nothing but why.
   LoadReport report{};
   std::size_t size = 0;
   std::uint8_t* data = ReadConfigurationFile(path, &size, &report);
-  if (data != nullptr) PrintHeader(out, data, size);
+  if (data == nullptr) {
+    std::fprintf(err, "cfgtool: %s: %s\n", path, report.Message);
+    return false;
+  }
+  std::fprintf(out, "Configuration file: %s\n", path);
+  PrintHeader(out, data, size);
   ControlSetList list;
-  const bool loaded = data != nullptr && LoadConfigurationBytes(list, data, size, &report);
+  const bool loaded = LoadConfigurationBytes(list, data, size, &report);
   delete[] data;
   std::fprintf(out, "Control sets read: %ld\n", static_cast<long>(list.Count));
   if (list.Count > 0) std::fprintf(out, "Current index: %ld\n", static_cast<long>(list.Current));
   for (std::int32_t i = 0; i < list.Count; ++i) PrintSet(out, list, i);
-  if (loaded)
+  // A process map cut short keeps its whole entries.
+  if (loaded || list.Processes.Count > 0)
     PrintProcessMap(out, list);
   else if (list.Count > 0)
     std::fputs("\nProcess map: not read\n", out);
@@ -252,10 +266,20 @@ bool DumpConfiguration(const char* path, std::FILE* out) {
       std::fprintf(out, "Note: %s (byte offset %llu)\n", report.Message,
                    static_cast<unsigned long long>(report.Offset));
   } else {
-    std::fprintf(out, "Error: %s, at byte offset %llu.\n",
+    std::fputs("The file did not load completely; what could be read is shown above.\n", out);
+    std::fprintf(err, "cfgtool: %s: %s, at byte offset %llu\n", path,
                  report.Message[0] != '\0' ? report.Message : "the file did not load",
                  static_cast<unsigned long long>(report.Offset));
-    std::fputs("The file did not load completely; what could be read is shown above.\n", out);
   }
   return loaded;
+}
+
+int RunDumpCommand(const CfgToolCall& call) {
+  CfgToolArguments arguments;
+  if (!TakeArguments(call, nullptr, 1, arguments)) return CfgToolUsage;
+  if (arguments.Help) {
+    PrintCommandUsage(call.Name, call.Out);
+    return CfgToolOk;
+  }
+  return DumpConfiguration(arguments.Files[0], call.Out, call.Err) ? CfgToolOk : CfgToolNotLoaded;
 }

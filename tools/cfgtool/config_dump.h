@@ -3,10 +3,16 @@
 
 #include <cstdio>
 
+struct CfgToolCall;
+
 // Writes the version, every set (name, timeout, suppress mode, the key-map
 // entries in use, the sequences), the current index and the process map of
-// the file at `path` to `out`. A file that does not load is reported at the
-// end with what went wrong and its byte offset, after whatever could be
-// read. Anything but a regular file (a directory, a FIFO) is refused
+// the file at `path` to `out`. What went wrong goes to `err`: a file that
+// cannot be opened or read with the system's reason, one that does not load
+// with what went wrong and its byte offset, after whatever could be read
+// was shown. Anything but a regular file (a directory, a FIFO) is refused
 // without being opened. Returns true when the file loaded completely.
-bool DumpConfiguration(const char* path, std::FILE* out);
+bool DumpConfiguration(const char* path, std::FILE* out, std::FILE* err);
+
+// `cfgtool dump FILE`.
+int RunDumpCommand(const CfgToolCall& call);
