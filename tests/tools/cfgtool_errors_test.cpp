@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/storage/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/tools/run_cfgtool.h"
 
 namespace {
