@@ -33,6 +33,36 @@
 // (resources/action_editors.rc, ui/*_editor_win32.cpp, ui/confirm_no_action_win32.cpp)
 // ---------------------------------------------------------------------------
 
+// Keyboard action editor, "Simulate a keyboard event".
+#define IDD_KEYBOARD_EDITOR 20101
+#define IDC_KEYBOARD_KEY 20200
+#define IDC_KEYBOARD_STROKE 20201
+#define IDC_KEYBOARD_SHIFT 20300
+#define IDC_KEYBOARD_CONTROL 20301
+#define IDC_KEYBOARD_ALT 20302
+
+// Program action editor, "Open a program".
+#define IDD_PROGRAM_EDITOR 20102
+#define IDC_PROGRAM_PATH 20400
+#define IDC_PROGRAM_BROWSE 20401
+#define IDC_PROGRAM_PARAMETERS 20402
+#define IDC_PROGRAM_DIRECTORY 20403
+#define IDC_PROGRAM_BROWSE_DIRECTORY 20404
+#define IDC_PROGRAM_SHOW_STATE 20405
+
+// Control-set action editor, "Control set functionality". Its set list has
+// the id of the main dialog's set list.
+#define IDD_CONTROL_SET_EDITOR 20105
+#define IDC_CONTROL_SET_MODE 20600
+#define IDC_CONTROL_SET_TARGET 200
+
+// Window-message action editor, "Send a message to a window".
+#define IDD_WINDOW_MESSAGE_EDITOR 20108
+#define IDC_MESSAGE_TARGET 20900
+#define IDC_MESSAGE_NUMBER 20901
+#define IDC_MESSAGE_WPARAM 20902
+#define IDC_MESSAGE_LPARAM 20903
+
 // (end of the action editors)
 
 // ---------------------------------------------------------------------------

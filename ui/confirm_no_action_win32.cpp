@@ -1,4 +1,10 @@
 #include "ui/confirm_no_action_win32.h"
 
-// Not in this build yet: shows nothing and changes nothing.
-bool ConfirmNoAction(HWND, Action&) { return false; }
+bool ConfirmNoAction(HWND owner, Action& action) {
+  // The same question whether the action already does nothing or not.
+  const int answer = MessageBoxA(owner, "Are you sure you want to set this button to do nothing?",
+                                 "Ignore this button?", MB_YESNO | MB_ICONWARNING);
+  if (answer != IDYES) return false;
+  action.Reset(ActionType::NoAction);
+  return true;
+}

@@ -1,4 +1,54 @@
 #include "ui/control_set_editor_win32.h"
 
-// Not in this build yet: shows nothing and changes nothing.
-bool EditControlSetAction(HWND, Action&, int) { return false; }
+#include "resources/resource.h"
+#include "ui/action_editor_choices.h"
+#include "ui/action_editor_frame_win32.h"
+#include "ui/combo_lists_win32.h"
+#include "ui/controls_win32.h"
+
+namespace {
+
+struct ControlSetEditor {
+  Action& Edited;
+  int EditedSet;
+};
+
+// The set list means nothing while the mode is activation by focus.
+void EnableSetList(HWND dialog) {
+  const int mode = ComboGetSelection(GetDlgItem(dialog, IDC_CONTROL_SET_MODE));
+  EnableWindow(GetDlgItem(dialog, IDC_CONTROL_SET_TARGET), SetListEnabled(mode) ? TRUE : FALSE);
+}
+
+void Open(ControlSetEditor& editor, HWND dialog) {
+  const ControlSetChoice choice = ControlSetChoiceOf(editor.Edited, editor.EditedSet);
+  HWND sets = GetDlgItem(dialog, IDC_CONTROL_SET_TARGET);
+  HWND mode = GetDlgItem(dialog, IDC_CONTROL_SET_MODE);
+  FillControlSetList(sets, editor.EditedSet);
+  FillControlSetModeList(mode);
+  ComboSetSelection(mode, choice.ModePosition);
+  ComboSetSelection(sets, choice.SetPosition);
+  EnableSetList(dialog);
+}
+
+bool Store(ControlSetEditor& editor, HWND dialog) {
+  const ControlSetChoice choice = {ComboGetSelection(GetDlgItem(dialog, IDC_CONTROL_SET_MODE)),
+                                   ComboGetSelection(GetDlgItem(dialog, IDC_CONTROL_SET_TARGET))};
+  if (!StoreControlSet(editor.Edited, choice, editor.EditedSet)) {
+    RefuseInput(dialog, "Please select a control set.", "No control set selected", IDC_CONTROL_SET_TARGET);
+    return false;
+  }
+  return true;
+}
+
+bool Command(ControlSetEditor&, HWND dialog, int control, int notification) {
+  if (control != IDC_CONTROL_SET_MODE || notification != CBN_SELCHANGE) return false;
+  EnableSetList(dialog);
+  return true;
+}
+
+}  // namespace
+
+bool EditControlSetAction(HWND owner, Action& action, int editedSet) {
+  ControlSetEditor editor{action, editedSet};
+  return RunActionEditor<ControlSetEditor, Open, Store, Command>(owner, IDD_CONTROL_SET_EDITOR, editor);
+}

@@ -22,3 +22,19 @@ inline void MakeSetAction(Action& action, std::int32_t index, ControlSetMode mod
 
 // A string for messages and comparisons that tells an absent one from an empty one.
 inline std::string Shown(const char* text) { return text != nullptr ? std::string(text) : std::string("<absent>"); }
+
+// Owns an action and releases its strings however the test ends.
+struct OwnedAction {
+  Action Value;
+  ~OwnedAction() { Value.Destroy(); }
+};
+
+// Makes `action` a RunProgram action owning copies of the given strings.
+inline void MakeProgramAction(Action& action, const char* program, const char* parameters, const char* directory,
+                              std::int16_t show) {
+  action.Reset(ActionType::RunProgram);
+  action.Run.Program = Owned(program);
+  action.Run.Parameters = Owned(parameters);
+  action.Run.Directory = Owned(directory);
+  action.Run.ShowCommand = show;
+}
