@@ -445,12 +445,10 @@ TEST_F(EditorTest, ControlSetEditorListsEverySetButTheEditedOne) {
             EXPECT_EQ(Driver::ComboSelection(dialog, IDC_CONTROL_SET_MODE), 1);
             EXPECT_TRUE(Driver::IsEnabled(dialog, IDC_CONTROL_SET_TARGET));
 
-            ASSERT_TRUE(Driver::RealChoose(dialog, IDC_CONTROL_SET_MODE, 0));  // "Activate"
-            ASSERT_TRUE(Driver::WaitFor([&] { return Driver::ComboSelection(dialog, IDC_CONTROL_SET_MODE) == 0; }));
-            ASSERT_TRUE(Driver::RealChoose(dialog, IDC_CONTROL_SET_TARGET, 2));  // "Three"
-            ASSERT_TRUE(Driver::WaitFor([&] { return Driver::ComboSelection(dialog, IDC_CONTROL_SET_TARGET) == 2; }));
+            ASSERT_TRUE(ArrowTo(dialog, IDC_CONTROL_SET_MODE, VK_UP, 1, 0));      // "Activate"
+            ASSERT_TRUE(ArrowTo(dialog, IDC_CONTROL_SET_TARGET, VK_DOWN, 1, 2));  // "Three"
             EXPECT_TRUE(Driver::Screenshot(dialog, "control_set_editor"));
-            ASSERT_TRUE(Driver::RealClick(dialog, IDOK));
+            Driver::RealKey(VK_RETURN);
             EXPECT_TRUE(Driver::WaitUntilGone(dialog));
           });
   EXPECT_TRUE(result);
