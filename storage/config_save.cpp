@@ -25,9 +25,17 @@ bool WriteFileSafely(const char* path, const std::uint8_t* data, std::size_t siz
     errno = ENOENT;
     return false;
   }
+  // A save that replaces writes over a regular file only, and through a
+  // link into the file it names.
+  char* target = nullptr;
+  if (replaceExisting && !ResolveSaveTarget(path, target)) return false;
+  const char* destination = replaceExisting ? target : path;
   char* temporary = nullptr;
-  std::FILE* stream = CreateTemporaryFor(path, temporary);
-  if (stream == nullptr) return false;
+  std::FILE* stream = CreateTemporaryFor(destination, temporary);
+  if (stream == nullptr) {
+    delete[] target;
+    return false;
+  }
 
   // The first step that fails leaves its reason in errno.
   bool written = size == 0 || std::fwrite(data, 1, size, stream) == size;
@@ -36,11 +44,13 @@ bool WriteFileSafely(const char* path, const std::uint8_t* data, std::size_t siz
   int reason = written ? 0 : errno;
   written = std::fclose(stream) == 0 && written;
   if (!written && reason == 0) reason = errno;
-  const bool saved = written && (replaceExisting ? MoveFileOver(temporary, path) : MoveFileToNewName(temporary, path));
+  const bool saved =
+      written && (replaceExisting ? MoveFileOver(temporary, destination) : MoveFileToNewName(temporary, destination));
   if (!saved && reason == 0) reason = errno;
   // The temporary file is the one this save created, so it may go.
   if (!saved) RemoveFile(temporary);
   delete[] temporary;
+  delete[] target;
   if (!saved) errno = reason;
   return saved;
 }

@@ -18,7 +18,11 @@ bool SerializeConfiguration(const ControlSetList& list, ConfigWriter& out);
 // Writes the list to `path` through a temporary file, which then takes the
 // place of `path` in one step. With `replaceExisting` false the save fails
 // when anything of the name `path` exists, decided by that last step itself
-// so that nothing created meanwhile is replaced. On failure nothing of the
+// so that nothing created meanwhile is replaced. With `replaceExisting` true
+// only a regular file is replaced; a symbolic link to one stays, and the
+// file it names is replaced (the temporary file then lies beside that file);
+// a folder, FIFO, device, or a link to one of them or to nothing, is refused.
+// On failure nothing of the
 // user's has changed, nothing is left behind, and errno holds the system's
 // reason. ControlSetList::Save is this with `replaceExisting` true.
 bool SaveConfiguration(const ControlSetList& list, const char* path, bool replaceExisting);

@@ -9,6 +9,15 @@
 // cannot be opened.
 std::FILE* OpenForReading(const char* path);
 
+// Where a save that replaces `path` writes: `path` itself when it names a
+// regular file or nothing; the regular file it names when it is a symbolic
+// link, so that the link stays and the file is replaced in its own folder.
+// False, with errno set (EISDIR for a folder, EINVAL for anything else, ENOENT
+// for a link to nothing), when `path` is, or links to, something that is not
+// a regular file: a folder, a FIFO, a device. `target` is released by the
+// caller with delete[].
+bool ResolveSaveTarget(const char* path, char*& target);
+
 // Creates `path` as a new, empty file open for writing in binary mode, only
 // if nothing of that name exists: an existing file is never opened, truncated
 // or replaced. Null when the name is taken or the file cannot be created.

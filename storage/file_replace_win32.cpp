@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <cwchar>
 #include <new>
 
 #include "storage/file_replace.h"
@@ -88,7 +90,98 @@ bool Moved(const char* from, const char* to, DWORD flags) {
   return moved;
 }
 
+// The path as UTF-8, released by the caller with delete[]; null when memory
+// runs out.
+char* Utf8Path(const wchar_t* path) {
+  const int length = WideCharToMultiByte(CP_UTF8, 0, path, -1, nullptr, 0, nullptr, nullptr);
+  char* narrow = length > 0 ? new (std::nothrow) char[length] : nullptr;
+  if (narrow == nullptr) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  WideCharToMultiByte(CP_UTF8, 0, path, -1, narrow, length, nullptr, nullptr);
+  return narrow;
+}
+
+char* Copy(const char* text) {
+  const std::size_t length = std::strlen(text);
+  char* copy = new (std::nothrow) char[length + 1];
+  if (copy == nullptr) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  std::memcpy(copy, text, length + 1);
+  return copy;
+}
+
+// The file a link (a reparse point) leads to, as UTF-8, from an open handle
+// on it. Asked for by name: the call came with Windows Vista, and the DLL
+// must still load where it is missing.
+char* FinalPath(HANDLE file) {
+  using FinalPathCall = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
+  const auto call = reinterpret_cast<FinalPathCall>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetFinalPathNameByHandleW")));
+  if (call == nullptr) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  const DWORD needed = call(file, nullptr, 0, 0);
+  wchar_t* wide = needed > 0 ? new (std::nothrow) wchar_t[needed + 1] : nullptr;
+  char* narrow = nullptr;
+  if (wide != nullptr && call(file, wide, needed + 1, 0) - 1 < needed) {
+    // "\\?\C:\..." reads as "C:\..." when it is a drive path.
+    const wchar_t* shown = wide;
+    if (std::wcsncmp(wide, L"\\\\?\\", 4) == 0 && wide[4] != L'\0' && wide[5] == L':') shown = wide + 4;
+    narrow = Utf8Path(shown);
+  } else {
+    errno = wide == nullptr ? ENOMEM : EINVAL;
+  }
+  delete[] wide;
+  return narrow;
+}
+
 }  // namespace
+
+bool ResolveSaveTarget(const char* path, char*& target) {
+  target = nullptr;
+  wchar_t* wide = WidePath(path);
+  if (wide == nullptr) return false;
+  const DWORD attributes = GetFileAttributesW(wide);
+  bool resolved = false;
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    // Nothing there (or nothing reachable): the save's own steps say why.
+    target = Copy(path);
+    resolved = target != nullptr;
+  } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    errno = EISDIR;
+  } else {
+    // Opening follows a link; the type tells a disk file from a device or pipe.
+    const HANDLE file = CreateFileW(wide, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (file == INVALID_HANDLE_VALUE) {
+      // A link to nothing is refused; a file that cannot be opened this way
+      // is left to the save's own steps.
+      if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        errno = ENOENT;
+      } else {
+        target = Copy(path);
+        resolved = target != nullptr;
+      }
+    } else if (GetFileType(file) != FILE_TYPE_DISK) {
+      errno = EINVAL;
+    } else if (GetFileInformationByHandle(file, &information) &&
+               (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      errno = EISDIR;
+    } else {
+      target = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? FinalPath(file) : Copy(path);
+      resolved = target != nullptr;
+    }
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  }
+  delete[] wide;
+  return resolved;
+}
 
 std::FILE* OpenForReading(const char* path) {
   wchar_t* wide = WidePath(path);

@@ -10,6 +10,11 @@
 #ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <cerrno>
+#include <filesystem>
 #endif
 
 #include "model/control_set_list.h"
@@ -272,3 +277,70 @@ TEST(ConfigSave, ASaveThatMustNotReplaceLeavesWhateverIsThere) {
   EXPECT_EQ(ReadBytes(path), Serialized(smaller));
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"Tobrelfin.cfg"});
 }
+
+#ifndef _WIN32
+// The plug-in's own save replaces a regular file only. Through a link to a
+// file, the file is replaced in its own folder and the link stays.
+TEST(ConfigSave, OnlyARegularFileIsReplacedAndALinkIsFollowedToIt) {
+  ControlSetList list;
+  list.AddNamed("Default");
+  TempFolder folder;
+  ASSERT_TRUE(folder.Made());
+  ASSERT_EQ(0, mkfifo(folder.File("pipe.cfg").c_str(), 0600));
+  ASSERT_TRUE(std::filesystem::create_directory(folder.File("folder.cfg")));
+  std::filesystem::create_symlink(folder.File("pipe.cfg"), folder.File("to-pipe.cfg"));
+  std::filesystem::create_symlink(folder.File("folder.cfg"), folder.File("to-folder.cfg"));
+  std::filesystem::create_symlink(folder.File("nowhere.cfg"), folder.File("to-nothing.cfg"));
+  struct Case {
+    const char* Name;
+    int Error;
+  };
+  std::vector<Case> cases = {{"pipe.cfg", EINVAL},
+                             {"folder.cfg", EISDIR},
+                             {"to-pipe.cfg", EINVAL},
+                             {"to-folder.cfg", EISDIR},
+                             {"to-nothing.cfg", ENOENT}};
+  // A device node under the temporary folder, never in /dev; only root may make one.
+  if (mknod(folder.File("device.cfg").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0)
+    cases.push_back({"device.cfg", EINVAL});
+  const std::vector<std::string> before = Sorted(folder.Entries());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    struct stat was {};
+    ASSERT_EQ(0, lstat(folder.File(c.Name).c_str(), &was));
+    errno = 0;
+    EXPECT_FALSE(list.Save(folder.File(c.Name).c_str()));
+    EXPECT_EQ(c.Error, errno);
+    struct stat now {};
+    ASSERT_EQ(0, lstat(folder.File(c.Name).c_str(), &now));
+    EXPECT_EQ(was.st_mode, now.st_mode);
+    EXPECT_EQ(was.st_ino, now.st_ino);
+  }
+  EXPECT_EQ(before, Sorted(folder.Entries())) << "nothing was added or left";
+
+  // A link (through another link) to a file in another folder. Every name a
+  // temporary file could take beside the links is taken: the save can only
+  // succeed by writing beside the file itself.
+  TempFolder links;
+  ASSERT_TRUE(links.Made());
+  const std::string real = folder.File("real.cfg");
+  ASSERT_TRUE(WriteBytes(real, OldBytes));
+  const std::string link = links.File("Tobrelfin.cfg");
+  std::filesystem::create_symlink(real, links.File("first.cfg"));
+  std::filesystem::create_symlink(links.File("first.cfg"), link);
+  for (const char* ending = "~#$_-0123456789abcdefhijklmnopqrstuvwxyz"; *ending != '\0'; ++ending) {
+    std::string taken = link;
+    taken.back() = *ending;
+    ASSERT_TRUE(WriteBytes(taken, {}));
+  }
+  const std::vector<std::string> linksBefore = Sorted(links.Entries());
+  ASSERT_TRUE(list.Save(link.c_str()));
+  EXPECT_EQ(ReadBytes(real), Serialized(list));
+  EXPECT_EQ(links.File("first.cfg"), std::filesystem::read_symlink(link).string());
+  EXPECT_EQ(real, std::filesystem::read_symlink(links.File("first.cfg")).string());
+  EXPECT_EQ(linksBefore, Sorted(links.Entries()));
+  std::vector<std::string> expected = before;
+  expected.push_back("real.cfg");
+  EXPECT_EQ(Sorted(expected), Sorted(folder.Entries())) << "no temporary file is left beside the file";
+}
+#endif

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#endif
 #include <filesystem>
 #include <set>
 #include <string>
@@ -174,7 +178,7 @@ TEST_F(CfgTool, ANewerVersionIsReadAsTheNewestKnownAndSaidSo) {
 
 TEST_F(CfgTool, ExampleLeavesAnExistingFileAloneUnlessForced) {
   // Whatever has the name counts, even what cannot be read.
-  enum Kind { Readable, Unreadable, LinkToNothing };
+  enum Kind { Readable, Unreadable };
   struct Case {
     const char* Name;
     Kind What;
@@ -182,18 +186,12 @@ TEST_F(CfgTool, ExampleLeavesAnExistingFileAloneUnlessForced) {
   std::vector<Case> cases = {{"a readable file", Readable}};
 #ifndef _WIN32
   cases.push_back({"an unreadable file", Unreadable});
-  cases.push_back({"a link to nothing", LinkToNothing});
 #endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     const std::string mine = folder_.File("mine.cfg");
-    const std::string nowhere = folder_.File("nowhere.cfg");
     std::filesystem::remove(mine);
-    if (c.What == LinkToNothing) {
-      std::filesystem::create_symlink(nowhere, mine);
-    } else {
-      ASSERT_TRUE(WriteBytes(mine, "my own settings"));
-    }
+    ASSERT_TRUE(WriteBytes(mine, "my own settings"));
     if (c.What == Unreadable) {
       std::filesystem::permissions(mine, std::filesystem::perms::none);
       // With the rights to read anyway (root), this case shows nothing new.
@@ -206,13 +204,8 @@ TEST_F(CfgTool, ExampleLeavesAnExistingFileAloneUnlessForced) {
     const Outcome refused = RunTool({"example", mine.c_str()});
     EXPECT_EQ(CfgToolRefused, refused.Status);
     EXPECT_NE(std::string::npos, refused.Err.find(mine + " exists already")) << refused.Err;
-    if (c.What == LinkToNothing) {
-      EXPECT_TRUE(std::filesystem::is_symlink(mine));
-      EXPECT_FALSE(std::filesystem::exists(nowhere));
-    } else {
-      std::filesystem::permissions(mine, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-      EXPECT_EQ("my own settings", ReadBytes(mine));
-    }
+    std::filesystem::permissions(mine, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ("my own settings", ReadBytes(mine));
 
     const Outcome forced = RunTool({"example", "--force", mine.c_str()});
     EXPECT_EQ(CfgToolOk, forced.Status) << forced.Err;
@@ -234,6 +227,57 @@ TEST_F(CfgTool, ExampleNeverReplacesAFolder) {
     EXPECT_EQ(2u, folder_.Entries().size()) << "no temporary file is left";
   }
 }
+
+#ifndef _WIN32
+// Only a regular file is ever replaced, with or without --force; through a
+// link to one the file is replaced and the link stays.
+TEST_F(CfgTool, ExampleRefusesWhatIsNotARegularFileAndWritesThroughALink) {
+  const std::string fifo = folder_.File("pipe.cfg");
+  const std::string device = folder_.File("device.cfg");
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  // A device node of its own, never one in /dev; only root may make one.
+  const bool haveDevice = mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+  std::filesystem::create_symlink(fifo, folder_.File("to-pipe.cfg"));
+  std::filesystem::create_symlink(folder_.File("nowhere.cfg"), folder_.File("to-nothing.cfg"));
+  struct Case {
+    const char* Name;
+    const char* Kind;
+  };
+  std::vector<Case> cases = {{"pipe.cfg", "a FIFO"},
+                             {"to-pipe.cfg", "a symbolic link to a FIFO"},
+                             {"to-nothing.cfg", "a symbolic link to nothing"}};
+  if (haveDevice) cases.push_back({"device.cfg", "a device"});
+  const std::size_t entries = folder_.Entries().size();
+  for (const Case& c : cases) {
+    for (bool force : {false, true}) {
+      SCOPED_TRACE(std::string(c.Name) + (force ? " with --force" : ""));
+      const std::string path = folder_.File(c.Name);
+      const Outcome refused = force ? RunTool({"example", "--force", path.c_str()}) : RunTool({"example", path.c_str()});
+      EXPECT_EQ(CfgToolRefused, refused.Status);
+      EXPECT_EQ("cfgtool: " + path + " is " + c.Kind + ", not a regular file; it was left alone\n", refused.Err);
+      EXPECT_EQ(entries, folder_.Entries().size()) << "nothing was added or replaced";
+    }
+  }
+  EXPECT_EQ(std::filesystem::file_type::fifo, std::filesystem::status(fifo).type());
+  if (haveDevice) {
+    EXPECT_EQ(std::filesystem::file_type::character, std::filesystem::status(device).type());
+  }
+
+  // A link to a file in another folder: the file there is written.
+  const std::string elsewhere = folder_.File("elsewhere");
+  ASSERT_TRUE(std::filesystem::create_directory(elsewhere));
+  const std::string real = elsewhere + "/real.cfg";
+  ASSERT_TRUE(WriteBytes(real, "old settings"));
+  const std::string link = folder_.File("link.cfg");
+  std::filesystem::create_symlink(real, link);
+  const Outcome forced = RunTool({"example", "--force", link.c_str()});
+  EXPECT_EQ(CfgToolOk, forced.Status) << forced.Err;
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(real, std::filesystem::read_symlink(link).string());
+  EXPECT_EQ(ReadBytes(example_), ReadBytes(real));
+  EXPECT_EQ(1u, std::distance(std::filesystem::directory_iterator(elsewhere), std::filesystem::directory_iterator()));
+}
+#endif
 
 // What the demo relies on: every action type, every control-set mode, both
 // window targets, and references that all name sets of the list.

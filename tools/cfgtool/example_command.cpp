@@ -12,19 +12,35 @@
 
 namespace {
 
-enum class PathKind { Absent, Folder, Other };
-
-// Only for wording a failure: whether to replace was decided by the save.
-PathKind KindOf(const char* path) {
+// What is at `path`, for wording a failure (whether to replace was decided
+// by the save): null for nothing or a regular file (or a link to one), else
+// what it is.
+const char* SpecialKindOf(const char* path) {
 #ifdef _WIN32
   struct _stat info;
-  if (_stat(path, &info) != 0) return PathKind::Absent;
+  if (_stat(path, &info) != 0) return nullptr;
+  return S_ISDIR(info.st_mode) ? "a folder" : nullptr;
 #else
-  // A link to nothing is something there too.
   struct stat info;
-  if (lstat(path, &info) != 0) return PathKind::Absent;
+  if (lstat(path, &info) != 0) return nullptr;
+  const bool link = S_ISLNK(info.st_mode);
+  if (link && stat(path, &info) != 0) return "a symbolic link to nothing";
+  if (S_ISREG(info.st_mode)) return nullptr;
+  if (S_ISDIR(info.st_mode)) return link ? "a symbolic link to a folder" : "a folder";
+  if (S_ISFIFO(info.st_mode)) return link ? "a symbolic link to a FIFO" : "a FIFO";
+  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return link ? "a symbolic link to a device" : "a device";
+  return link ? "a symbolic link to a special file" : "a special file";
 #endif
-  return S_ISDIR(info.st_mode) ? PathKind::Folder : PathKind::Other;
+}
+
+bool Exists(const char* path) {
+#ifdef _WIN32
+  struct _stat info;
+  return _stat(path, &info) == 0;
+#else
+  struct stat info;
+  return lstat(path, &info) == 0;
+#endif
 }
 
 }  // namespace
@@ -49,10 +65,12 @@ int RunExampleCommand(const CfgToolCall& call) {
   // that appears meanwhile, or that cannot be read, is replaced.
   if (!SaveConfiguration(list, path, force)) {
     const int reason = errno;
-    const PathKind kind = KindOf(path);
-    if (kind == PathKind::Folder)
+    const char* kind = SpecialKindOf(path);
+    if (kind != nullptr && std::strcmp(kind, "a folder") == 0)
       std::fprintf(call.Err, "cfgtool: %s is a folder; it was left alone\n", path);
-    else if (kind == PathKind::Other && !force && reason == EEXIST)
+    else if (kind != nullptr)
+      std::fprintf(call.Err, "cfgtool: %s is %s, not a regular file; it was left alone\n", path, kind);
+    else if (!force && reason == EEXIST && Exists(path))
       std::fprintf(call.Err, "cfgtool: %s exists already; it was left alone (give --force to replace it)\n", path);
     else
       std::fprintf(call.Err, "cfgtool: cannot write %s: %s\n", path, std::strerror(reason));
