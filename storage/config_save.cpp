@@ -18,6 +18,7 @@ namespace {
 constexpr char TemporaryEndings[] = "~#$_-0123456789abcdefghijklmnopqrstuvwxyz";
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+}  // namespace
 
 bool WriteFileSafely(const char* path, const std::uint8_t* data, std::size_t size, bool replaceExisting) {
   // No path (start-up found no room for one) is no place to write to.
@@ -54,7 +55,6 @@ bool WriteFileSafely(const char* path, const std::uint8_t* data, std::size_t siz
   if (!saved) errno = reason;
   return saved;
 }
-}  // namespace
 
 std::FILE* CreateTemporaryFor(const char* path, char*& temporaryPath) {
   temporaryPath = nullptr;

@@ -1,6 +1,7 @@
 // Writing a configuration: the bytes in memory, then the file in one step.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -26,6 +27,11 @@ bool SerializeConfiguration(const ControlSetList& list, ConfigWriter& out);
 // user's has changed, nothing is left behind, and errno holds the system's
 // reason. ControlSetList::Save is this with `replaceExisting` true.
 bool SaveConfiguration(const ControlSetList& list, const char* path, bool replaceExisting);
+
+// Writes `size` bytes to `path` the same safe way: a temporary file beside
+// it, checked writes, then one step that puts it in place (refusing anything
+// of that name unless `replaceExisting`). cfgtool writes its text files so.
+bool WriteFileSafely(const char* path, const std::uint8_t* data, std::size_t size, bool replaceExisting);
 
 // Creates the temporary file a save of `path` writes first: beside it and of
 // the same length, so that a path at the system's length limit still saves,

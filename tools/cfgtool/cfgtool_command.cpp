@@ -4,6 +4,7 @@
 
 #include "resources/version.h"
 #include "tools/cfgtool/config_dump.h"
+#include "tools/cfgtool/config_text_command.h"
 #include "tools/cfgtool/example_command.h"
 
 namespace {
@@ -13,6 +14,12 @@ const CfgToolCommand Commands[] = {
     {"dump", "FILE", "print a configuration file in readable form", RunDumpCommand},
     {"example", "FILE [--force]", "write the example configuration to FILE (an existing FILE only with --force)",
      RunExampleCommand},
+    {"export", "FILE [OUT] [--force]",
+     "the configuration as TOML text, on standard output or into OUT (an existing OUT only with --force)",
+     RunExportCommand},
+    {"import", "TEXT FILE [--force]",
+     "write FILE from the TOML text (TEXT - reads standard input; an existing FILE only with --force)",
+     RunImportCommand},
 };
 
 const CfgToolCommand* FindCommand(const char* name) {
@@ -33,8 +40,9 @@ void PrintUsage(std::FILE* to, bool full) {
   if (!full) return;
   std::fputc('\n', to);
   for (const CfgToolCommand& command : Commands) std::fprintf(to, "  %-8s %s\n", command.Name, command.Summary);
-  std::fputs("\nExit status: 0 done, 1 the file cannot be read or did not load completely (dump),\n"
-             "2 a wrong command line, 3 the file was not written (example).\n",
+  std::fputs("\nExit status: 0 done, 1 the file cannot be read or did not load completely (dump, export)\n"
+             "or the text has a mistake (import), 2 a wrong command line, 3 the file was not written\n"
+             "(example, export, import).\n",
              to);
 }
 

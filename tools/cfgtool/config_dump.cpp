@@ -215,10 +215,8 @@ void PrintHeader(std::FILE* out, const std::uint8_t* data, std::size_t size) {
   if (fields >= 3) std::fprintf(out, "Stored current index: %ld\n", static_cast<long>(current));
 }
 
-// What the path names when it is there but is not a regular file: opening
-// a FIFO blocks until someone writes, and a directory has no size to read.
-// Null for a regular file, and for a path that cannot be examined (opening
-// it then says what is wrong).
+}  // namespace
+
 const char* NotARegularFile(const char* path) {
   struct stat status {};
   if (stat(path, &status) != 0 || S_ISREG(status.st_mode)) return nullptr;
@@ -228,8 +226,6 @@ const char* NotARegularFile(const char* path) {
 #endif
   return "a device or other special file";
 }
-
-}  // namespace
 
 bool DumpConfiguration(const char* path, std::FILE* out, std::FILE* err) {
   if (const char* kind = NotARegularFile(path)) {

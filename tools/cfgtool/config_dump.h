@@ -14,5 +14,11 @@ struct CfgToolCall;
 // without being opened. Returns true when the file loaded completely.
 bool DumpConfiguration(const char* path, std::FILE* out, std::FILE* err);
 
+// What the path names when it is there but is not a regular file ("a
+// directory", "a FIFO"): opening a FIFO blocks until someone writes, and a
+// directory has no size to read. Null for a regular file, and for a path
+// that cannot be examined (opening it then says what is wrong).
+const char* NotARegularFile(const char* path);
+
 // `cfgtool dump FILE`.
 int RunDumpCommand(const CfgToolCall& call);

@@ -45,6 +45,18 @@ bool Exists(const char* path) {
 
 }  // namespace
 
+void ReportSaveFailure(std::FILE* err, const char* path, bool force, int reason) {
+  const char* kind = SpecialKindOf(path);
+  if (kind != nullptr && std::strcmp(kind, "a folder") == 0)
+    std::fprintf(err, "cfgtool: %s is a folder; it was left alone\n", path);
+  else if (kind != nullptr)
+    std::fprintf(err, "cfgtool: %s is %s, not a regular file; it was left alone\n", path, kind);
+  else if (!force && reason == EEXIST && Exists(path))
+    std::fprintf(err, "cfgtool: %s exists already; it was left alone (give --force to replace it)\n", path);
+  else
+    std::fprintf(err, "cfgtool: cannot write %s: %s\n", path, std::strerror(reason));
+}
+
 int RunExampleCommand(const CfgToolCall& call) {
   static const char* const flags[] = {"--force", nullptr};
   CfgToolArguments arguments;
@@ -64,16 +76,7 @@ int RunExampleCommand(const CfgToolCall& call) {
   // Without --force the save itself refuses an existing FILE, so nothing
   // that appears meanwhile, or that cannot be read, is replaced.
   if (!SaveConfiguration(list, path, force)) {
-    const int reason = errno;
-    const char* kind = SpecialKindOf(path);
-    if (kind != nullptr && std::strcmp(kind, "a folder") == 0)
-      std::fprintf(call.Err, "cfgtool: %s is a folder; it was left alone\n", path);
-    else if (kind != nullptr)
-      std::fprintf(call.Err, "cfgtool: %s is %s, not a regular file; it was left alone\n", path, kind);
-    else if (!force && reason == EEXIST && Exists(path))
-      std::fprintf(call.Err, "cfgtool: %s exists already; it was left alone (give --force to replace it)\n", path);
-    else
-      std::fprintf(call.Err, "cfgtool: cannot write %s: %s\n", path, std::strerror(reason));
+    ReportSaveFailure(call.Err, path, force, errno);
     return CfgToolRefused;
   }
   std::fprintf(call.Out, "Wrote the example configuration (%ld control sets) to %s\n", static_cast<long>(list.Count),

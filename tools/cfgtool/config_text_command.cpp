@@ -1,0 +1,194 @@
+#include "tools/cfgtool/config_text_command.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "model/control_set_list.h"
+#include "storage/config_load.h"
+#include "storage/config_save.h"
+#include "storage/config_stream.h"
+#include "tools/cfgtool/cfgtool_command.h"
+#include "tools/cfgtool/config_dump.h"
+#include "tools/cfgtool/config_text_export.h"
+#include "tools/cfgtool/config_text_import.h"
+#include "tools/cfgtool/example_command.h"
+
+namespace {
+
+constexpr int CfgToolBadText = 1;
+// Larger than the text of any configuration the plug-in can load.
+constexpr std::size_t MaxTextSize = 1024u * 1024u * 1024u;
+
+// The whole of a text file, or of standard input for "-".
+bool ReadText(const char* path, std::string& text, std::FILE* err) {
+  const bool standardInput = std::strcmp(path, "-") == 0;
+  if (!standardInput) {
+    if (const char* kind = NotARegularFile(path)) {
+      std::fprintf(err, "cfgtool: %s is %s, not a regular file; it was not opened\n", path, kind);
+      return false;
+    }
+  }
+  std::FILE* stream = standardInput ? stdin : std::fopen(path, "rb");
+  if (stream == nullptr) {
+    std::fprintf(err, "cfgtool: cannot open %s: %s\n", path, std::strerror(errno));
+    return false;
+  }
+  char block[64 * 1024];
+  std::size_t got;
+  bool tooLarge = false;
+  while ((got = std::fread(block, 1, sizeof block, stream)) > 0) {
+    if (text.size() + got > MaxTextSize) {
+      tooLarge = true;
+      break;
+    }
+    text.append(block, got);
+  }
+  const bool failed = std::ferror(stream) != 0;
+  const int error = errno;
+  if (!standardInput) std::fclose(stream);
+  if (tooLarge) {
+    std::fprintf(err, "cfgtool: %s is larger than 1 GiB\n", path);
+    return false;
+  }
+  if (failed) {
+    std::fprintf(err, "cfgtool: cannot read %s: %s\n", path, std::strerror(error));
+    return false;
+  }
+  return true;
+}
+
+int Export(const char* path, const char* outPath, bool force, std::FILE* out, std::FILE* err) {
+  if (const char* kind = NotARegularFile(path)) {
+    std::fprintf(err, "cfgtool: %s is %s, not a regular file; it was not opened\n", path, kind);
+    return CfgToolBadText;
+  }
+  LoadReport report{};
+  std::size_t size = 0;
+  std::uint8_t* data = ReadConfigurationFile(path, &size, &report);
+  if (data == nullptr) {
+    std::fprintf(err, "cfgtool: %s: %s\n", path, report.Message);
+    return CfgToolBadText;
+  }
+  ControlSetList list;
+  const bool loaded = LoadConfigurationBytes(list, data, size, &report);
+  // The reader keeps 0 for a stored current index that names no set; the
+  // text keeps what the file holds.
+  std::int32_t storedCurrent = list.Current;
+  if (loaded) {
+    ConfigReader header(data, size);
+    std::uint8_t version = 0;
+    std::int32_t count = 0;
+    if (header.ReadU8(version) && header.ReadI32(count)) header.ReadI32(storedCurrent);
+  }
+  delete[] data;
+  if (list.Count == 0) {
+    std::fprintf(err, "cfgtool: %s does not load: %s, at byte offset %llu; nothing was exported\n", path,
+                 report.Message, static_cast<unsigned long long>(report.Offset));
+    return CfgToolBadText;
+  }
+
+  std::string note;
+  if (!loaded)
+    note = "The file did not load completely (" + std::string(report.Message) + ", at byte offset " +
+           std::to_string(report.Offset) + "): this is what could be read.";
+  std::string text;
+  AppendConfigurationText(list, storedCurrent, loaded ? nullptr : note.c_str(), text);
+
+  if (outPath == nullptr) {
+    if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
+      std::fprintf(err, "cfgtool: cannot write the text: %s\n", std::strerror(errno));
+      return CfgToolRefused;
+    }
+  } else {
+    errno = 0;
+    if (!WriteFileSafely(outPath, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), force)) {
+      ReportSaveFailure(err, outPath, force, errno);
+      return CfgToolRefused;
+    }
+  }
+  if (!loaded) {
+    std::fprintf(err, "cfgtool: %s did not load completely: %s, at byte offset %llu; exported what could be read\n",
+                 path, report.Message, static_cast<unsigned long long>(report.Offset));
+    return CfgToolBadText;
+  }
+  if (report.Message[0] != '\0')
+    std::fprintf(err, "cfgtool: note: %s: %s (byte offset %llu)\n", path, report.Message,
+                 static_cast<unsigned long long>(report.Offset));
+  if (outPath != nullptr)
+    std::fprintf(out, "Exported %ld control sets from %s to %s\n", static_cast<long>(list.Count), path, outPath);
+  return CfgToolOk;
+}
+
+int Import(const char* textPath, const char* path, bool force, std::FILE* out, std::FILE* err) {
+  std::string text;
+  if (!ReadText(textPath, text, err)) return CfgToolBadText;
+  ControlSetList list;
+  TextError error;
+  if (!ReadConfigurationText(text.data(), text.size(), list, error)) {
+    std::fprintf(err, "%s:%lu:%lu: %s\ncfgtool: nothing was written\n", textPath, error.Line, error.Column,
+                 error.Message.c_str());
+    return CfgToolBadText;
+  }
+  errno = 0;
+  if (!SaveConfiguration(list, path, force)) {
+    ReportSaveFailure(err, path, force, errno);
+    return CfgToolRefused;
+  }
+  std::fprintf(out, "Wrote %ld control sets from %s to %s\n", static_cast<long>(list.Count), textPath, path);
+  return CfgToolOk;
+}
+
+}  // namespace
+
+namespace {
+// Splits the call: `maxFiles` names at the most (export takes an optional
+// OUT), and --force. False after a complaint on Err; Help is checked first.
+bool TakeTextArguments(const CfgToolCall& call, int minFiles, int maxFiles, CfgToolArguments& arguments) {
+  static const char* const flags[] = {"--force", nullptr};
+  int names = 0;
+  bool optionsEnded = false;
+  for (int i = 0; i < call.Count; ++i) {
+    const char* argument = call.Arguments[i];
+    if (!optionsEnded && std::strcmp(argument, "--") == 0)
+      optionsEnded = true;
+    else if (optionsEnded || argument[0] != '-' || argument[1] == '\0')
+      ++names;
+  }
+  const int files = names < minFiles ? minFiles : names > maxFiles ? maxFiles : names;
+  return TakeArguments(call, flags, files, arguments);
+}
+}  // namespace
+
+int RunExportCommand(const CfgToolCall& call) {
+  CfgToolArguments arguments;
+  if (!TakeTextArguments(call, 1, 2, arguments)) return CfgToolUsage;
+  if (arguments.Help) {
+    PrintCommandUsage(call.Name, call.Out);
+    return CfgToolOk;
+  }
+  try {
+    return Export(arguments.Files[0], arguments.FileCount == 2 ? arguments.Files[1] : nullptr, arguments.Flags[0],
+                  call.Out, call.Err);
+  } catch (const std::bad_alloc&) {
+    std::fputs("cfgtool: memory ran out; nothing was exported\n", call.Err);
+    return CfgToolBadText;
+  }
+}
+
+int RunImportCommand(const CfgToolCall& call) {
+  CfgToolArguments arguments;
+  if (!TakeTextArguments(call, 2, 2, arguments)) return CfgToolUsage;
+  if (arguments.Help) {
+    PrintCommandUsage(call.Name, call.Out);
+    return CfgToolOk;
+  }
+  try {
+    return Import(arguments.Files[0], arguments.Files[1], arguments.Flags[0], call.Out, call.Err);
+  } catch (const std::bad_alloc&) {
+    std::fputs("cfgtool: memory ran out; nothing was written\n", call.Err);
+    return CfgToolBadText;
+  }
+}

@@ -1,0 +1,50 @@
+#include "tools/cfgtool/config_text_names.h"
+
+#include "model/owned_string.h"
+#include "ui/name_tables.h"
+
+const char* const SuppressModeTexts[SuppressModeCount] = {"Never", "When a sequence is completed",
+                                                          "When part of a sequence is matched"};
+
+const char* const ModifierWords[ModifierWordCount] = {"Shift", "Ctrl", "Alt"};
+const std::uint8_t ModifierBits[ModifierWordCount] = {ModifierShift, ModifierControl, ModifierAlt};
+
+int FindWord(const char* const* table, int count, const char* word) {
+  for (int i = 0; i < count; ++i)
+    if (table[i] != nullptr && EqualIgnoringAsciiCase(table[i], word)) return i;
+  return -1;
+}
+
+namespace {
+// Codes of the other keys with the same name as `code`, or -1.
+int SharedNameCode(int code) {
+  for (int other = 0; other < KeyNameCount; ++other)
+    if (other != code && KeyNames[other] != nullptr && EqualIgnoringAsciiCase(KeyNames[other], KeyNames[code]))
+      return other;
+  return -1;
+}
+
+// Whether each code's own name is unique; worked out once.
+struct UniqueKeyNames {
+  bool Unique[KeyNameCount];
+  UniqueKeyNames() {
+    for (int code = 0; code < KeyNameCount; ++code)
+      Unique[code] = KeyNames[code] != nullptr && SharedNameCode(code) < 0;
+  }
+};
+
+const UniqueKeyNames& Names() {
+  static const UniqueKeyNames names;
+  return names;
+}
+}  // namespace
+
+const char* TextKeyName(std::uint8_t code) { return Names().Unique[code] ? KeyNames[code] : nullptr; }
+
+int KeyCodeFromTextName(const char* name, int* first, int* second) {
+  const int code = FindWord(KeyNames, KeyNameCount, name);
+  if (code < 0 || Names().Unique[code]) return code;
+  if (first != nullptr) *first = code;
+  if (second != nullptr) *second = SharedNameCode(code);
+  return -2;
+}
