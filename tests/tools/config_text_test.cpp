@@ -11,7 +11,7 @@
 #include "storage/config_load.h"
 #include "storage/config_save.h"
 #include "storage/config_stream.h"
-#include "tests/storage/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/action_builders.h"
 #include "tests/tools/read_back.h"
 #include "tools/cfgtool/cfgtool_command.h"
