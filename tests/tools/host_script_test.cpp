@@ -145,6 +145,27 @@ std::string MappedScriptPath;
 
 std::string MapForTest(const std::string& path) { return path == "@script" ? MappedScriptPath : "mapped:" + path; }
 
+TEST(HostCommandLine, TheVirtualRemoteTakesItsHoldTimesAndARecording) {
+  const char* argv[] = {"remote-host", "--record", "/tmp/session.script", "--hold-repeat", "60000",
+                        "--remote",    "--hold-delay", "10"};
+  HostOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseHostCommandLine(sizeof argv / sizeof argv[0], argv, options, error, MapForTest)) << error;
+  EXPECT_TRUE(options.Remote);
+  EXPECT_EQ(10u, options.HoldDelay);
+  EXPECT_EQ(60000u, options.HoldRepeat);
+  EXPECT_EQ("mapped:/tmp/session.script", options.Record);
+  EXPECT_TRUE(options.Events.empty());
+
+  // Without the two, a held button repeats as a host does it.
+  const char* plain[] = {"remote-host", "--remote"};
+  HostOptions defaults;
+  ASSERT_TRUE(ParseHostCommandLine(2, plain, defaults, error)) << error;
+  EXPECT_EQ(500u, defaults.HoldDelay);
+  EXPECT_EQ(250u, defaults.HoldRepeat);
+  EXPECT_EQ("", defaults.Record);
+}
+
 TEST(HostCommandLine, OnlyOptionValuesAreMappedAndTheScriptIsLoadedFromItsMappedPath) {
   ScriptFile script("press B\n");
   MappedScriptPath = script.Path();
@@ -179,6 +200,15 @@ TEST(HostCommandLine, MistakesAreRefusedWithWhatIsWrong) {
       {{"jump"}, "unknown event \"jump\""},
       {{"--script", path.c_str(), "press", "1"}, path + ":3: unknown event \"bogus\""},
       {{"--script", "/no/such/folder/x.script"}, "/no/such/folder/x.script: cannot be read"},
+      {{"--remote", "press", "1"}, "--remote opens the virtual remote and runs no events"},
+      {{"--remote", "--script", path.c_str()}, "--remote opens the virtual remote and runs no events"},
+      {{"--hold-delay", "400"}, "--hold-delay and --hold-repeat are for the virtual remote: add --remote"},
+      {{"--record", "x.script"}, "--record is for the virtual remote: add --remote"},
+      {{"--remote", "--record"}, "--record needs a value"},
+      {{"--remote", "--hold-delay"}, "--hold-delay needs a number of milliseconds from 10 to 60000"},
+      {{"--remote", "--hold-delay", "9"}, "--hold-delay needs a number of milliseconds from 10 to 60000"},
+      {{"--remote", "--hold-repeat", "60001"}, "--hold-repeat needs a number of milliseconds from 10 to 60000"},
+      {{"--remote", "--hold-repeat", "1s"}, "--hold-repeat needs a number of milliseconds"},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv{"remote-host"};

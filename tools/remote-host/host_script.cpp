@@ -46,6 +46,15 @@ bool ParseMilliseconds(const std::string& word, std::uint32_t& value) {
   return true;
 }
 
+bool ParseHoldMilliseconds(const std::string& word, std::uint32_t& value) {
+  std::uint32_t result = 0;
+  if (!ParseDecimal(word.data(), word.size(), 9, result) || result < MinHoldMilliseconds ||
+      result > MaxHoldMilliseconds)
+    return false;
+  value = result;
+  return true;
+}
+
 // "0 to 59": the numbers that name buttons.
 std::string ButtonNumbers() { return "0 to " + std::to_string(ButtonCount - 1); }
 
@@ -228,6 +237,7 @@ bool ParseHostCommandLine(int argc, const char* const* argv, HostOptions& option
   for (int i = 1; i < argc; ++i) words.push_back(argv[i]);
 
   std::vector<HostEvent> commandLineEvents;
+  bool holdGiven = false;
   std::size_t at = 0;
   while (at < words.size()) {
     const std::string& word = words[at];
@@ -248,6 +258,31 @@ bool ParseHostCommandLine(int argc, const char* const* argv, HostOptions& option
       at += 2;
       continue;
     }
+    if (word == "--remote") {
+      options.Remote = true;
+      ++at;
+      continue;
+    }
+    if (word == "--record") {
+      if (at + 1 >= words.size() || words[at + 1].empty()) {
+        error = word + " needs a value";
+        return false;
+      }
+      options.Record = mapPath != nullptr ? mapPath(words[at + 1]) : words[at + 1];
+      at += 2;
+      continue;
+    }
+    if (word == "--hold-delay" || word == "--hold-repeat") {
+      std::uint32_t& target = word == "--hold-delay" ? options.HoldDelay : options.HoldRepeat;
+      if (at + 1 >= words.size() || !ParseHoldMilliseconds(words[at + 1], target)) {
+        error = word + " needs a number of milliseconds from " + std::to_string(MinHoldMilliseconds) + " to " +
+                std::to_string(MaxHoldMilliseconds);
+        return false;
+      }
+      holdGiven = true;
+      at += 2;
+      continue;
+    }
     if (word.size() > 1 && word[0] == '-' && word[1] == '-') {
       error = "unknown option \"" + word + "\"";
       return false;
@@ -255,6 +290,17 @@ bool ParseHostCommandLine(int argc, const char* const* argv, HostOptions& option
     HostEvent event;
     if (!ParseEvent(words, at, nullptr, event, error)) return false;
     commandLineEvents.push_back(event);
+  }
+
+  // The virtual remote is driven by the mouse alone; the rest is for a run.
+  if (options.Remote && (!options.Script.empty() || !commandLineEvents.empty())) {
+    error = "--remote opens the virtual remote and runs no events; give --script and events without it";
+    return false;
+  }
+  if (!options.Remote && (holdGiven || !options.Record.empty())) {
+    error = std::string(holdGiven ? "--hold-delay and --hold-repeat are" : "--record is") +
+            " for the virtual remote: add --remote";
+    return false;
   }
 
   std::vector<HostEvent> events;
@@ -267,7 +313,10 @@ bool ParseHostCommandLine(int argc, const char* const* argv, HostOptions& option
 
 const char* HostUsage() {
   return "usage: remote-host [--plugin PATH] [--appdata DIR] [--script FILE] [EVENT ...]\n"
-         "  Loads a plug-in as the remote-control host does and replays button events.\n"
+         "       remote-host --remote [--plugin PATH] [--appdata DIR] [--hold-delay MS]\n"
+         "                   [--hold-repeat MS] [--record FILE]\n"
+         "  Loads a plug-in as the remote-control host does and replays button events,\n"
+         "  or with --remote opens the virtual remote: a window of the 60 buttons.\n"
          "  --plugin PATH   the plug-in DLL (default: Tobrelfin.dll beside remote-host.exe)\n"
          "  --appdata DIR   sets \"AppData\" to DIR before the plug-in is loaded\n"
          "  --script FILE   events from FILE, one a line, # comments; they run before\n"
@@ -275,5 +324,9 @@ const char* HostUsage() {
          "  events: push NAME | release NAME | hold NAME | press NAME (push, then release)\n"
          "          wait MS | configure | echo TEXT\n"
          "  NAME is a button's short name in any letter case (1, Vol+, LClk, Play) or its\n"
-         "  number 0 to 59.\n";
+         "  number 0 to 59.\n"
+         "  --remote         the virtual remote: press its buttons with the mouse\n"
+         "  --hold-delay MS  a held button sends Held after MS ms (default 500)\n"
+         "  --hold-repeat MS and then every MS ms (default 250)\n"
+         "  --record FILE    writes the session as a script for --script\n";
 }

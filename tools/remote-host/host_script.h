@@ -31,12 +31,27 @@ struct HostOptions {
   std::string Plugin;   // empty: Tobrelfin.dll beside remote-host
   std::string AppData;  // empty: leave "AppData" as it is
   std::string Script;   // empty: no script file
+  // --remote: the virtual remote window instead of a run of events.
+  bool Remote = false;
+  std::uint32_t HoldDelay = 500;   // --hold-delay: first Held after this long
+  std::uint32_t HoldRepeat = 250;  // --hold-repeat: then a Held this often
+  std::string Record;              // --record: the virtual remote's session as a script
   // The script's events come first, then those of the command line.
   std::vector<HostEvent> Events;
 };
 
 // The longest wait a script may ask for: ten minutes.
 constexpr std::uint32_t MaxWaitMilliseconds = 600000;
+
+// After each button event remote-host pumps its window's messages this long,
+// so that posted messages and typed keys show up under the event that caused
+// them. A replayed event thus takes this long before the next line runs.
+constexpr std::uint32_t EventSettleMilliseconds = 150;
+
+// The range of --hold-delay and --hold-repeat: no faster than the system's
+// timers, no slower than a minute.
+constexpr std::uint32_t MinHoldMilliseconds = 10;
+constexpr std::uint32_t MaxHoldMilliseconds = 60000;
 
 // A button's short name in any letter case ("vol+", "LClk") or its number
 // 0 to 59. False for anything else.

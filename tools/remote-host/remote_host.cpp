@@ -2,7 +2,6 @@
 // replays button events into it, logging what reaches its own test window.
 #include <windows.h>
 
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -10,75 +9,18 @@
 
 #include "plugin/plugin_exports.h"
 #include "tests/support/win32_support.h"
+#include "tools/remote-host/host_log.h"
+#include "tools/remote-host/host_plugin.h"
 #include "tools/remote-host/host_script.h"
-#include "ui/key_names.h"
+#include "tools/remote-host/virtual_remote_win32.h"
 #include "ui/name_tables.h"
 
 namespace {
 
 constexpr char WindowTitle[] = "Remote host test window";
 constexpr char WindowClass[] = "TobrelfinRemoteHostWindow";
-// How long the test window's messages are pumped after each event, so that
-// posted messages and injected keys show up under the event that caused them.
-constexpr DWORD SettleMilliseconds = 150;
 
 HWND TestWindow = nullptr;
-DWORD RunStart = 0;
-
-// Flushed at once, so that every line is in the transcript even if the plug-in
-// brings the process down.
-void PrintArguments(bool timed, const char* format, va_list arguments) {
-  if (timed) std::printf("[%6lu ms] ", static_cast<unsigned long>(GetTickCount() - RunStart));
-  std::vprintf(format, arguments);
-  std::fflush(stdout);
-}
-
-void Print(const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  PrintArguments(false, format, arguments);
-  va_end(arguments);
-}
-
-// Every event and message line starts with the milliseconds since the run began.
-void PrintTimed(const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  PrintArguments(true, format, arguments);
-  va_end(arguments);
-}
-
-std::string KeyName(WPARAM key) {
-  char name[KeyNameBufferSize];
-  if (GetKeyName(name, KeyNameBufferSize, static_cast<std::uint8_t>(key)) == 0) return "?";
-  return name;
-}
-
-// Messages the system generates for any window, not posted by anyone.
-bool IsHousekeeping(UINT message) {
-  return message == WM_PAINT || message == WM_TIMER || message == WM_MOUSEMOVE || message == WM_NCMOUSEMOVE ||
-         message == 0x0118;  // the caret's system timer
-}
-
-// Messages that would close or tear down the test window. A configuration
-// may post them to the window with focus; the run goes on regardless, and
-// only remote-host itself closes the window, at the end.
-const char* ClosingMessageName(UINT message, WPARAM wParam) {
-  switch (message) {
-    case WM_CLOSE:
-      return "WM_CLOSE";
-    case WM_DESTROY:
-      return "WM_DESTROY";
-    case WM_NCDESTROY:
-      return "WM_NCDESTROY";
-    case WM_QUIT:
-      return "WM_QUIT";
-    case WM_SYSCOMMAND:
-      return (wParam & 0xFFF0) == SC_CLOSE ? "WM_SYSCOMMAND SC_CLOSE" : nullptr;
-    default:
-      return nullptr;
-  }
-}
 
 // Set just before remote-host destroys the test window itself.
 bool ClosingTestWindow = false;
@@ -87,38 +29,14 @@ bool ClosingTestWindow = false;
 // WM_SYSCOMMAND SC_CLOSE), which the queue never saw.
 const MSG* Dispatching = nullptr;
 
+// Closing messages are logged and dropped: a configuration may post them to
+// the window with focus; the run goes on regardless, and only remote-host
+// itself closes the window, at the end.
 void LogMessage(const MSG& msg) {
-  const UINT message = msg.message;
-  if (IsHousekeeping(message)) return;
-  const char* keyMessage = KeyMessageName(message);
-  // The character messages carry a character code, the others a virtual key.
-  const bool character =
-      message == WM_CHAR || message == WM_SYSCHAR || message == WM_DEADCHAR || message == WM_SYSDEADCHAR;
-  if (keyMessage != nullptr && character) {
-    const unsigned code = static_cast<unsigned>(msg.wParam);
-    if (code >= 0x20 && code < 0x7F)
-      PrintTimed("  test window: %s '%c'\n", keyMessage, static_cast<char>(code));
-    else
-      PrintTimed("  test window: %s 0x%02X\n", keyMessage, code);
-  } else if (keyMessage != nullptr) {
-    PrintTimed("  test window: %s %s (0x%02X)\n", keyMessage, KeyName(msg.wParam).c_str(),
-               static_cast<unsigned>(msg.wParam));
-  } else {
-    char label[64];
-    const char* note = "";
-    if (const char* closing = ClosingMessageName(msg.message, msg.wParam)) {
-      std::snprintf(label, sizeof label, "%s", closing);
-      note = " (ignored: the test window stays open)";
-    } else if (message >= WM_APP && message <= 0xBFFF) {
-      std::snprintf(label, sizeof label, "WM_APP+%u (0x%04X)", message - WM_APP, message);
-    } else if (message >= WM_USER && message < WM_APP) {
-      std::snprintf(label, sizeof label, "WM_USER+%u (0x%04X)", message - WM_USER, message);
-    } else {
-      std::snprintf(label, sizeof label, "message 0x%04X", message);
-    }
-    PrintTimed("  test window: %s wParam %lu lParam %ld%s\n", label, static_cast<unsigned long>(msg.wParam),
-               static_cast<long>(msg.lParam), note);
-  }
+  bool closing = false;
+  const std::string text = DescribeQueuedMessage(msg, closing);
+  if (text.empty()) return;
+  PrintTimed("  test window: %s%s\n", text.c_str(), closing ? " (ignored: the test window stays open)" : "");
 }
 
 // Runs the thread's message loop for `milliseconds`, logging every queued
@@ -206,16 +124,6 @@ std::string DefaultPluginPath() {
   return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "Tobrelfin.dll";
 }
 
-struct Plugin {
-  HMODULE Module = nullptr;
-  HandleKeyFunction HandleKey = nullptr;
-  ConfigureFunction Configure = nullptr;
-  QueryFunction WhatKeysDoYouWant = nullptr;
-  QueryFunction AreYouInFocus = nullptr;
-  QueryFunction UseWhenNotInFocus = nullptr;
-  QueryFunction EnumerateProgrammableFunction = nullptr;
-};
-
 template <typename Function>
 void FindExport(HMODULE module, const char* name, Function& function, std::string& missing) {
   function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
@@ -247,13 +155,8 @@ bool LoadPlugin(const std::string& path, Plugin& plugin) {
 
 void SendButton(const Plugin& plugin, ButtonCode button, ButtonEvent event) {
   const std::uint32_t result = plugin.HandleKey(0, button, event);
-  const char* outcome = result == 1 ? "consumed" : result == 0 ? "passed on" : nullptr;
-  if (outcome != nullptr)
-    PrintTimed("%s %s: %s\n", ButtonNames[button], EventNames[event], outcome);
-  else
-    PrintTimed("%s %s: HandleKey returned %lu\n", ButtonNames[button], EventNames[event],
-               static_cast<unsigned long>(result));
-  PumpMessages(SettleMilliseconds);
+  PrintTimed("%s\n", DescribeButtonEvent(button, event, result).c_str());
+  PumpMessages(EventSettleMilliseconds);
 }
 
 void RunEvent(const Plugin& plugin, const HostEvent& event) {
@@ -280,7 +183,7 @@ void RunEvent(const Plugin& plugin, const HostEvent& event) {
       const std::int32_t result =
           plugin.Configure(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(TestWindow)));
       PrintTimed("Configure returned %ld\n", static_cast<long>(result));
-      PumpMessages(SettleMilliseconds);
+      PumpMessages(EventSettleMilliseconds);
       break;
     }
     case HostEventKind::Echo:
@@ -319,6 +222,7 @@ int Run(int argc, char** argv) {
   Print("AreYouInFocus: %lu\n", static_cast<unsigned long>(plugin.AreYouInFocus()));
   Print("UseWhenNotInFocus: %lu\n", static_cast<unsigned long>(plugin.UseWhenNotInFocus()));
   Print("EnumerateProgrammableFunction: %lu\n", static_cast<unsigned long>(plugin.EnumerateProgrammableFunction()));
+  if (options.Remote) return RunVirtualRemote(plugin, options);
 
   if (!CreateTestWindow()) {
     const DWORD error = GetLastError();
@@ -326,14 +230,14 @@ int Run(int argc, char** argv) {
                  error != 0 ? " (" : "", error != 0 ? ErrorText(error).c_str() : "", error != 0 ? ")" : "");
     return 4;
   }
-  RunStart = GetTickCount();
-  PumpMessages(SettleMilliseconds);
+  StartRunClock();
+  PumpMessages(EventSettleMilliseconds);
   if (GetForegroundWindow() == TestWindow)
     Print("\"%s\" is in the foreground.\n", WindowTitle);
   else
     Print("Warning: \"%s\" could not be brought to the foreground; keys may go elsewhere.\n", WindowTitle);
 
-  RunStart = GetTickCount();
+  StartRunClock();
   for (const HostEvent& event : options.Events) RunEvent(plugin, event);
   if (!IsWindow(TestWindow)) {
     std::fprintf(stderr, "remote-host: the test window was destroyed during the run\n");

@@ -1,0 +1,486 @@
+#include "tools/remote-host/virtual_remote_win32.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tools/remote-host/host_log.h"
+#include "tools/remote-host/host_plugin.h"
+#include "tools/remote-host/host_script.h"
+#include "tools/remote-host/remote_layout.h"
+#include "tools/remote-host/session_record.h"
+#include "ui/name_tables.h"
+
+namespace {
+
+constexpr char WindowClass[] = "TobrelfinVirtualRemote";
+constexpr UINT_PTR HoldTimer = 1;
+constexpr int ButtonIdBase = 1000;  // + button code
+constexpr int ConfigureId = 100;
+constexpr int ClearLogId = 101;
+// The log keeps its last quarter megabyte or so; older lines go first.
+constexpr int LogKeepCharacters = 256 * 1024;
+
+struct VirtualRemote {
+  const Plugin* Calls = nullptr;
+  std::uint32_t HoldDelay = 0;
+  std::uint32_t HoldRepeat = 0;
+  std::string RecordPath;
+  std::FILE* Record = nullptr;
+  SessionRecording Recording;
+
+  HWND Window = nullptr;
+  HWND Buttons[ButtonCount] = {};
+  HWND Log = nullptr;
+  HWND Tooltip = nullptr;
+  HFONT Font = nullptr;
+  HFONT LogFont = nullptr;
+  WNDPROC ButtonProcedure = nullptr;
+  int LogTop = 0;       // the log pane fills the client area below this
+  SIZE MinimumClient{}; // below this the buttons would be cut off
+  int HeldButton = -1;  // the button the mouse holds down, -1 for none
+  bool Closed = false;
+};
+
+// One window per process; its procedures find their state here.
+VirtualRemote* Remote = nullptr;
+
+bool ReachesRemote(HWND window) {
+  return window != nullptr && (window == Remote->Window || IsChild(Remote->Window, window));
+}
+
+// The mouse input that pressing the buttons makes: the user's own, not an
+// effect of the plug-in.
+bool IsMouseInput(UINT message) {
+  return (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+         (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK);
+}
+
+void AppendToLog(const std::string& line) {
+  if (Remote == nullptr || Remote->Log == nullptr) return;
+  HWND log = Remote->Log;
+  int length = GetWindowTextLengthA(log);
+  if (length > LogKeepCharacters) {
+    // Drop whole lines from the top, about half of what is kept.
+    const LRESULT line = SendMessageA(log, EM_LINEFROMCHAR, static_cast<WPARAM>(length - LogKeepCharacters / 2), 0);
+    const LRESULT cut = SendMessageA(log, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+    if (cut > 0) {
+      SendMessageA(log, EM_SETSEL, 0, cut);
+      SendMessageA(log, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(""));
+      length = GetWindowTextLengthA(log);
+    }
+  }
+  const std::string text = line + "\r\n";
+  SendMessageA(log, EM_SETSEL, static_cast<WPARAM>(length), length);
+  SendMessageA(log, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+  SendMessageA(log, EM_SCROLLCARET, 0, 0);
+}
+
+void WriteRecord(const std::string& lines) {
+  if (Remote->Record == nullptr || lines.empty()) return;
+  std::fputs(lines.c_str(), Remote->Record);
+  std::fflush(Remote->Record);  // a session cut short keeps what was recorded
+}
+
+void SendButton(ButtonCode button, ButtonEvent event) {
+  WriteRecord(Remote->Recording.Event(GetTickCount(), button, event));
+  const std::uint32_t result = Remote->Calls->HandleKey(0, button, event);
+  PrintTimed("%s\n", DescribeButtonEvent(button, event, result).c_str());
+  Remote->Recording.Done(GetTickCount());
+}
+
+void PressButton(ButtonCode button) {
+  if (Remote->HeldButton >= 0) return;
+  // The window that receives the plug-in's keys and messages is this one.
+  if (GetForegroundWindow() != Remote->Window) SetForegroundWindow(Remote->Window);
+  Remote->HeldButton = button;
+  SendButton(button, EventPushed);
+  SetTimer(Remote->Window, HoldTimer, Remote->HoldDelay, nullptr);
+}
+
+void ReleaseButton() {
+  if (Remote->HeldButton < 0) return;
+  KillTimer(Remote->Window, HoldTimer);
+  const ButtonCode button = static_cast<ButtonCode>(Remote->HeldButton);
+  Remote->HeldButton = -1;
+  SendButton(button, EventReleased);
+}
+
+void RepeatHeld() {
+  if (Remote->HeldButton < 0) {
+    KillTimer(Remote->Window, HoldTimer);
+    return;
+  }
+  SendButton(static_cast<ButtonCode>(Remote->HeldButton), EventHeld);
+  // Setting the timer again moves it from the first delay to the repeat.
+  SetTimer(Remote->Window, HoldTimer, Remote->HoldRepeat, nullptr);
+}
+
+// Each remote button: a press of the left mouse button pushes it, letting go
+// (or losing the mouse to another window) releases it. Keys never press it.
+LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
+  const int code = GetDlgCtrlID(button) - ButtonIdBase;
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      // The button draws itself pressed and takes the mouse first.
+      const LRESULT result = CallWindowProcA(Remote->ButtonProcedure, button, message, wParam, lParam);
+      if (code >= 0 && code < ButtonCount && GetCapture() == button) PressButton(static_cast<ButtonCode>(code));
+      return result;
+    }
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED: {
+      const LRESULT result = CallWindowProcA(Remote->ButtonProcedure, button, message, wParam, lParam);
+      if (code == Remote->HeldButton) ReleaseButton();
+      return result;
+    }
+    default:
+      return CallWindowProcA(Remote->ButtonProcedure, button, message, wParam, lParam);
+  }
+}
+
+void OnConfigure() {
+  ReleaseButton();
+  PrintTimed("Configure: the dialog is open\n");
+  const std::int32_t result =
+      Remote->Calls->Configure(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(Remote->Window)));
+  PrintTimed("Configure returned %ld\n", static_cast<long>(result));
+  WriteRecord(SessionRecording::Comment(
+      result == 1 ? "Configure... here: OK, the configuration changed; a replay starts with the saved one."
+                  : "Configure... here returned " + std::to_string(result) + "; nothing changed."));
+  // The time spent in the dialog is no part of the session.
+  Remote->Recording.Restart();
+  SetForegroundWindow(Remote->Window);
+}
+
+void LayOutLog(int clientWidth, int clientHeight) {
+  if (Remote->Log == nullptr) return;
+  constexpr int margin = 8;
+  const int height = clientHeight - Remote->LogTop - margin;
+  MoveWindow(Remote->Log, margin, Remote->LogTop, clientWidth - 2 * margin, height > 0 ? height : 0, TRUE);
+}
+
+LRESULT CALLBACK RemoteProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      if (LOWORD(wParam) == ConfigureId && HIWORD(wParam) == BN_CLICKED) {
+        OnConfigure();
+        return 0;
+      }
+      if (LOWORD(wParam) == ClearLogId && HIWORD(wParam) == BN_CLICKED) {
+        SetWindowTextA(Remote->Log, "");
+        return 0;
+      }
+      break;
+    case WM_TIMER:
+      if (wParam == HoldTimer) {
+        RepeatHeld();
+        return 0;
+      }
+      break;
+    case WM_CTLCOLORSTATIC: {
+      // Captions and texts on the window's face; the log, read-only, stays
+      // on the colour of text to be read.
+      const int face = reinterpret_cast<HWND>(lParam) == Remote->Log ? COLOR_WINDOW : COLOR_BTNFACE;
+      SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(face));
+      SetTextColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOWTEXT));
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(face));
+    }
+    case WM_CTLCOLORBTN:
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    case WM_SIZE:
+      LayOutLog(LOWORD(lParam), HIWORD(lParam));
+      return 0;
+    case WM_GETMINMAXINFO: {
+      if (Remote == nullptr || Remote->MinimumClient.cx == 0) break;
+      RECT frame{0, 0, Remote->MinimumClient.cx, Remote->MinimumClient.cy};
+      AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)), FALSE,
+                         static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE)));
+      auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+      limits->ptMinTrackSize.x = frame.right - frame.left;
+      limits->ptMinTrackSize.y = frame.bottom - frame.top;
+      return 0;
+    }
+    case WM_CLOSE:
+      // Sent by the close box or the system menu. The same message posted by
+      // a plug-in never gets here: the message loop logs and drops it.
+      DestroyWindow(window);
+      return 0;
+    case WM_DESTROY:
+      ReleaseButton();
+      KillTimer(window, HoldTimer);
+      Remote->Closed = true;
+      PostQuitMessage(0);  // wakes the message loop, which then ends
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+HWND CreateChild(const char* windowClass, const char* text, DWORD style, const RemoteRect& r, int id,
+                 HFONT font) {
+  HWND child = CreateWindowExA(0, windowClass, text, WS_CHILD | WS_VISIBLE | style, r.Left, r.Top, r.Width, r.Height,
+                               Remote->Window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                               GetModuleHandleA(nullptr), nullptr);
+  if (child != nullptr) SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  return child;
+}
+
+int TextWidth(HDC dc, const char* text) {
+  SIZE size{};
+  GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
+  return size.cx;
+}
+
+// The buttons' size follows from the font: the longest short name with room
+// around it, and every group caption fitting its group.
+RemoteMetrics MeasureButtons(HDC dc, int& textHeight) {
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  textHeight = metrics.tmHeight;
+  int widest = 0;
+  for (int b = 0; b < ButtonCount; ++b) {
+    const int width = TextWidth(dc, ButtonShortNames[b]);
+    if (width > widest) widest = width;
+  }
+  RemoteMetrics m{};
+  m.ButtonWidth = widest + 2 * metrics.tmAveCharWidth + 8;
+  m.ButtonHeight = metrics.tmHeight + 12;
+  m.Gap = 4;
+  m.CaptionHeight = metrics.tmHeight + 6;
+  m.Padding = 8;
+  m.Margin = 8;
+  for (;;) {
+    const RemotePlacement placement = PlaceRemote(m);
+    bool fits = true;
+    for (int g = 0; g < RemoteGroupCount; ++g)
+      if (TextWidth(dc, RemoteGroups[g].Caption) + 2 * m.Padding + 8 > placement.Groups[g].Width) fits = false;
+    if (fits) return m;
+    m.ButtonWidth += 2;
+  }
+}
+
+HFONT CreateMessageFont() {
+  NONCLIENTMETRICSA metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+    return CreateFontIndirectA(&metrics.lfMessageFont);
+  return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+// The log shows the console's lines, whose time column lines up in a fixed font.
+HFONT CreateLogFont(int textHeight) {
+  return CreateFontA(-(textHeight - 1), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, "Courier New");
+}
+
+void AddTooltip(HWND button, const char* text) {
+  TTTOOLINFOA tool{};
+  tool.cbSize = TTTOOLINFOA_V2_SIZE;  // understood by every version of the common controls
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = Remote->Window;
+  tool.uId = reinterpret_cast<UINT_PTR>(button);
+  tool.lpszText = const_cast<char*>(text);
+  SendMessageA(Remote->Tooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+bool CreateControls() {
+  HDC dc = GetDC(Remote->Window);
+  HGDIOBJ old = SelectObject(dc, Remote->Font);
+  int textHeight = 0;
+  const RemoteMetrics metrics = MeasureButtons(dc, textHeight);
+  const int configureWidth = TextWidth(dc, "Configure...") + 24;
+  const int clearWidth = TextWidth(dc, "Clear log") + 24;
+  SelectObject(dc, old);
+  ReleaseDC(Remote->Window, dc);
+
+  const RemotePlacement placement = PlaceRemote(metrics);
+  HWND boxes[RemoteGroupCount];
+  for (int g = 0; g < RemoteGroupCount; ++g) {
+    boxes[g] = CreateChild("BUTTON", RemoteGroups[g].Caption, BS_GROUPBOX | WS_CLIPSIBLINGS, placement.Groups[g], -1,
+                           Remote->Font);
+    if (boxes[g] == nullptr) return false;
+  }
+  Remote->Tooltip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Remote->Window, nullptr,
+                                    GetModuleHandleA(nullptr), nullptr);
+  for (int b = 0; b < ButtonCount; ++b) {
+    HWND button = CreateChild("BUTTON", ButtonShortNames[b], BS_PUSHBUTTON | WS_CLIPSIBLINGS, placement.Buttons[b],
+                              ButtonIdBase + b, Remote->Font);
+    if (button == nullptr) return false;
+    Remote->Buttons[b] = button;
+    Remote->ButtonProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ButtonProc)));
+    if (Remote->Tooltip != nullptr) AddTooltip(button, ButtonNames[b]);
+  }
+  // The group boxes go below the buttons they frame, which clip them.
+  for (HWND box : boxes) SetWindowPos(box, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+
+  // Below the buttons: the configuration dialog, the log's own button, and
+  // how a held button repeats.
+  const int rowTop = placement.Height;
+  const int rowHeight = metrics.ButtonHeight;
+  const int left = metrics.Margin;
+  if (CreateChild("BUTTON", "Configure...", BS_PUSHBUTTON, RemoteRect{left, rowTop, configureWidth, rowHeight},
+                  ConfigureId, Remote->Font) == nullptr ||
+      CreateChild("BUTTON", "Clear log", BS_PUSHBUTTON,
+                  RemoteRect{left + configureWidth + metrics.Gap * 2, rowTop, clearWidth, rowHeight}, ClearLogId,
+                  Remote->Font) == nullptr)
+    return false;
+  std::string status = "Held after " + std::to_string(Remote->HoldDelay) + " ms, then every " +
+                       std::to_string(Remote->HoldRepeat) + " ms.";
+  if (Remote->Record != nullptr) status += " Recording to " + Remote->RecordPath;
+  const int statusLeft = left + configureWidth + clearWidth + metrics.Gap * 6;
+  CreateChild("STATIC", status.c_str(), SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS,
+              RemoteRect{statusLeft, rowTop + (rowHeight - textHeight) / 2, placement.Width - statusLeft - left,
+                         textHeight},
+              -1, Remote->Font);
+
+  Remote->LogTop = rowTop + rowHeight + metrics.Gap * 2;
+  Remote->Log = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "",
+                                WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0,
+                                Remote->LogTop, 10, 10, Remote->Window, nullptr, GetModuleHandleA(nullptr), nullptr);
+  if (Remote->Log == nullptr) return false;
+  Remote->LogFont = CreateLogFont(textHeight);
+  SendMessageA(Remote->Log, WM_SETFONT, reinterpret_cast<WPARAM>(Remote->LogFont ? Remote->LogFont : Remote->Font),
+               FALSE);
+  SendMessageA(Remote->Log, EM_SETLIMITTEXT, 0, 0);
+
+  // Room for about sixteen lines of log below the buttons.
+  const int logHeight = 16 * textHeight + 8;
+  Remote->MinimumClient = SIZE{placement.Width, Remote->LogTop + 4 * textHeight + 16};
+  RECT frame{0, 0, placement.Width, Remote->LogTop + logHeight + metrics.Margin};
+  AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
+  RECT work{0, 0, 1024, 768};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const int width = frame.right - frame.left;
+  int height = frame.bottom - frame.top;
+  if (height > work.bottom - work.top) height = work.bottom - work.top;
+  const int x = work.left + ((work.right - work.left) - width > 0 ? ((work.right - work.left) - width) / 2 : 0);
+  const int y = work.top + ((work.bottom - work.top) - height > 0 ? ((work.bottom - work.top) - height) / 2 : 0);
+  SetWindowPos(Remote->Window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  return true;
+}
+
+bool CreateRemoteWindow() {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+  SetLastError(0);
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = RemoteProc;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  windowClass.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.lpszClassName = WindowClass;
+  if (RegisterClassA(&windowClass) == 0) return false;
+  Remote->Window = CreateWindowExA(0, WindowClass, VirtualRemoteTitle, WS_OVERLAPPEDWINDOW,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, 640, 480, nullptr, nullptr, windowClass.hInstance,
+                                   nullptr);
+  if (Remote->Window == nullptr) return false;
+  Remote->Font = CreateMessageFont();
+  if (!CreateControls()) {
+    DestroyWindow(Remote->Window);
+    return false;
+  }
+  RECT client;
+  GetClientRect(Remote->Window, &client);
+  LayOutLog(client.right, client.bottom);
+  ShowWindow(Remote->Window, SW_SHOW);
+  UpdateWindow(Remote->Window);
+  SetForegroundWindow(Remote->Window);
+  SetFocus(Remote->Window);
+  return true;
+}
+
+// Logs what reached the virtual remote from outside: the plug-in's keys and
+// posted messages. Keys are never fed back, so that they cannot press a
+// button or change the log; closing messages are dropped, so that a mapping
+// cannot close the window it is being tried in. False for a message that is
+// not to be dispatched.
+bool LogQueuedMessage(MSG& msg) {
+  if (!ReachesRemote(msg.hwnd) && !(msg.message == WM_QUIT)) return true;
+  if (IsMouseInput(msg.message)) return true;
+  bool closing = false;
+  const std::string text = DescribeQueuedMessage(msg, closing);
+  if (!text.empty())
+    PrintTimed("  virtual remote: %s%s\n", text.c_str(), closing ? " (ignored: the virtual remote stays open)" : "");
+  if (IsKeyMessage(msg.message)) {
+    TranslateMessage(&msg);  // the characters the keys make are logged too
+    return false;
+  }
+  return !closing;
+}
+
+void RunMessageLoop() {
+  while (!Remote->Closed) {
+    MSG msg;
+    const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+    if (got == -1) return;
+    if (got == 0) {
+      if (Remote->Closed) return;
+      msg.message = WM_QUIT;  // someone posted WM_QUIT: logged, and the remote stays
+      LogQueuedMessage(msg);
+      continue;
+    }
+    if (LogQueuedMessage(msg)) DispatchMessageA(&msg);
+  }
+}
+
+}  // namespace
+
+int RunVirtualRemote(const Plugin& plugin, const HostOptions& options) {
+  VirtualRemote remote;
+  remote.Calls = &plugin;
+  remote.HoldDelay = options.HoldDelay;
+  remote.HoldRepeat = options.HoldRepeat;
+  remote.RecordPath = options.Record;
+  if (!options.Record.empty()) {
+    remote.Record = std::fopen(options.Record.c_str(), "wb");
+    if (remote.Record == nullptr) {
+      std::fprintf(stderr, "remote-host: cannot write the recording \"%s\": %s\n", options.Record.c_str(),
+                   std::strerror(errno));
+      return 2;
+    }
+    std::fputs(SessionRecording::Comment("A session of the Tobrelfin virtual remote. Replay it with\n"
+                                         "remote-host --script FILE and the same --plugin and --appdata.")
+                   .c_str(),
+               remote.Record);
+    std::fflush(remote.Record);
+  }
+  Remote = &remote;
+  if (!CreateRemoteWindow()) {
+    const DWORD error = GetLastError();
+    std::fprintf(stderr, "remote-host: cannot create the virtual remote (error %lu); under Wine it needs an X display\n",
+                 static_cast<unsigned long>(error));
+    if (remote.Record != nullptr) std::fclose(remote.Record);
+    Remote = nullptr;
+    return 4;
+  }
+  SetLogLineSink(AppendToLog);
+  StartRunClock();
+  if (GetForegroundWindow() == remote.Window)
+    Print("\"%s\" is in the foreground: press its buttons with the mouse.\n", VirtualRemoteTitle);
+  else
+    Print("Warning: \"%s\" could not be brought to the foreground; keys may go elsewhere.\n", VirtualRemoteTitle);
+  RunMessageLoop();
+  SetLogLineSink(nullptr);
+  if (IsWindow(remote.Window)) DestroyWindow(remote.Window);
+  if (remote.LogFont != nullptr) DeleteObject(remote.LogFont);
+  if (remote.Record != nullptr) std::fclose(remote.Record);
+  Remote = nullptr;
+  return 0;
+}

@@ -1,0 +1,14 @@
+// The virtual remote: a window of the 60 buttons, pressed with the mouse,
+// that sends their events to the plug-in as the host does and logs what the
+// plug-in answered and what reached the window.
+#pragma once
+
+struct Plugin;
+struct HostOptions;
+
+constexpr char VirtualRemoteTitle[] = "Tobrelfin virtual remote";
+
+// Opens the virtual remote and runs until the user closes it. Returns
+// remote-host's exit status: 0, 2 when the recording cannot be written,
+// 4 when the window cannot be created.
+int RunVirtualRemote(const Plugin& plugin, const HostOptions& options);
