@@ -12,29 +12,18 @@
 #include <vector>
 
 #include "model/control_set_list.h"
-#include "tests/storage/temp_folder.h"
+#include "tests/support/dialog_driver.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/win32_support.h"
 #include "tools/cfgtool/example_config.h"
 
 namespace {
 
 constexpr DWORD WaitMilliseconds = 10000;
 
-// The build passes Unix paths; Wine shows the root of the Unix file system as Z:.
-std::string WindowsPath(const char* path) {
-  std::string result = path[0] == '/' ? std::string("Z:") + path : std::string(path);
-  for (char& c : result)
-    if (c == '/') c = '\\';
-  return result;
-}
-
 std::string ReadFile(const std::string& path) {
   std::string text;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return text;
-  char block[4096];
-  std::size_t got;
-  while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
-  std::fclose(file);
+  ReadWholeFile(path, text);
   return text;
 }
 
@@ -86,12 +75,7 @@ std::size_t Count(const std::string& text, const std::string& needle) {
 
 template <typename Done>
 bool WaitFor(Done done, DWORD wait = WaitMilliseconds) {
-  const DWORD start = GetTickCount();
-  for (;;) {
-    if (done()) return true;
-    if (GetTickCount() - start >= wait) return false;
-    Sleep(10);
-  }
+  return Driver::WaitFor(done, wait);
 }
 
 // --- Real input at another process's windows ------------------------------
@@ -467,6 +451,8 @@ TEST_F(VirtualRemoteTest, ARecordedSessionReplaysWithTheSameAnswers) {
     host.Click("Power", "Power Released: passed on");
     host.Click("Vol+", "Volume Up Released: passed on");
     output = host.Output();
+    // The remote with a session in its log, for people to look at.
+    Driver::Screenshot(host.Window(), "virtual_remote");
     EXPECT_EQ(0u, host.Close()) << host.Errors();
   }
   const std::string script = ReadFile(record);
