@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/control_set_list.h"
@@ -118,6 +119,7 @@ class Importer {
       if (const toml::node* name = table.get("name"))
         if (!String(*name, "name", set->Name)) return false;
     }
+    IndexSetNames();
     std::int32_t index = 0;
     for (const toml::node& node : *setArray)
       if (!ReadSet(*node.as_table(), *list_.Items[index++])) return false;
@@ -259,18 +261,14 @@ class Importer {
   bool SetReference(const toml::node& node, const char* field, std::int32_t& index) {
     if (const toml::value<std::string>* text = node.as_string()) {
       const std::string& name = text->get();
-      std::int32_t found = -1;
-      for (std::int32_t i = 0; i < list_.Count; ++i) {
-        const char* setName = list_.Items[i]->Name;
-        if (setName == nullptr || std::strlen(setName) != name.size() || !EqualIgnoringAsciiCase(setName, name.c_str()))
-          continue;
-        if (found >= 0)
-          return Fail(node.source(), Printf("control sets %ld and %ld are both named \"%s\"; name the set by its index",
-                                            static_cast<long>(found), static_cast<long>(i), Shown(name).c_str()));
-        found = i;
-      }
-      if (found < 0) return Fail(node.source(), Printf("no control set is named \"%s\"", Shown(name).c_str()));
-      index = found;
+      const auto found = setsByName_.find(Folded(name));
+      if (found == setsByName_.end() || name.find('\0') != std::string::npos)
+        return Fail(node.source(), Printf("no control set is named \"%s\"", Shown(name).c_str()));
+      if (found->second.Second >= 0)
+        return Fail(node.source(), Printf("control sets %ld and %ld are both named \"%s\"; name the set by its index",
+                                          static_cast<long>(found->second.First),
+                                          static_cast<long>(found->second.Second), Shown(name).c_str()));
+      index = found->second.First;
       return true;
     }
     std::int64_t value = 0;
@@ -279,6 +277,24 @@ class Importer {
     if (!Integer(node, field, INT32_MIN, INT32_MAX, value)) return false;
     index = static_cast<std::int32_t>(value);
     return true;
+  }
+
+  static std::string Folded(const std::string& name) {
+    std::string folded(name);
+    for (char& c : folded) c = FoldAsciiCase(c);
+    return folded;
+  }
+
+  // Every set name, folded, with the first two sets that hold it.
+  void IndexSetNames() {
+    for (std::int32_t i = 0; i < list_.Count; ++i) {
+      if (list_.Items[i]->Name == nullptr) continue;
+      NameHolders& holders = setsByName_.try_emplace(Folded(list_.Items[i]->Name)).first->second;
+      if (holders.First < 0)
+        holders.First = i;
+      else if (holders.Second < 0)
+        holders.Second = i;
+    }
   }
 
   bool ReadSet(const toml::table& table, ControlSet& set) {
@@ -527,8 +543,14 @@ class Importer {
     return true;
   }
 
+  struct NameHolders {
+    std::int32_t First = -1;
+    std::int32_t Second = -1;
+  };
+
   ControlSetList& list_;
   TextError& error_;
+  std::unordered_map<std::string, NameHolders> setsByName_;
 };
 
 }  // namespace
