@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test of Tobrelfin: the native tests under sanitizers, the
 # Windows tests under Wine (with one Xvfb of their own), a short pass of the
-# benchmarks, and a bounded fuzz run of the configuration-file reader.
+# benchmarks, and a bounded fuzz run of the configuration-file reader and of
+# the configuration text.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -57,7 +58,8 @@ fi
 # people (bench/run.sh), not checked here.
 if build bench; then
   echo "== benchmarks, one short pass"
-  if build/bench/bench/dispatch_bench --benchmark_min_time=0.01; then
+  if build/bench/bench/dispatch_bench --benchmark_min_time=0.01 &&
+     build/bench/bench/config_text_bench --benchmark_min_time=0.01; then
     passed=$((passed + 1))
   else
     echo "test: the benchmarks did not run through" >&2
@@ -66,7 +68,7 @@ if build bench; then
   fi
 fi
 
-echo "== fuzzing the configuration reader"
+echo "== fuzzing the configuration reader and the configuration text"
 if bash tests/fuzz/run.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); status=1; fi
 
 echo
