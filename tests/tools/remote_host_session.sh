@@ -3,7 +3,8 @@
 # example configuration, compared line by line with what it must print
 # (times left out); a script with a wrong line runs nothing; a plug-in that
 # lacks exports, or a file that is no DLL, is refused by name; attempts to
-# close the test window are logged and leave it open.
+# close the test window are logged and leave it open; a mapping changed in
+# the exported text and imported is what the plug-in then does.
 set -u
 wine=$1 host=$2 cfgtool=$3 plugin=$4 partial=$5 closing=$6 script=$7 expected=$8
 
@@ -75,6 +76,20 @@ for logged in 'WM_CLOSE wParam 0 lParam 0 (ignored' 'WM_SYSCOMMAND SC_CLOSE wPar
   grep -q "test window: $logged" "$work/out5.txt" || fail "no \"$logged\" in the closing plug-in's run"
 done
 
+# 6. The configuration as text: exported, one mapping changed in the text
+# (Number 1 types J instead of H), imported over the file, and the plug-in
+# does what the text now says.
+"$wine" "$cfgtool" export "$work/appdata/Tobrelfin.cfg" "$work/mine.toml" >/dev/null 2>"$work/err6.txt" ||
+  fail "cfgtool export failed: $(cat "$work/err6.txt")"
+sed -e '0,/^key = "H"/s//key = "J"/' "$work/mine.toml" >"$work/edited.toml"
+grep -q '^key = "J"' "$work/edited.toml" || fail "the export holds no key = \"H\" to change"
+"$wine" "$cfgtool" import "$work/edited.toml" "$work/appdata/Tobrelfin.cfg" --force >/dev/null 2>>"$work/err6.txt" ||
+  fail "cfgtool import failed: $(cat "$work/err6.txt")"
+"$wine" "$host" --plugin "$plugin" --appdata "$work/appdata" press 1 >"$work/out6.txt" 2>>"$work/err6.txt"
+grep -q 'test window: WM_KEYDOWN J (0x4A)' "$work/out6.txt" ||
+  fail "the imported change did not reach the plug-in: $(cat "$work/out6.txt" "$work/err6.txt")"
+if grep -q 'WM_KEYDOWN H (0x48)' "$work/out6.txt"; then fail "the old mapping is still in force"; fi
+
 if [ $failures -ne 0 ]; then
   echo "--- closing plug-in output"
   cat "$work/out5.txt"
@@ -82,4 +97,4 @@ if [ $failures -ne 0 ]; then
   cat "$work/out.txt"
   exit 1
 fi
-echo "remote-host: demo transcript, wrong script line, refused plug-ins and closing attempts all as expected"
+echo "remote-host: demo transcript, wrong script line, refused plug-ins, closing attempts and an imported change all as expected"
