@@ -23,8 +23,9 @@ struct KeyInput {
 
 // Kernel and process services.
 std::uint32_t TickCount();  // GetTickCount
-// GetEnvironmentVariableA: the length copied, or the size needed when the
-// buffer is too small, or 0 when the variable is missing.
+// GetEnvironmentVariableW, as UTF-8: the length in bytes copied, or the size
+// needed (terminator included) when the buffer is too small or the value
+// cannot be read, or 0 when the variable is missing.
 std::uint32_t EnvironmentVariable(const char* name, char* buffer, std::uint32_t size);
 Process OpenProcessForQuery(std::uint32_t processId);  // PROCESS_QUERY_INFORMATION, not inheritable
 // GetProcessImageFileNameA (device form); the length, 0 on failure.

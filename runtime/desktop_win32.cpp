@@ -18,7 +18,22 @@ namespace Desktop {
 std::uint32_t TickCount() { return GetTickCount(); }
 
 std::uint32_t EnvironmentVariable(const char* name, char* buffer, std::uint32_t size) {
-  return GetEnvironmentVariableA(name, buffer, size);
+  // Wide, then UTF-8: the ANSI call would turn what its code page cannot
+  // hold into '?'. Room on the stack for any value that fits a path.
+  wchar_t wideName[64];
+  if (MultiByteToWideChar(CP_UTF8, 0, name, -1, wideName, 64) == 0) return 0;
+  wchar_t value[1024];
+  const DWORD length = GetEnvironmentVariableW(wideName, value, 1024);
+  if (length == 0) {  // missing, or empty
+    if (size > 0) buffer[0] = '\0';
+    return 0;
+  }
+  if (length >= 1024) return 0xFFFFFFFFu;  // longer than any path: unreadable here
+  const int needed = WideCharToMultiByte(CP_UTF8, 0, value, -1, nullptr, 0, nullptr, nullptr);
+  if (needed <= 0) return 0xFFFFFFFFu;
+  if (static_cast<std::uint32_t>(needed) > size) return static_cast<std::uint32_t>(needed);
+  WideCharToMultiByte(CP_UTF8, 0, value, -1, buffer, static_cast<int>(size), nullptr, nullptr);
+  return static_cast<std::uint32_t>(needed - 1);
 }
 
 Process OpenProcessForQuery(std::uint32_t processId) {

@@ -8,10 +8,19 @@
 #include "model/control_set_list.h"
 #include "runtime/desktop.h"
 
-constexpr std::uint32_t ConfigPathSize = 261;
+// ConfigPath holds UTF-8, so that a profile folder the ANSI code page
+// cannot name still works (the file calls take it as wide characters). Its
+// limit is the system's: 260 characters, counted as UTF-16 units, of at
+// most 3 bytes each in UTF-8, plus the terminator.
+constexpr std::uint32_t ConfigPathCharacters = 260;
+constexpr std::uint32_t ConfigPathSize = 3 * ConfigPathCharacters + 1;
+// Appended to the AppData folder.
+constexpr char ConfigFileName[] = "\\Tobrelfin.cfg";
+// The longest AppData folder that leaves room for the file name.
+constexpr std::uint32_t MaxAppDataCharacters = ConfigPathCharacters - (sizeof ConfigFileName - 1);
 
 extern Desktop::Module ModuleInstance;  // dialog templates are loaded from it
-extern char ConfigPath[ConfigPathSize];  // full path of the configuration file, or empty
+extern char ConfigPath[ConfigPathSize];  // full path of the configuration file (UTF-8), or empty
 extern ControlSetList LiveSets;          // what button events use
 extern ControlSetList EditSets;          // the working copy the dialogs edit
 extern ControlSet* DefaultSet;           // item 0 of LiveSets
@@ -27,3 +36,11 @@ Desktop::Window OwnerOrSelf(Desktop::Window window);
 // LiveSets becomes a copy of EditSets and the references are re-pointed.
 // False, with LiveSets unchanged, when memory runs out.
 bool CommitEditSets();
+// What the main dialog's OK does once the rows are read back: CommitEditSets,
+// then LiveSets is saved to ConfigPath. False when either fails; the dialog
+// closes regardless, and a failed save leaves the old file as it was.
+bool CommitAndSave();
+
+// The number of characters of a UTF-8 text as the system counts them (UTF-16
+// units): a character beyond the basic plane counts twice.
+std::uint32_t SystemCharacterCount(const char* text);

@@ -10,8 +10,6 @@ namespace {
 // views and tab controls of the dialogs.
 constexpr std::uint32_t DialogControlClasses = 0x4009;
 
-constexpr char ConfigFileName[] = "\\Tobrelfin.cfg";
-
 // "AppData" followed by the file name. A folder too long to leave room for
 // the name gives an empty path: the plug-in then runs without a file rather
 // than reading or writing some truncated path.
@@ -26,7 +24,7 @@ void BuildConfigPath() {
   }
   ConfigPath[ConfigPathSize - 1] = '\0';
   const std::size_t folder = std::strlen(ConfigPath);
-  if (folder + sizeof ConfigFileName > ConfigPathSize) {
+  if (SystemCharacterCount(ConfigPath) > MaxAppDataCharacters || folder + sizeof ConfigFileName > ConfigPathSize) {
     ConfigPath[0] = '\0';
     return;
   }

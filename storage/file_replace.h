@@ -3,7 +3,14 @@
 // in errno.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+
+// What a path names, found without opening it (opening a FIFO can block).
+enum class PathKind : std::uint8_t { Missing, Regular, Folder, Fifo, Device, Other };
+// What `path` names, through any symbolic links; `isLink`, when given, tells
+// whether `path` itself is one. A link to nothing is Missing and a link.
+PathKind ExaminePath(const char* path, bool* isLink);
 
 // Opens an existing file for reading in binary mode ("rb"); null when it
 // cannot be opened.

@@ -31,6 +31,19 @@ bool IsRegular(const struct stat& info) {
 
 }  // namespace
 
+PathKind ExaminePath(const char* path, bool* isLink) {
+  struct stat info {};
+  const bool there = lstat(path, &info) == 0;
+  const bool link = there && S_ISLNK(info.st_mode);
+  if (isLink != nullptr) *isLink = link;
+  if (!there || (link && stat(path, &info) != 0)) return PathKind::Missing;
+  if (S_ISREG(info.st_mode)) return PathKind::Regular;
+  if (S_ISDIR(info.st_mode)) return PathKind::Folder;
+  if (S_ISFIFO(info.st_mode)) return PathKind::Fifo;
+  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return PathKind::Device;
+  return PathKind::Other;
+}
+
 bool ResolveSaveTarget(const char* path, char*& target) {
   target = nullptr;
   struct stat info {};

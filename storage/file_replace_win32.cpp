@@ -142,6 +142,18 @@ char* FinalPath(HANDLE file) {
 
 }  // namespace
 
+PathKind ExaminePath(const char* path, bool* isLink) {
+  if (isLink != nullptr) *isLink = false;
+  wchar_t* wide = WidePath(path);
+  if (wide == nullptr) return PathKind::Missing;
+  const DWORD attributes = GetFileAttributesW(wide);
+  delete[] wide;
+  if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::Missing;
+  if (isLink != nullptr) *isLink = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return PathKind::Folder;
+  return (attributes & FILE_ATTRIBUTE_DEVICE) != 0 ? PathKind::Device : PathKind::Regular;
+}
+
 bool ResolveSaveTarget(const char* path, char*& target) {
   target = nullptr;
   wchar_t* wide = WidePath(path);

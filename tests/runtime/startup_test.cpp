@@ -151,14 +151,23 @@ TEST_F(StartUp, AMissingAppDataLeavesTheBareFileName) {
 }
 
 TEST_F(StartUp, AnAppDataTooLongForThePathLeavesItEmpty) {
+  // The limit counts characters as the system does (UTF-16 units), not the
+  // bytes of their UTF-8 form: 246 leave room for "\\Tobrelfin.cfg".
   struct Case {
-    std::size_t Length;
+    const char* Unit;  // repeated to fill the folder after "C:"
+    std::size_t Characters;
     bool Fits;
-  } const cases[] = {{246, true}, {247, false}, {260, false}, {261, false}, {1000, false}};
+  } const cases[] = {{"a", 246, true},           {"a", 247, false},          {"a", 260, false},
+                     {"a", 261, false},          {"a", 1000, false},         {"\xE6\x97\xA5", 246, true},
+                     {"\xE6\x97\xA5", 247, false}, {"\xC3\xBC", 246, true},       {"\xC3\xBC", 247, false},
+                     {"\xF0\x9D\x84\x9E", 246, true}, {"\xF0\x9D\x84\x9E", 248, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.Length);
+    SCOPED_TRACE(std::string(c.Unit) + " x " + std::to_string(c.Characters));
     ResetPlugin();
-    const std::string value = "C:" + std::string(c.Length - 2, 'a');
+    // A character beyond the basic plane counts twice.
+    const std::size_t units = std::strlen(c.Unit) == 4 ? 2 : 1;
+    std::string value = "C:";
+    for (std::size_t n = 2; n < c.Characters; n += units) value += c.Unit;
     FakeDesktop::Get().Environment["AppData"] = value;
     // What a path that was cut short would read, if start-up built one.
     std::memset(ConfigPath, 'x', ConfigPathSize);

@@ -2,6 +2,7 @@
 // command line, and how a wrong line is reported.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -125,7 +126,7 @@ TEST(HostCommandLine, OptionsEventsAndTheScriptComeTogether) {
   ASSERT_TRUE(ParseHostCommandLine(sizeof argv / sizeof argv[0], argv, options, error)) << error;
   EXPECT_EQ("x.dll", options.Plugin);
   EXPECT_EQ("C:\\data", options.AppData);
-  EXPECT_EQ(path, options.Script);
+  EXPECT_EQ(std::vector<std::string>{path}, options.Scripts);
   EXPECT_FALSE(options.Help);
   // The script's events first, then those of the command line in their order.
   ASSERT_EQ(6u, options.Events.size());
@@ -138,6 +139,38 @@ TEST(HostCommandLine, OptionsEventsAndTheScriptComeTogether) {
   EXPECT_EQ("hello world", options.Events[3].Text);
   EXPECT_EQ(20u, options.Events[4].Milliseconds);
   EXPECT_EQ(HostEventKind::Configure, options.Events[5].Kind);
+}
+
+TEST(HostCommandLine, ScriptsRunInTheOrderGivenAndAByteOrderMarkIsSkipped) {
+  ScriptFile first("press 1\n");
+  ScriptFile second("\xEF\xBB\xBFpress 2\r\necho Grüße\n");
+  const char* argv[] = {"remote-host", "--script", second.Path().c_str(), "press", "3",
+                        "--script",    first.Path().c_str()};
+  HostOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseHostCommandLine(sizeof argv / sizeof argv[0], argv, options, error)) << error;
+  EXPECT_EQ((std::vector<std::string>{second.Path(), first.Path()}), options.Scripts);
+  ASSERT_EQ(4u, options.Events.size());
+  EXPECT_EQ(2, options.Events[0].Button);
+  EXPECT_EQ("Grüße", options.Events[1].Text);
+  EXPECT_EQ(1, options.Events[2].Button) << "the second script after the first";
+  EXPECT_EQ(3, options.Events[3].Button) << "the command line's events last";
+}
+
+TEST(HostCommandLine, ButtonsVersionAndHelpAreFlags) {
+  const char* argv[] = {"remote-host", "--buttons", "--version", "-h"};
+  HostOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseHostCommandLine(4, argv, options, error)) << error;
+  EXPECT_TRUE(options.Buttons && options.Version && options.Help);
+  EXPECT_TRUE(options.Events.empty());
+
+  // The list: one line a button, its number, short name and long name.
+  const std::string list = ButtonList();
+  EXPECT_EQ(60, std::count(list.begin(), list.end(), '\n'));
+  EXPECT_EQ(0u, list.find(" 0  0      Number 0\n"));
+  EXPECT_NE(std::string::npos, list.find("\n25  Vol+   Volume Up\n"));
+  EXPECT_NE(std::string::npos, list.find("\n59  Guide  Guide (RW2+)\n"));
 }
 
 // Where the mapping below sends "@script".
@@ -176,7 +209,7 @@ TEST(HostCommandLine, OnlyOptionValuesAreMappedAndTheScriptIsLoadedFromItsMapped
   ASSERT_TRUE(ParseHostCommandLine(sizeof argv / sizeof argv[0], argv, options, error, MapForTest)) << error;
   EXPECT_EQ("mapped:/data", options.AppData);
   EXPECT_EQ("", options.Plugin);
-  EXPECT_EQ(script.Path(), options.Script);
+  EXPECT_EQ(std::vector<std::string>{script.Path()}, options.Scripts);
   ASSERT_EQ(2u, options.Events.size());
   EXPECT_EQ(HostEventKind::Press, options.Events[0].Kind);
   EXPECT_EQ(43, options.Events[0].Button);
@@ -199,7 +232,8 @@ TEST(HostCommandLine, MistakesAreRefusedWithWhatIsWrong) {
       {{"wait", "soon"}, "wait: \"soon\" is not a number"},
       {{"jump"}, "unknown event \"jump\""},
       {{"--script", path.c_str(), "press", "1"}, path + ":3: unknown event \"bogus\""},
-      {{"--script", "/no/such/folder/x.script"}, "/no/such/folder/x.script: cannot be read"},
+      {{"--script", "/no/such/folder/x.script"}, "/no/such/folder/x.script: cannot be read: No such file or directory"},
+      {{"--script", path.c_str(), "--script"}, "--script needs a value (FILE)"},
       {{"--remote", "press", "1"}, "--remote opens the virtual remote and runs no events"},
       {{"--remote", "--script", path.c_str()}, "--remote opens the virtual remote and runs no events"},
       {{"--hold-delay", "400"}, "--hold-delay and --hold-repeat are for the virtual remote: add --remote"},

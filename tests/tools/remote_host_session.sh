@@ -4,8 +4,12 @@
 # (times left out); a script with a wrong line runs nothing; a plug-in that
 # lacks exports, or a file that is no DLL, is refused by name; attempts to
 # close the test window are logged and leave it open; a mapping changed in
-# the exported text and imported is what the plug-in then does.
+# the exported text and imported is what the plug-in then does; both tools
+# work in folders the ANSI code page cannot name; and each wrong use of
+# remote-host ends with its exit status and says why.
 set -u
+# Wine reads the command line in the locale's character set.
+export LC_ALL=C.UTF-8
 wine=$1 host=$2 cfgtool=$3 plugin=$4 partial=$5 closing=$6 script=$7 expected=$8
 
 work=$(mktemp -d)
@@ -90,6 +94,65 @@ grep -q 'test window: WM_KEYDOWN J (0x4A)' "$work/out6.txt" ||
   fail "the imported change did not reach the plug-in: $(cat "$work/out6.txt" "$work/err6.txt")"
 if grep -q 'WM_KEYDOWN H (0x48)' "$work/out6.txt"; then fail "the old mapping is still in force"; fi
 
+# 7. Folders named outside the ANSI code page: the tools write, read and
+# load there, and remote-host shows the folder as it is named.
+for name in "日本" "Jürgen"; do
+  mkdir "$work/$name"
+  "$wine" "$cfgtool" example "$work/$name/Tobrelfin.cfg" >"$work/out7.txt" 2>&1 ||
+    fail "cfgtool example into $name: $(cat "$work/out7.txt")"
+  "$wine" "$cfgtool" dump "$work/$name/Tobrelfin.cfg" >"$work/out7.txt" 2>&1 ||
+    fail "cfgtool dump in $name: $(cat "$work/out7.txt")"
+  grep -q "^Configuration file: .*/$name/Tobrelfin.cfg" "$work/out7.txt" || fail "the dump does not name $name"
+  "$wine" "$host" --plugin "$plugin" --appdata "$work/$name" press 1 >"$work/out7.txt" 2>&1 ||
+    fail "remote-host in $name: $(cat "$work/out7.txt")"
+  grep -q "^AppData: .*\\$name" "$work/out7.txt" || fail "remote-host does not show the folder $name"
+  grep -q "Number 1 Pushed: consumed" "$work/out7.txt" || fail "the configuration in $name was not loaded"
+done
+
+# 8. Wrong uses and odd folders: the exit status and the words. A case is
+# "STATUS STREAM WORDS ARGUMENTS...", STREAM being out or err.
+printf 'echo first script\n' >"$work/first.script"
+printf '\357\273\277echo second script\r\n' >"$work/bom.script"
+echo "not a folder" >"$work/a-file"
+long="$work/$(printf '%0250d' 0)"
+check() {
+  want=$1 stream=$2 words=$3
+  shift 3
+  "$wine" "$host" --plugin "$plugin" "$@" >"$work/out8.txt" 2>"$work/err8.txt"
+  got=$?
+  [ $got -eq "$want" ] || fail "remote-host $*: status $got, not $want: $(cat "$work/err8.txt")"
+  grep -q -F -e "$words" "$work/$stream"8.txt || fail "remote-host $*: no \"$words\" on std$stream: $(cat "$work/$stream"8.txt)"
+}
+check 2 err 'unknown option "--verbose"' --verbose
+check 2 err 'unknown button "Nope"' press Nope
+check 2 err 'wait: "soon" is not a number of milliseconds' wait soon
+check 2 err 'missing.script: cannot be read: No such file or directory' --script "$work/missing.script"
+check 2 err '--appdata needs a value (DIR)' --appdata
+check 3 err 'cannot load the plug-in' --plugin "$work/none.dll" press 1
+check 0 out 'Warning: that is a file, not a folder' --appdata "$work/a-file"
+check 0 out 'Warning: that folder does not exist' --appdata "$work/none"
+check 0 out "the plug-in's limit of 260" --appdata "$long"
+check 0 out '25  Vol+   Volume Up' --buttons
+check 0 out 'remote-host (Tobrelfin) ' --version
+check 0 out 'Exit status: 0 done' --help
+check 0 out 'second script' --script "$work/bom.script" --script "$work/first.script"
+sed -e 's/\r$//' "$work/out8.txt" | grep -v -e '^\[' -e ':' -e '"' | tr '\n' '|' >"$work/order.txt"
+grep -q '^second script|first script|$' "$work/order.txt" || fail "the two scripts did not run in order: $(cat "$work/order.txt")"
+# Without arguments: the usage, and nothing run.
+"$wine" "$host" >"$work/out8.txt" 2>"$work/err8.txt"
+got=$?
+[ $got -eq 2 ] || fail "remote-host without arguments: status $got, not 2"
+grep -q '^usage: remote-host' "$work/err8.txt" || fail "remote-host without arguments shows no usage"
+# Without a display: one line, nothing else. A Wine process without a display
+# spoils the prefix's windows for later ones, so its Wine processes end after.
+(unset DISPLAY; "$wine" "$host" --plugin "$plugin" press 1 >"$work/out8.txt" 2>"$work/err8.txt")
+got=$?
+wineserver -k 2>/dev/null
+[ $got -eq 4 ] || fail "remote-host without a display: status $got, not 4"
+[ ! -s "$work/out8.txt" ] || fail "remote-host without a display printed: $(cat "$work/out8.txt")"
+[ "$(wc -l <"$work/err8.txt")" -eq 1 ] && grep -q 'no display for the test window' "$work/err8.txt" ||
+  fail "remote-host without a display said: $(cat "$work/err8.txt")"
+
 if [ $failures -ne 0 ]; then
   echo "--- closing plug-in output"
   cat "$work/out5.txt"
@@ -97,4 +160,5 @@ if [ $failures -ne 0 ]; then
   cat "$work/out.txt"
   exit 1
 fi
-echo "remote-host: demo transcript, wrong script line, refused plug-ins, closing attempts and an imported change all as expected"
+echo "remote-host: demo transcript, wrong script line, refused plug-ins, closing attempts, an imported change," \
+  "non-ASCII folders and every wrong use as expected"

@@ -35,6 +35,13 @@ const std::string& DllPath() {
   return path;
 }
 
+std::wstring Wide(const std::string& utf8) {
+  std::wstring wide(utf8.size() + 1, L'\0');
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, &wide[0], static_cast<int>(wide.size()));
+  wide.resize(length > 0 ? static_cast<std::size_t>(length - 1) : 0);
+  return wide;
+}
+
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // A message that reached one of the test's own windows.
@@ -311,6 +318,27 @@ TEST_F(PluginDll, AnAppDataPathTooLongForTheFileNameStillLoads) {
   ASSERT_NO_FATAL_FAILURE(Load());
   EXPECT_EQ(0u, Key(4, EventReleased));
   EXPECT_EQ(1u, ExportAs<QueryFunction>("AreYouInFocus")());
+}
+
+// A profile folder whose name the ANSI code page cannot hold (a Japanese
+// user name on a Western system): the plug-in reads "AppData" and opens its
+// file with the wide calls, so the file there is found.
+TEST_F(PluginDll, ReadsItsFileFromAFolderTheCodePageCannotName) {
+  for (const char* name : {"\xE6\x97\xA5\xE6\x9C\xAC", "J\xC3\xBCrgen"}) {  // 日本, Jürgen
+    SCOPED_TRACE(name);
+    const std::string folder = folder_ + "\\" + name;  // UTF-8
+    ASSERT_TRUE(CreateDirectoryW(Wide(folder).c_str(), nullptr));
+    ControlSetList list;
+    ASSERT_NE(nullptr, list.AddNamed("Default"));
+    MapKey(list, 0, 52, EventPushed, ActionType::UseMouse);  // Power: consumed, does nothing
+    ASSERT_TRUE(list.Save((folder + "\\Tobrelfin.cfg").c_str()));
+    ASSERT_TRUE(SetEnvironmentVariableW(L"AppData", Wide(folder).c_str()));
+
+    ASSERT_NO_FATAL_FAILURE(Load());
+    EXPECT_EQ(1u, Key(52, EventPushed)) << "the mapping of the file in " << name;
+    EXPECT_EQ(0u, Key(51, EventPushed));
+    Unload();
+  }
 }
 
 TEST_F(PluginDll, WindowMessageReachesTheForegroundWindowOrItsOwner) {

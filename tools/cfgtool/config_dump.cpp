@@ -1,7 +1,5 @@
 #include "tools/cfgtool/config_dump.h"
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <cstring>
 
@@ -10,6 +8,7 @@
 #include "storage/config_load.h"
 #include "storage/config_save.h"
 #include "storage/config_stream.h"
+#include "storage/file_replace.h"
 #include "tools/cfgtool/cfgtool_command.h"
 #include "ui/action_description.h"
 #include "ui/key_names.h"
@@ -218,12 +217,18 @@ void PrintHeader(std::FILE* out, const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 const char* NotARegularFile(const char* path) {
-  struct stat status {};
-  if (stat(path, &status) != 0 || S_ISREG(status.st_mode)) return nullptr;
-  if (S_ISDIR(status.st_mode)) return "a directory";
-#ifdef S_ISFIFO
-  if (S_ISFIFO(status.st_mode)) return "a FIFO";
-#endif
+  switch (ExaminePath(path, nullptr)) {
+    case PathKind::Missing:
+    case PathKind::Regular:
+      return nullptr;
+    case PathKind::Folder:
+      return "a directory";
+    case PathKind::Fifo:
+      return "a FIFO";
+    case PathKind::Device:
+    case PathKind::Other:
+      break;
+  }
   return "a device or other special file";
 }
 

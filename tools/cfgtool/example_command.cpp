@@ -1,12 +1,11 @@
 #include "tools/cfgtool/example_command.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 
 #include "model/control_set_list.h"
 #include "storage/config_save.h"
+#include "storage/file_replace.h"
 #include "tools/cfgtool/cfgtool_command.h"
 #include "tools/cfgtool/example_config.h"
 
@@ -16,31 +15,22 @@ namespace {
 // by the save): null for nothing or a regular file (or a link to one), else
 // what it is.
 const char* SpecialKindOf(const char* path) {
-#ifdef _WIN32
-  struct _stat info;
-  if (_stat(path, &info) != 0) return nullptr;
-  return S_ISDIR(info.st_mode) ? "a folder" : nullptr;
-#else
-  struct stat info;
-  if (lstat(path, &info) != 0) return nullptr;
-  const bool link = S_ISLNK(info.st_mode);
-  if (link && stat(path, &info) != 0) return "a symbolic link to nothing";
-  if (S_ISREG(info.st_mode)) return nullptr;
-  if (S_ISDIR(info.st_mode)) return link ? "a symbolic link to a folder" : "a folder";
-  if (S_ISFIFO(info.st_mode)) return link ? "a symbolic link to a FIFO" : "a FIFO";
-  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return link ? "a symbolic link to a device" : "a device";
+  bool link = false;
+  switch (ExaminePath(path, &link)) {
+    case PathKind::Regular:
+      return nullptr;
+    case PathKind::Missing:
+      return link ? "a symbolic link to nothing" : nullptr;
+    case PathKind::Folder:
+      return link ? "a symbolic link to a folder" : "a folder";
+    case PathKind::Fifo:
+      return link ? "a symbolic link to a FIFO" : "a FIFO";
+    case PathKind::Device:
+      return link ? "a symbolic link to a device" : "a device";
+    case PathKind::Other:
+      break;
+  }
   return link ? "a symbolic link to a special file" : "a special file";
-#endif
-}
-
-bool Exists(const char* path) {
-#ifdef _WIN32
-  struct _stat info;
-  return _stat(path, &info) == 0;
-#else
-  struct stat info;
-  return lstat(path, &info) == 0;
-#endif
 }
 
 }  // namespace
@@ -51,7 +41,7 @@ void ReportSaveFailure(std::FILE* err, const char* path, bool force, int reason)
     std::fprintf(err, "cfgtool: %s is a folder; it was left alone\n", path);
   else if (kind != nullptr)
     std::fprintf(err, "cfgtool: %s is %s, not a regular file; it was left alone\n", path, kind);
-  else if (!force && reason == EEXIST && Exists(path))
+  else if (!force && reason == EEXIST && ExaminePath(path, nullptr) != PathKind::Missing)
     std::fprintf(err, "cfgtool: %s exists already; it was left alone (give --force to replace it)\n", path);
   else
     std::fprintf(err, "cfgtool: cannot write %s: %s\n", path, std::strerror(reason));

@@ -1,11 +1,14 @@
 #include "tools/remote-host/host_script.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <utility>
 
 #include "model/owned_string.h"
+#include "storage/file_replace.h"
+#include "ui/name_tables.h"
 #include "ui/sequence_text.h"
 
 namespace {
@@ -209,21 +212,24 @@ bool ParseHostScript(const std::string& text, std::vector<HostEvent>& events, st
 }
 
 bool LoadHostScript(const char* path, std::vector<HostEvent>& events, std::string& error) {
-  std::FILE* file = std::fopen(path, "rb");
+  errno = 0;
+  std::FILE* file = OpenForReading(path);
   if (file == nullptr) {
-    error = std::string(path) + ": cannot be read";
+    error = std::string(path) + ": cannot be read: " + std::strerror(errno != 0 ? errno : ENOENT);
     return false;
   }
   std::string text;
   char block[4096];
   std::size_t got;
   while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
-  const bool failed = std::ferror(file) != 0;
+  const int reason = std::ferror(file) != 0 ? (errno != 0 ? errno : EIO) : 0;
   std::fclose(file);
-  if (failed) {
-    error = std::string(path) + ": cannot be read";
+  if (reason != 0) {
+    error = std::string(path) + ": cannot be read: " + std::strerror(reason);
     return false;
   }
+  // Editors on Windows like to start a UTF-8 file with a byte-order mark.
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
   if (!ParseHostScript(text, events, error)) {
     error = std::string(path) + ":" + error;
     return false;
@@ -231,56 +237,104 @@ bool LoadHostScript(const char* path, std::vector<HostEvent>& events, std::strin
   return true;
 }
 
+namespace {
+
+// What the options of one command line have given so far.
+struct ParsedLine {
+  HostOptions Options;
+  bool HoldGiven = false;
+};
+
+bool SetHold(std::uint32_t& target, const std::string& value, bool& given) {
+  given = true;
+  return ParseHoldMilliseconds(value, target);
+}
+
+// One option of the command line. Adding an option is adding an entry.
+struct HostOption {
+  const char* Name;
+  // Null for a flag; else the value's name in messages, and whether it is a
+  // path (mapped before use).
+  const char* Value;
+  bool IsPath;
+  // False when the value is not one the option takes.
+  bool (*Apply)(ParsedLine& line, std::string value);
+  // What a refused value should have been, for the message.
+  const char* Wanted;
+};
+
+const HostOption HostOptionTable[] = {
+    {"--help", nullptr, false, [](ParsedLine& l, std::string) { return l.Options.Help = true; }, nullptr},
+    {"-h", nullptr, false, [](ParsedLine& l, std::string) { return l.Options.Help = true; }, nullptr},
+    {"/?", nullptr, false, [](ParsedLine& l, std::string) { return l.Options.Help = true; }, nullptr},
+    {"--version", nullptr, false, [](ParsedLine& l, std::string) { return l.Options.Version = true; }, nullptr},
+    {"--buttons", nullptr, false, [](ParsedLine& l, std::string) { return l.Options.Buttons = true; }, nullptr},
+    {"--remote", nullptr, false, [](ParsedLine& l, std::string) { return l.Options.Remote = true; }, nullptr},
+    {"--plugin", "PATH", true,
+     [](ParsedLine& l, std::string v) {
+       l.Options.Plugin = std::move(v);
+       return true;
+     },
+     nullptr},
+    {"--appdata", "DIR", true,
+     [](ParsedLine& l, std::string v) {
+       l.Options.AppData = std::move(v);
+       return true;
+     },
+     nullptr},
+    {"--script", "FILE", true,
+     [](ParsedLine& l, std::string v) {
+       l.Options.Scripts.push_back(std::move(v));
+       return true;
+     },
+     nullptr},
+    {"--record", "FILE", true,
+     [](ParsedLine& l, std::string v) {
+       l.Options.Record = std::move(v);
+       return true;
+     },
+     nullptr},
+    {"--hold-delay", "MS", false, [](ParsedLine& l, std::string v) { return SetHold(l.Options.HoldDelay, v, l.HoldGiven); },
+     "a number of milliseconds"},
+    {"--hold-repeat", "MS", false,
+     [](ParsedLine& l, std::string v) { return SetHold(l.Options.HoldRepeat, v, l.HoldGiven); },
+     "a number of milliseconds"},
+};
+
+const HostOption* FindHostOption(const std::string& word) {
+  for (const HostOption& option : HostOptionTable)
+    if (word == option.Name) return &option;
+  return nullptr;
+}
+
+}  // namespace
+
 bool ParseHostCommandLine(int argc, const char* const* argv, HostOptions& options, std::string& error,
                           PathMapping mapPath) {
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) words.push_back(argv[i]);
 
+  ParsedLine parsed;
   std::vector<HostEvent> commandLineEvents;
-  bool holdGiven = false;
   std::size_t at = 0;
   while (at < words.size()) {
     const std::string& word = words[at];
-    if (word == "--help" || word == "-h" || word == "/?") {
-      options.Help = true;
+    if (const HostOption* option = FindHostOption(word)) {
       ++at;
-      continue;
-    }
-    if (word == "--plugin" || word == "--appdata" || word == "--script") {
-      if (at + 1 >= words.size() || words[at + 1].empty()) {
-        error = word + " needs a value";
+      if (option->Value == nullptr) {
+        option->Apply(parsed, std::string());
+        continue;
+      }
+      const bool present = at < words.size() && !words[at].empty();
+      if (!present || !option->Apply(parsed, option->IsPath && mapPath != nullptr ? mapPath(words[at]) : words[at])) {
+        if (option->Wanted != nullptr)
+          error = word + " needs " + option->Wanted + " from " + std::to_string(MinHoldMilliseconds) + " to " +
+                  std::to_string(MaxHoldMilliseconds);
+        else
+          error = word + " needs a value (" + option->Value + ")";
         return false;
       }
-      std::string& target = word == "--plugin"    ? options.Plugin
-                            : word == "--appdata" ? options.AppData
-                                                  : options.Script;
-      target = mapPath != nullptr ? mapPath(words[at + 1]) : words[at + 1];
-      at += 2;
-      continue;
-    }
-    if (word == "--remote") {
-      options.Remote = true;
       ++at;
-      continue;
-    }
-    if (word == "--record") {
-      if (at + 1 >= words.size() || words[at + 1].empty()) {
-        error = word + " needs a value";
-        return false;
-      }
-      options.Record = mapPath != nullptr ? mapPath(words[at + 1]) : words[at + 1];
-      at += 2;
-      continue;
-    }
-    if (word == "--hold-delay" || word == "--hold-repeat") {
-      std::uint32_t& target = word == "--hold-delay" ? options.HoldDelay : options.HoldRepeat;
-      if (at + 1 >= words.size() || !ParseHoldMilliseconds(words[at + 1], target)) {
-        error = word + " needs a number of milliseconds from " + std::to_string(MinHoldMilliseconds) + " to " +
-                std::to_string(MaxHoldMilliseconds);
-        return false;
-      }
-      holdGiven = true;
-      at += 2;
       continue;
     }
     if (word.size() > 1 && word[0] == '-' && word[1] == '-') {
@@ -292,41 +346,59 @@ bool ParseHostCommandLine(int argc, const char* const* argv, HostOptions& option
     commandLineEvents.push_back(event);
   }
 
+  HostOptions& result = parsed.Options;
   // The virtual remote is driven by the mouse alone; the rest is for a run.
-  if (options.Remote && (!options.Script.empty() || !commandLineEvents.empty())) {
+  if (result.Remote && (!result.Scripts.empty() || !commandLineEvents.empty())) {
     error = "--remote opens the virtual remote and runs no events; give --script and events without it";
     return false;
   }
-  if (!options.Remote && (holdGiven || !options.Record.empty())) {
-    error = std::string(holdGiven ? "--hold-delay and --hold-repeat are" : "--record is") +
+  if (!result.Remote && (parsed.HoldGiven || !result.Record.empty())) {
+    error = std::string(parsed.HoldGiven ? "--hold-delay and --hold-repeat are" : "--record is") +
             " for the virtual remote: add --remote";
     return false;
   }
 
   std::vector<HostEvent> events;
-  if (!options.Script.empty() && !LoadHostScript(options.Script.c_str(), events, error)) return false;
+  for (const std::string& script : result.Scripts)
+    if (!LoadHostScript(script.c_str(), events, error)) return false;
   events.insert(events.end(), std::make_move_iterator(commandLineEvents.begin()),
                 std::make_move_iterator(commandLineEvents.end()));
-  options.Events = std::move(events);
+  result.Events = std::move(events);
+  options = std::move(result);
   return true;
 }
 
 const char* HostUsage() {
-  return "usage: remote-host [--plugin PATH] [--appdata DIR] [--script FILE] [EVENT ...]\n"
+  return "usage: remote-host [--plugin PATH] [--appdata DIR] [--script FILE]... [EVENT ...]\n"
          "       remote-host --remote [--plugin PATH] [--appdata DIR] [--hold-delay MS]\n"
          "                   [--hold-repeat MS] [--record FILE]\n"
+         "       remote-host --buttons | --help | --version\n"
          "  Loads a plug-in as the remote-control host does and replays button events,\n"
          "  or with --remote opens the virtual remote: a window of the 60 buttons.\n"
          "  --plugin PATH   the plug-in DLL (default: Tobrelfin.dll beside remote-host.exe)\n"
          "  --appdata DIR   sets \"AppData\" to DIR before the plug-in is loaded\n"
-         "  --script FILE   events from FILE, one a line, # comments; they run before\n"
-         "                  the events of the command line\n"
+         "  --script FILE   events from FILE, one a line, # comments; given more than once,\n"
+         "                  the scripts run in that order, before the events of the command line\n"
+         "  --buttons       lists the 60 buttons: number, short name, long name\n"
          "  events: push NAME | release NAME | hold NAME | press NAME (push, then release)\n"
-         "          wait MS | configure | echo TEXT\n"
+         "          wait MS (at most 600000) | configure | echo TEXT\n"
          "  NAME is a button's short name in any letter case (1, Vol+, LClk, Play) or its\n"
-         "  number 0 to 59.\n"
+         "  number 0 to 59. After each button event the test window's messages are shown\n"
+         "  for 150 ms.\n"
          "  --remote         the virtual remote: press its buttons with the mouse\n"
          "  --hold-delay MS  a held button sends Held after MS ms (default 500)\n"
          "  --hold-repeat MS and then every MS ms (default 250)\n"
-         "  --record FILE    writes the session as a script for --script\n";
+         "  --record FILE    writes the session as a script for --script\n"
+         "  Exit status: 0 done, 2 a wrong command line or script, 3 the plug-in cannot be\n"
+         "  loaded, 4 no test window (no display), 5 the test window was destroyed.\n";
+}
+
+std::string ButtonList() {
+  std::string list;
+  char line[96];
+  for (int button = 0; button < ButtonCount; ++button) {
+    std::snprintf(line, sizeof line, "%2d  %-6s %s\n", button, ButtonShortNames[button], ButtonNames[button]);
+    list += line;
+  }
+  return list;
 }

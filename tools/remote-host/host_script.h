@@ -27,16 +27,19 @@ struct HostEvent {
 };
 
 struct HostOptions {
-  bool Help = false;    // --help: print the usage and run nothing
-  std::string Plugin;   // empty: Tobrelfin.dll beside remote-host
-  std::string AppData;  // empty: leave "AppData" as it is
-  std::string Script;   // empty: no script file
+  bool Help = false;     // --help: print the usage and run nothing
+  bool Version = false;  // --version: print the version and run nothing
+  bool Buttons = false;  // --buttons: list the buttons and run nothing
+  std::string Plugin;    // empty: Tobrelfin.dll beside remote-host
+  std::string AppData;   // empty: leave "AppData" as it is
+  // Each --script in the order given; their events run in that order,
+  // then those of the command line.
+  std::vector<std::string> Scripts;
   // --remote: the virtual remote window instead of a run of events.
   bool Remote = false;
   std::uint32_t HoldDelay = 500;   // --hold-delay: first Held after this long
   std::uint32_t HoldRepeat = 250;  // --hold-repeat: then a Held this often
   std::string Record;              // --record: the virtual remote's session as a script
-  // The script's events come first, then those of the command line.
   std::vector<HostEvent> Events;
 };
 
@@ -63,21 +66,25 @@ bool ParseButtonName(const char* name, ButtonCode& button);
 // wrong" with the 1-based line number, and `events` is left as it was.
 bool ParseHostScript(const std::string& text, std::vector<HostEvent>& events, std::string& error);
 
-// Reads and parses a script file; errors read "PATH:LINE: what is wrong",
-// or "PATH: cannot be read".
+// Reads and parses a script file (a UTF-8 byte-order mark at its start is
+// skipped); errors read "PATH:LINE: what is wrong", or "PATH: cannot be
+// read: the system's reason".
 bool LoadHostScript(const char* path, std::vector<HostEvent>& events, std::string& error);
 
 // Turns a path as typed into the one to use (remote-host makes Unix paths
 // Windows ones under Wine).
 using PathMapping = std::string (*)(const std::string& path);
 
-// Parses argv (argv[0] is the program): options first or anywhere, events as
-// words ("press" "Vol+" "wait" "200"). The values of --plugin, --appdata and
-// --script go through `mapPath` when given, before the script is loaded.
-// Loads the script when one is named. On failure `error` says what is wrong
+// Parses argv (argv[0] is the program; paths in UTF-8): options first or
+// anywhere, events as words ("press" "Vol+" "wait" "200"). The values of the
+// options that name paths go through `mapPath` when given, before the scripts
+// are loaded. Loads every script named. On failure `error` says what is wrong
 // and nothing is to run.
 bool ParseHostCommandLine(int argc, const char* const* argv, HostOptions& options, std::string& error,
                           PathMapping mapPath = nullptr);
 
 // The usage text, one line per form.
 const char* HostUsage();
+
+// The list --buttons prints: every button's number, short name and long name.
+std::string ButtonList();

@@ -6,9 +6,13 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "plugin/plugin_exports.h"
+#include "resources/version.h"
+#include "runtime/plugin_state.h"
 #include "tests/support/win32_support.h"
+#include "tools/common/tool_text_win32.h"
 #include "tools/remote-host/host_log.h"
 #include "tools/remote-host/host_plugin.h"
 #include "tools/remote-host/host_script.h"
@@ -22,7 +26,7 @@ constexpr char WindowClass[] = "TobrelfinRemoteHostWindow";
 
 HWND TestWindow = nullptr;
 
-// Set just before remote-host destroys the test window itself.
+// Set while remote-host creates the test window and just before it destroys it.
 bool ClosingTestWindow = false;
 // The queued message being dispatched, so that the window procedure can tell
 // it from one sent directly (as Alt+F4 makes the default handling send
@@ -70,7 +74,6 @@ LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 }
 
 bool CreateTestWindow() {
-  SetLastError(0);
   WNDCLASSA windowClass{};
   windowClass.lpfnWndProc = TestWindowProc;
   windowClass.hInstance = GetModuleHandleA(nullptr);
@@ -78,24 +81,29 @@ bool CreateTestWindow() {
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   windowClass.lpszClassName = WindowClass;
   if (RegisterClassA(&windowClass) == 0) return false;
+  // A window that fails to be created is torn down at once: nothing to log.
+  ClosingTestWindow = true;
   TestWindow = CreateWindowExA(0, WindowClass, WindowTitle, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 480, 240,
                                nullptr, nullptr, windowClass.hInstance, nullptr);
-  if (TestWindow == nullptr) return false;
+  ClosingTestWindow = false;
+  return TestWindow != nullptr;
+}
+
+void BringToForeground() {
   ShowWindow(TestWindow, SW_SHOW);
   UpdateWindow(TestWindow);
   SetForegroundWindow(TestWindow);
   SetFocus(TestWindow);
-  return true;
 }
 
-// The system's text for `error`. Some texts name the file they are about as
-// "%1" ("Bad EXE format for %1."): that becomes `subject`, or goes when
-// there is none.
+// The system's text for `error`, in UTF-8. Some texts name the file they are
+// about as "%1" ("Bad EXE format for %1."): that becomes `subject`, or goes
+// when there is none.
 std::string ErrorText(DWORD error, const std::string& subject = std::string()) {
-  char text[512] = {};
-  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-                                      text, sizeof text, nullptr);
-  std::string result = length > 0 ? std::string(text, length) : std::string();
+  wchar_t text[512] = {};
+  const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                                      text, sizeof text / sizeof text[0], nullptr);
+  std::string result = length > 0 ? Utf8Text(text) : std::string();
   while (!result.empty() && (result.back() == '\n' || result.back() == '\r' || result.back() == ' ')) result.pop_back();
   const std::string insert = subject.empty() ? std::string() : "\"" + subject + "\"";
   for (std::size_t at = result.find("%1"); at != std::string::npos; at = result.find("%1", at + insert.size())) {
@@ -110,18 +118,36 @@ std::string ErrorText(DWORD error, const std::string& subject = std::string()) {
 }
 
 std::string FullPath(const std::string& path) {
-  char full[MAX_PATH * 2];
-  const DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
-  return (length > 0 && length < sizeof full) ? std::string(full) : path;
+  const std::wstring wide = WideText(path);
+  wchar_t full[MAX_PATH * 4];
+  const DWORD length = GetFullPathNameW(wide.c_str(), sizeof full / sizeof full[0], full, nullptr);
+  return (length > 0 && length < sizeof full / sizeof full[0]) ? Utf8Text(full) : path;
 }
 
 std::string DefaultPluginPath() {
-  char self[MAX_PATH * 2];
-  const DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);
-  if (length == 0 || length >= sizeof self) return "Tobrelfin.dll";
-  std::string path(self, length);
+  wchar_t self[MAX_PATH * 4];
+  const DWORD length = GetModuleFileNameW(nullptr, self, sizeof self / sizeof self[0]);
+  if (length == 0 || length >= sizeof self / sizeof self[0]) return "Tobrelfin.dll";
+  std::string path = Utf8Text(self);
   const std::size_t slash = path.find_last_of("\\/");
   return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "Tobrelfin.dll";
+}
+
+// Points "AppData" at the folder and says what the plug-in will find there.
+void SetAppData(const std::string& folder) {
+  const std::string appData = FullPath(folder);
+  SetEnvironmentVariableW(L"AppData", WideText(appData).c_str());
+  Print("AppData: %s\n", appData.c_str());
+  const DWORD attributes = GetFileAttributesW(WideText(appData).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES)
+    Print("Warning: that folder does not exist; the plug-in will find no configuration there.\n");
+  else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+    Print("Warning: that is a file, not a folder; the plug-in will find no configuration there.\n");
+  const std::uint32_t characters = SystemCharacterCount(appData.c_str());
+  if (characters > MaxAppDataCharacters)
+    Print("Warning: that path has %lu characters; with \"%s\" it would pass the plug-in's limit of %lu, so the "
+          "plug-in will run without a configuration file.\n",
+          static_cast<unsigned long>(characters), ConfigFileName, static_cast<unsigned long>(ConfigPathCharacters));
 }
 
 template <typename Function>
@@ -131,7 +157,7 @@ void FindExport(HMODULE module, const char* name, Function& function, std::strin
 }
 
 bool LoadPlugin(const std::string& path, Plugin& plugin) {
-  plugin.Module = LoadLibraryA(path.c_str());
+  plugin.Module = LoadLibraryW(WideText(path).c_str());
   if (plugin.Module == nullptr) {
     const DWORD error = GetLastError();
     std::fprintf(stderr, "remote-host: cannot load the plug-in \"%s\": %s\n", path.c_str(),
@@ -192,27 +218,33 @@ void RunEvent(const Plugin& plugin, const HostEvent& event) {
   }
 }
 
-int Run(int argc, char** argv) {
+int Run(int argc, const char* const* argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "%s", HostUsage());
+    return 2;
+  }
   // Paths given the Unix way under Wine become Windows paths before anything reads them.
   HostOptions options;
   std::string error;
   if (!ParseHostCommandLine(argc, argv, options, error, WindowsPath)) {
-    std::fprintf(stderr, "remote-host: %s\nNothing was run.\n%s", error.c_str(), HostUsage());
+    std::fprintf(stderr, "remote-host: %s\nNothing was run (remote-host --help shows the usage).\n", error.c_str());
     return 2;
   }
-  if (options.Help) {
-    Print("%s", HostUsage());
+  if (options.Help || options.Version || options.Buttons) {
+    if (options.Help) Print("%s", HostUsage());
+    if (options.Version) Print("remote-host (Tobrelfin) " TOBRELFIN_VERSION_TEXT "\n");
+    if (options.Buttons) Print("%s", ButtonList().c_str());
     return 0;
   }
 
-  if (!options.AppData.empty()) {
-    const std::string appData = FullPath(options.AppData);
-    SetEnvironmentVariableA("AppData", appData.c_str());
-    Print("AppData: %s\n", appData.c_str());
-    const DWORD attributes = GetFileAttributesA(appData.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-      Print("Warning: that folder does not exist; the plug-in will find no configuration there.\n");
+  // The test window of a run first: without a display nothing else is worth
+  // starting. (The virtual remote makes windows of its own.)
+  if (!options.Remote && !CreateTestWindow()) {
+    std::fprintf(stderr, "remote-host: no display for the test window; under Wine it needs an X display "
+                         "(bash scripts/with_xvfb.sh starts one)\n");
+    return 4;
   }
+  if (!options.AppData.empty()) SetAppData(options.AppData);
   const std::string pluginPath = options.Plugin.empty() ? DefaultPluginPath() : FullPath(options.Plugin);
   Print("Plug-in: %s\n", pluginPath.c_str());
   Plugin plugin;
@@ -224,13 +256,8 @@ int Run(int argc, char** argv) {
   Print("EnumerateProgrammableFunction: %lu\n", static_cast<unsigned long>(plugin.EnumerateProgrammableFunction()));
   if (options.Remote) return RunVirtualRemote(plugin, options);
 
-  if (!CreateTestWindow()) {
-    const DWORD error = GetLastError();
-    std::fprintf(stderr, "remote-host: cannot create the test window%s%s%s; under Wine it needs an X display\n",
-                 error != 0 ? " (" : "", error != 0 ? ErrorText(error).c_str() : "", error != 0 ? ")" : "");
-    return 4;
-  }
   StartRunClock();
+  BringToForeground();
   PumpMessages(EventSettleMilliseconds);
   if (GetForegroundWindow() == TestWindow)
     Print("\"%s\" is in the foreground.\n", WindowTitle);
@@ -251,9 +278,16 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The command line is taken as wide characters, so that any path arrives
+// whole; inside, paths are UTF-8.
+int main() {
   try {
-    return Run(argc, argv);
+    UseUtf8Console();
+    const std::vector<std::string> arguments = Utf8CommandLine();
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    if (argv.empty()) argv.push_back("remote-host");
+    return Run(static_cast<int>(argv.size()), argv.data());
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "remote-host: %s\n", failure.what());
     return 1;
