@@ -342,6 +342,44 @@ TEST_F(EditorTest, ProgramEditorBrowsesForAWorkingDirectory) {
   EXPECT_EQ(Shown(action.Value.Run.Directory), chosen);
 }
 
+// The folder browser needs COM on the host's thread. Whatever state the
+// host left COM in (none, or set up by itself in either mode), the editor
+// undoes only what it did: afterwards the thread is as it was.
+TEST_F(EditorTest, FolderBrowserLeavesTheHostsComAsItWas) {
+  const struct {
+    const char* Name;
+    bool HostInitialises;
+    DWORD HostMode;
+    HRESULT ProbeAfter;  // CoInitializeEx(apartment) once the editor is closed
+  } cases[] = {
+      {"no COM", false, 0, S_OK},
+      {"apartment", true, COINIT_APARTMENTTHREADED, S_FALSE},
+      {"multithreaded", true, COINIT_MULTITHREADED, RPC_E_CHANGED_MODE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.HostInitialises) {
+      ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, c.HostMode)));
+    }
+    OwnedAction action;
+    const bool result = Run([&] { return EditProgramAction(Host(), action.Value); },
+                            [&] {
+                              HWND dialog = Driver::FindDialog(Host(), ProgramCaption);
+                              ASSERT_NE(dialog, nullptr);
+                              Driver::Click(dialog, IDC_PROGRAM_BROWSE_DIRECTORY);
+                              HWND browser = Driver::FindDialog(dialog, nullptr);
+                              ASSERT_NE(browser, nullptr);
+                              ASSERT_TRUE(Driver::Close(browser));
+                              ASSERT_TRUE(Driver::Close(dialog));
+                            });
+    EXPECT_FALSE(result);
+    const HRESULT probe = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    EXPECT_EQ(probe, c.ProbeAfter);
+    if (SUCCEEDED(probe)) CoUninitialize();
+    if (c.HostInitialises) CoUninitialize();
+  }
+}
+
 // ---- EditKeyboardAction -----------------------------------------------------
 
 TEST_F(EditorTest, KeyboardEditorReplacesAProgramWithTheChosenKey) {
@@ -430,27 +468,26 @@ TEST_F(EditorTest, ControlSetEditorListsEverySetButTheEditedOne) {
   OwnedAction action;
   MakeSetAction(action.Value, 1, ControlSetMode::DeferTo);
   action.Value.Flags = SomeFlags;
-  const bool result =
-      Run([&] { return EditControlSetAction(Host(), action.Value, 2); },
-          [&] {
-            HWND dialog = Driver::FindDialog(Host(), ControlSetCaption);
-            ASSERT_NE(dialog, nullptr);
-            ASSERT_EQ(Driver::ComboCount(dialog, IDC_CONTROL_SET_TARGET), 3);
-            EXPECT_EQ(Driver::ComboEntry(dialog, IDC_CONTROL_SET_TARGET, 0), "Default");
-            EXPECT_EQ(Driver::ComboEntry(dialog, IDC_CONTROL_SET_TARGET, 1), "One");
-            EXPECT_EQ(Driver::ComboEntry(dialog, IDC_CONTROL_SET_TARGET, 2), "Three");
-            EXPECT_EQ(Driver::ComboSelection(dialog, IDC_CONTROL_SET_TARGET), 1);  // SetIndex 1
-            ASSERT_EQ(Driver::ComboCount(dialog, IDC_CONTROL_SET_MODE), 3);
-            EXPECT_EQ(Driver::ComboEntry(dialog, IDC_CONTROL_SET_MODE, 2), "Activate based on focus");
-            EXPECT_EQ(Driver::ComboSelection(dialog, IDC_CONTROL_SET_MODE), 1);
-            EXPECT_TRUE(Driver::IsEnabled(dialog, IDC_CONTROL_SET_TARGET));
+  const bool result = Run([&] { return EditControlSetAction(Host(), action.Value, 2); },
+                          [&] {
+                            HWND dialog = Driver::FindDialog(Host(), ControlSetCaption);
+                            ASSERT_NE(dialog, nullptr);
+                            ASSERT_EQ(Driver::ComboCount(dialog, IDC_CONTROL_SET_TARGET), 3);
+                            EXPECT_EQ(Driver::ComboEntry(dialog, IDC_CONTROL_SET_TARGET, 0), "Default");
+                            EXPECT_EQ(Driver::ComboEntry(dialog, IDC_CONTROL_SET_TARGET, 1), "One");
+                            EXPECT_EQ(Driver::ComboEntry(dialog, IDC_CONTROL_SET_TARGET, 2), "Three");
+                            EXPECT_EQ(Driver::ComboSelection(dialog, IDC_CONTROL_SET_TARGET), 1);  // SetIndex 1
+                            ASSERT_EQ(Driver::ComboCount(dialog, IDC_CONTROL_SET_MODE), 3);
+                            EXPECT_EQ(Driver::ComboEntry(dialog, IDC_CONTROL_SET_MODE, 2), "Activate based on focus");
+                            EXPECT_EQ(Driver::ComboSelection(dialog, IDC_CONTROL_SET_MODE), 1);
+                            EXPECT_TRUE(Driver::IsEnabled(dialog, IDC_CONTROL_SET_TARGET));
 
-            ASSERT_TRUE(ArrowTo(dialog, IDC_CONTROL_SET_MODE, VK_UP, 1, 0));      // "Activate"
-            ASSERT_TRUE(ArrowTo(dialog, IDC_CONTROL_SET_TARGET, VK_DOWN, 1, 2));  // "Three"
-            EXPECT_TRUE(Driver::Screenshot(dialog, "control_set_editor"));
-            Driver::RealKey(VK_RETURN);
-            EXPECT_TRUE(Driver::WaitUntilGone(dialog));
-          });
+                            ASSERT_TRUE(ArrowTo(dialog, IDC_CONTROL_SET_MODE, VK_UP, 1, 0));      // "Activate"
+                            ASSERT_TRUE(ArrowTo(dialog, IDC_CONTROL_SET_TARGET, VK_DOWN, 1, 2));  // "Three"
+                            EXPECT_TRUE(Driver::Screenshot(dialog, "control_set_editor"));
+                            Driver::RealKey(VK_RETURN);
+                            EXPECT_TRUE(Driver::WaitUntilGone(dialog));
+                          });
   EXPECT_TRUE(result);
   ASSERT_EQ(action.Value.Type, ActionType::ControlSetAction);
   EXPECT_EQ(action.Value.Set.Mode, ControlSetMode::Activate);
