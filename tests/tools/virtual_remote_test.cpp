@@ -157,6 +157,22 @@ TEST_F(VirtualRemoteTest, AHeldButtonIsPushedThenHeldAgainAndAgainThenReleased) 
   EXPECT_GE(firstHeldAt - pushedAt, 280) << output;
 }
 
+TEST_F(VirtualRemoteTest, ADoubleClickIsTwoPresses) {
+  RemoteHost host(folder_);
+  ASSERT_TRUE(host.Start(RemoteArguments()));
+  ASSERT_NE(nullptr, host.WaitForWindow()) << host.Errors();
+  ASSERT_TRUE(MoveMouseTo(host.Button("2")));
+  for (int i = 0; i < 2; ++i) {  // well within the double-click time
+    LeftButton(true);
+    Sleep(30);
+    LeftButton(false);
+    Sleep(30);
+  }
+  EXPECT_TRUE(host.WaitForOutput("Number 2 Released: passed on", 2)) << host.Output();
+  EXPECT_EQ(2u, Count(host.Output(), "virtual remote: WM_APP+1 (0x8001) wParam 2 lParam 42")) << host.Output();
+  EXPECT_EQ(0u, host.Close()) << host.Errors();
+}
+
 TEST_F(VirtualRemoteTest, KeysNeverPressItsButtons) {
   RemoteHost host(folder_);
   ASSERT_TRUE(host.Start(RemoteArguments()));
@@ -214,6 +230,12 @@ TEST_F(VirtualRemoteTest, ARecordedSessionReplaysWithTheSameAnswers) {
     EXPECT_TRUE(host.Click("Play", "Play Released: passed on")) << host.Output();
     EXPECT_TRUE(host.Click("Vol+", "Volume Up Released: passed on")) << host.Output();
     EXPECT_TRUE(host.Click("1", "Number 1 Released: passed on")) << host.Output();
+    // Held long enough for a Held or two, which the script keeps as hold lines.
+    ASSERT_TRUE(MoveMouseTo(host.Button("Mute")));
+    LeftButton(true);
+    Sleep(850);
+    LeftButton(false);
+    EXPECT_TRUE(host.WaitForOutput("Mute Released: passed on")) << host.Output();
     EXPECT_TRUE(host.Click("FF", "Fast Forward Released: passed on")) << host.Output();
     Sleep(400);  // within the sequence's two seconds, and recorded as a wait
     EXPECT_TRUE(host.Click("FF", "Fast Forward Released: passed on")) << host.Output();
@@ -233,7 +255,9 @@ TEST_F(VirtualRemoteTest, ARecordedSessionReplaysWithTheSameAnswers) {
   ASSERT_TRUE(replay.Start("--plugin \"" + WindowsPath(TOBRELFIN_DLL_PATH) + "\" --appdata \"" + Folder() +
                            "\" --script \"" + record + "\""));
   EXPECT_EQ(0u, replay.WaitForExit()) << replay.Errors();
-  EXPECT_EQ(20u, EventLines(output).size()) << output;
+  EXPECT_GE(EventLines(output).size(), 23u) << output;
+  EXPECT_NE(std::string::npos, script.find("push Mute\nwait ")) << script;
+  EXPECT_NE(std::string::npos, script.find("hold Mute\n")) << script;
   EXPECT_EQ(EventLines(output), EventLines(replay.Output())) << script;
 }
 

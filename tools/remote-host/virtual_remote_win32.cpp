@@ -45,6 +45,11 @@ struct VirtualRemote {
   int LogTop = 0;       // the log pane fills the client area below this
   SIZE MinimumClient{}; // below this the buttons would be cut off
   int HeldButton = -1;  // the button the mouse holds down, -1 for none
+  // While the plug-in handles an event it may pump messages (starting a
+  // program can): a release that arrives then is sent after the event, and
+  // nothing else is sent into the plug-in meanwhile.
+  bool Sending = false;
+  bool ReleasePending = false;
   bool Closed = false;
 };
 
@@ -88,15 +93,23 @@ void WriteRecord(const std::string& lines) {
   std::fflush(Remote->Record);  // a session cut short keeps what was recorded
 }
 
+void ReleaseButton();
+
 void SendButton(ButtonCode button, ButtonEvent event) {
   WriteRecord(Remote->Recording.Event(GetTickCount(), button, event));
+  Remote->Sending = true;
   const std::uint32_t result = Remote->Calls->HandleKey(0, button, event);
+  Remote->Sending = false;
   PrintTimed("%s\n", DescribeButtonEvent(button, event, result).c_str());
   Remote->Recording.Done(GetTickCount());
+  if (Remote->ReleasePending) {
+    Remote->ReleasePending = false;
+    ReleaseButton();
+  }
 }
 
 void PressButton(ButtonCode button) {
-  if (Remote->HeldButton >= 0) return;
+  if (Remote->HeldButton >= 0 || Remote->Sending) return;
   // The window that receives the plug-in's keys and messages is this one.
   if (GetForegroundWindow() != Remote->Window) SetForegroundWindow(Remote->Window);
   Remote->HeldButton = button;
@@ -106,6 +119,10 @@ void PressButton(ButtonCode button) {
 
 void ReleaseButton() {
   if (Remote->HeldButton < 0) return;
+  if (Remote->Sending) {
+    Remote->ReleasePending = true;
+    return;
+  }
   KillTimer(Remote->Window, HoldTimer);
   const ButtonCode button = static_cast<ButtonCode>(Remote->HeldButton);
   Remote->HeldButton = -1;
@@ -117,6 +134,7 @@ void RepeatHeld() {
     KillTimer(Remote->Window, HoldTimer);
     return;
   }
+  if (Remote->Sending) return;  // the timer comes again
   SendButton(static_cast<ButtonCode>(Remote->HeldButton), EventHeld);
   // Setting the timer again moves it from the first delay to the repeat.
   SetTimer(Remote->Window, HoldTimer, Remote->HoldRepeat, nullptr);
@@ -152,6 +170,7 @@ LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 void OnConfigure() {
+  if (Remote->Sending) return;
   ReleaseButton();
   PrintTimed("Configure: the dialog is open\n");
   const std::int32_t result =
