@@ -14,26 +14,12 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/action_builders.h"
 #include "tests/tools/read_back.h"
+#include "tests/tools/run_cfgtool.h"
 #include "tools/cfgtool/cfgtool_command.h"
 #include "tools/cfgtool/config_text_export.h"
 #include "tools/cfgtool/config_text_import.h"
 
 namespace {
-
-struct Outcome {
-  int Status;
-  std::string Out;
-  std::string Err;
-};
-
-Outcome Tool(std::vector<const char*> arguments) {
-  arguments.insert(arguments.begin(), "cfgtool");
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  if (out == nullptr || err == nullptr) return Outcome{-1, "", "no temporary file"};
-  const int status = RunCfgTool(static_cast<int>(arguments.size()), arguments.data(), out, err);
-  return Outcome{status, ReadBack(out), ReadBack(err)};
-}
 
 std::string ReadFile(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -133,8 +119,8 @@ class ConfigText : public ::testing::Test {
 
 TEST_F(ConfigText, TheExampleExportsAsExpectedAndImportsToTheSameBytes) {
   const std::string binary = Path("Tobrelfin.cfg");
-  ASSERT_EQ(CfgToolOk, Tool({"example", binary.c_str()}).Status);
-  const Outcome exported = Tool({"export", binary.c_str()});
+  ASSERT_EQ(CfgToolOk, RunCfgToolWith({"example", binary.c_str()}).Status);
+  const CfgToolOutcome exported = RunCfgToolWith({"export", binary.c_str()});
   ASSERT_EQ(CfgToolOk, exported.Status) << exported.Err;
   EXPECT_EQ("", exported.Err);
   EXPECT_EQ(ExpectedExampleStart, exported.Out.substr(0, sizeof ExpectedExampleStart - 1));
@@ -147,13 +133,13 @@ TEST_F(ConfigText, TheExampleExportsAsExpectedAndImportsToTheSameBytes) {
   const std::string text = Path("example.toml");
   ASSERT_TRUE(WriteFile(text, exported.Out));
   const std::string again = Path("again.cfg");
-  const Outcome imported = Tool({"import", text.c_str(), again.c_str()});
+  const CfgToolOutcome imported = RunCfgToolWith({"import", text.c_str(), again.c_str()});
   ASSERT_EQ(CfgToolOk, imported.Status) << imported.Err;
   EXPECT_EQ(ReadFile(binary), ReadFile(again));
 
   // The same through a file named on the command line.
   const std::string named = Path("named.toml");
-  ASSERT_EQ(CfgToolOk, Tool({"export", binary.c_str(), named.c_str()}).Status);
+  ASSERT_EQ(CfgToolOk, RunCfgToolWith({"export", binary.c_str(), named.c_str()}).Status);
   EXPECT_EQ(exported.Out, ReadFile(named));
 }
 
@@ -232,7 +218,7 @@ TEST_F(ConfigText, ValuesWithoutANameSurviveTheRoundTripInARawForm) {
   MakeOddList(odd);
   const std::string binary = Path("odd.cfg");
   ASSERT_TRUE(WriteFile(binary, Serialized(odd)));
-  const Outcome exported = Tool({"export", binary.c_str()});
+  const CfgToolOutcome exported = RunCfgToolWith({"export", binary.c_str()});
   ASSERT_EQ(CfgToolOk, exported.Status) << exported.Err;
   const std::string& text = exported.Out;
 
@@ -269,7 +255,7 @@ TEST_F(ConfigText, ValuesWithoutANameSurviveTheRoundTripInARawForm) {
   const std::string textFile = Path("odd.toml");
   ASSERT_TRUE(WriteFile(textFile, text));
   const std::string again = Path("again.cfg");
-  const Outcome imported = Tool({"import", textFile.c_str(), again.c_str()});
+  const CfgToolOutcome imported = RunCfgToolWith({"import", textFile.c_str(), again.c_str()});
   ASSERT_EQ(CfgToolOk, imported.Status) << imported.Err;
   EXPECT_EQ(ReadFile(binary), ReadFile(again));
 }
@@ -413,7 +399,7 @@ TEST_F(ConfigText, ImportWritesNothingOnAMistakeAndReplacesAFileOnlyWhenForced) 
   ASSERT_TRUE(
       WriteFile(text, "[[set]]\nname = \"Default\"\n[[set.key]]\nbutton = \"Vol++\"\nevent = 1\naction = 0\n"));
   const std::string binary = Path("Tobrelfin.cfg");
-  const Outcome wrong = Tool({"import", text.c_str(), binary.c_str()});
+  const CfgToolOutcome wrong = RunCfgToolWith({"import", text.c_str(), binary.c_str()});
   EXPECT_EQ(1, wrong.Status);
   EXPECT_NE(std::string::npos, wrong.Err.find(text + ":4:10: unknown button \"Vol++\"")) << wrong.Err;
   EXPECT_FALSE(Exists(binary));
@@ -421,11 +407,11 @@ TEST_F(ConfigText, ImportWritesNothingOnAMistakeAndReplacesAFileOnlyWhenForced) 
 
   ASSERT_TRUE(WriteFile(text, "[[set]]\nname = \"Default\"\n"));
   ASSERT_TRUE(WriteFile(binary, "old"));
-  const Outcome refused = Tool({"import", text.c_str(), binary.c_str()});
+  const CfgToolOutcome refused = RunCfgToolWith({"import", text.c_str(), binary.c_str()});
   EXPECT_EQ(CfgToolRefused, refused.Status);
   EXPECT_NE(std::string::npos, refused.Err.find("exists already")) << refused.Err;
   EXPECT_EQ("old", ReadFile(binary));
-  const Outcome forced = Tool({"import", text.c_str(), binary.c_str(), "--force"});
+  const CfgToolOutcome forced = RunCfgToolWith({"import", text.c_str(), binary.c_str(), "--force"});
   EXPECT_EQ(CfgToolOk, forced.Status) << forced.Err;
   ControlSetList list;
   EXPECT_TRUE(LoadConfiguration(list, binary.c_str(), nullptr));
@@ -434,19 +420,19 @@ TEST_F(ConfigText, ImportWritesNothingOnAMistakeAndReplacesAFileOnlyWhenForced) 
 
 TEST_F(ConfigText, ExportLeavesAnExistingOutputAloneUnlessForced) {
   const std::string binary = Path("Tobrelfin.cfg");
-  ASSERT_EQ(CfgToolOk, Tool({"example", binary.c_str()}).Status);
+  ASSERT_EQ(CfgToolOk, RunCfgToolWith({"example", binary.c_str()}).Status);
   const std::string out = Path("out.toml");
   ASSERT_TRUE(WriteFile(out, "mine"));
-  const Outcome refused = Tool({"export", binary.c_str(), out.c_str()});
+  const CfgToolOutcome refused = RunCfgToolWith({"export", binary.c_str(), out.c_str()});
   EXPECT_EQ(CfgToolRefused, refused.Status);
   EXPECT_NE(std::string::npos, refused.Err.find("exists already")) << refused.Err;
   EXPECT_EQ("mine", ReadFile(out));
-  EXPECT_EQ(CfgToolOk, Tool({"export", "--force", binary.c_str(), out.c_str()}).Status);
+  EXPECT_EQ(CfgToolOk, RunCfgToolWith({"export", "--force", binary.c_str(), out.c_str()}).Status);
   EXPECT_EQ(0u, ReadFile(out).find("# Tobrelfin configuration"));
 
-  EXPECT_EQ(CfgToolUsage, Tool({"export"}).Status);
-  EXPECT_EQ(CfgToolUsage, Tool({"import", out.c_str()}).Status);
-  EXPECT_EQ(CfgToolUsage, Tool({"export", "a", "b", "c"}).Status);
+  EXPECT_EQ(CfgToolUsage, RunCfgToolWith({"export"}).Status);
+  EXPECT_EQ(CfgToolUsage, RunCfgToolWith({"import", out.c_str()}).Status);
+  EXPECT_EQ(CfgToolUsage, RunCfgToolWith({"export", "a", "b", "c"}).Status);
 }
 
 TEST_F(ConfigText, ADamagedFileExportsWhatCouldBeReadMarkedAsSuch) {
@@ -457,7 +443,7 @@ TEST_F(ConfigText, ADamagedFileExportsWhatCouldBeReadMarkedAsSuch) {
   bytes.resize(bytes.size() - 4);  // cut inside the process map
   const std::string binary = Path("cut.cfg");
   ASSERT_TRUE(WriteFile(binary, bytes));
-  const Outcome exported = Tool({"export", binary.c_str()});
+  const CfgToolOutcome exported = RunCfgToolWith({"export", binary.c_str()});
   EXPECT_EQ(1, exported.Status);
   EXPECT_NE(std::string::npos, exported.Err.find("did not load completely")) << exported.Err;
   EXPECT_NE(std::string::npos, exported.Out.find("\n# The file did not load completely (")) << exported.Out;
@@ -468,7 +454,7 @@ TEST_F(ConfigText, ADamagedFileExportsWhatCouldBeReadMarkedAsSuch) {
   EXPECT_EQ(2, mended.Count);
 
   ASSERT_TRUE(WriteFile(binary, std::string("\x03\x00\x00\x00\x00", 5)));
-  const Outcome empty = Tool({"export", binary.c_str()});
+  const CfgToolOutcome empty = RunCfgToolWith({"export", binary.c_str()});
   EXPECT_EQ(1, empty.Status);
   EXPECT_EQ("", empty.Out);
   EXPECT_NE(std::string::npos, empty.Err.find("nothing was exported")) << empty.Err;
