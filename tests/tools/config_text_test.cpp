@@ -226,11 +226,15 @@ TEST_F(ConfigText, ValuesWithoutANameSurviveTheRoundTripInARawForm) {
       "current = 9  # names no set\n",
       "name = \"TWIN\"\n",
       "# Control set 4\n[[set]]\ntimeout = 5000\n",  // absent name: no name key
+#ifndef _WIN32  // on Windows the system code page decides (text_encoding_win32_test.cpp)
       "name = { hex = \"4D FC 73 69 6B 20 22 5C 09 01\" }\n",
+      "directory = \"Ünïcode ✓\"\nshow = -3\n",
+      "\n[[process]]\nsuffix = { hex = \"FF FE\" }\nset = -1  # names no set\n",
+#endif
       "button = \"0\"\nevent = \"Released\"\nenabled = false\nextra_flags = 0x80\naction = \"No Action\"\n",
       // The apostrophe rules out a literal string: a basic one with escapes.
       "enabled = true\nextra_flags = 0xFE\naction = \"Run Program\"\nprogram = \"C:\\\\It's \\\"here\\\"\\\\x.exe\"\n",
-      "directory = \"Ünïcode ✓\"\nshow = -3\n",
+      "show = -3\n",
       "key = 0x0C\nmodifiers = 0x47\nstroke = 7\n",
       "key = 0xFF\nstroke = \"Press\"\n",
       "mouse = [65535, 65534, 65533, 65532, 65531]\n",
@@ -246,7 +250,7 @@ TEST_F(ConfigText, ValuesWithoutANameSurviveTheRoundTripInARawForm) {
       "buttons = [42, 99, 255]\nenabled = false\nextra_flags = 0x02\n",
       "buttons = \"0, Guide, Chan+\"\n",
       "\n[[process]]\nset = \"Default\"\n",
-      "\n[[process]]\nsuffix = { hex = \"FF FE\" }\nset = -1  # names no set\n",
+      "set = -1  # names no set\n",
       "suffix = \"a.exe\"\nset = 99  # names no set\n",
       "suffix = \"b.exe\"\nset = 1  # by index",
   };

@@ -8,8 +8,13 @@ endif()
 add_library(tobrelfin_config_text STATIC
   ${CMAKE_CURRENT_LIST_DIR}/config_text_names.cpp
   ${CMAKE_CURRENT_LIST_DIR}/config_text_export.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/config_text_import.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/config_text_import.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/text_encoding.cpp)
 target_link_libraries(tobrelfin_config_text PUBLIC tobrelfin_core)
+if(WIN32)
+  # The plug-in's strings are in the system code page; the text is UTF-8.
+  target_sources(tobrelfin_config_text PRIVATE ${CMAKE_CURRENT_LIST_DIR}/text_encoding_win32.cpp)
+endif()
 
 # The headers are copied into the build tree and used from there on both
 # targets, so that MinGW never sees the host's /usr/include. The copy mends one

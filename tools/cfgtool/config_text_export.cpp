@@ -7,47 +7,11 @@
 #include "model/control_set_list.h"
 #include "model/owned_string.h"
 #include "tools/cfgtool/config_text_names.h"
+#include "tools/cfgtool/text_encoding.h"
 #include "ui/action_description.h"
 #include "ui/name_tables.h"
 
 namespace {
-
-// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates),
-// which is all a TOML string can hold.
-bool IsUtf8(const unsigned char* p, std::size_t length) {
-  std::size_t i = 0;
-  while (i < length) {
-    const unsigned char c = p[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    int more;
-    std::uint32_t value;
-    if (c >= 0xC2 && c <= 0xDF) {
-      more = 1;
-      value = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      more = 2;
-      value = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      more = 3;
-      value = c & 0x07;
-    } else {
-      return false;
-    }
-    if (length - i <= static_cast<std::size_t>(more)) return false;
-    for (int k = 1; k <= more; ++k) {
-      if ((p[i + k] & 0xC0) != 0x80) return false;
-      value = (value << 6) | (p[i + k] & 0x3F);
-    }
-    if ((more == 2 && (value < 0x800 || (value >= 0xD800 && value <= 0xDFFF))) ||
-        (more == 3 && (value < 0x10000 || value > 0x10FFFF)))
-      return false;
-    i += more + 1;
-  }
-  return true;
-}
 
 class TextWriter {
  public:
@@ -57,7 +21,8 @@ class TextWriter {
     byName_.assign(static_cast<std::size_t>(list.Count), false);
     for (std::int32_t i = 0; i < list.Count; ++i) {
       const char* name = list.Items[i]->Name;
-      if (name == nullptr || !IsUtf8(reinterpret_cast<const unsigned char*>(name), std::strlen(name))) continue;
+      std::string text;
+      if (name == nullptr || !AppendAsUtf8(name, std::strlen(name), text)) continue;
       bool shared = false;
       for (std::int32_t j = 0; j < list.Count && !shared; ++j)
         shared = j != i && list.Items[j]->Name != nullptr && EqualIgnoringAsciiCase(list.Items[j]->Name, name);
@@ -128,24 +93,29 @@ class TextWriter {
   // Comment text: what is not printable UTF-8 becomes "?", so that a name of
   // any bytes cannot end the comment or spoil the file's encoding.
   void Comment(const char* text) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     const std::size_t length = std::strlen(text);
-    const bool utf8 = IsUtf8(p, length);
-    for (std::size_t i = 0; i < length; ++i)
-      out_ += (p[i] < 0x20 || p[i] == 0x7F || (p[i] >= 0x80 && !utf8)) ? '?' : static_cast<char>(p[i]);
+    std::string utf8;
+    const bool converted = AppendAsUtf8(text, length, utf8);
+    const std::string& shown = converted ? utf8 : std::string(text, length);
+    for (char c : shown) {
+      const unsigned char byte = static_cast<unsigned char>(c);
+      out_ += (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && !converted)) ? '?' : c;
+    }
   }
 
   // A TOML string: literal ('...') when the text has backslashes or
   // quotation marks and can be one, so that Windows paths read as typed;
-  // else basic ("...") with escapes; bytes that are not UTF-8 in the raw
-  // form { hex = "..." }.
-  void String(const char* text) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    const std::size_t length = std::strlen(text);
-    if (!IsUtf8(p, length)) {
+  // else basic ("...") with escapes; bytes without a text form (not UTF-8,
+  // or on Windows not of the system code page) in the raw form
+  // { hex = "..." }.
+  void String(const char* bytes) {
+    const std::size_t byteCount = std::strlen(bytes);
+    std::string utf8;
+    if (!AppendAsUtf8(bytes, byteCount, utf8)) {
+      const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
       static const char digits[] = "0123456789ABCDEF";
       out_ += "{ hex = \"";
-      for (std::size_t i = 0; i < length; ++i) {
+      for (std::size_t i = 0; i < byteCount; ++i) {
         if (i > 0) out_ += ' ';
         out_ += digits[p[i] >> 4];
         out_ += digits[p[i] & 15];
@@ -153,6 +123,9 @@ class TextWriter {
       out_ += "\" }";
       return;
     }
+    const char* text = utf8.c_str();
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    const std::size_t length = utf8.size();
     bool needsEscape = false;
     bool literalOk = true;
     for (std::size_t i = 0; i < length; ++i) {

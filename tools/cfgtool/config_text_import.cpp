@@ -24,6 +24,7 @@
 #include "model/control_set_list.h"
 #include "model/owned_string.h"
 #include "tools/cfgtool/config_text_names.h"
+#include "tools/cfgtool/text_encoding.h"
 #include "ui/name_tables.h"
 #include "ui/sequence_text.h"
 
@@ -213,7 +214,10 @@ class Importer {
   bool String(const toml::node& node, const char* field, char*& out) {
     std::string bytes;
     if (const toml::value<std::string>* text = node.as_string()) {
-      bytes = text->get();
+      if (!Utf8ToCodePage(text->get(), bytes))
+        return Fail(node.source(), Printf("%s holds a character that the system code page cannot hold; give its "
+                                          "bytes as { hex = \"...\" }",
+                                          field));
     } else if (const toml::table* raw = node.as_table()) {
       const toml::node* hex = raw->get("hex");
       for (auto&& [key, value] : *raw)
@@ -261,8 +265,10 @@ class Importer {
   bool SetReference(const toml::node& node, const char* field, std::int32_t& index) {
     if (const toml::value<std::string>* text = node.as_string()) {
       const std::string& name = text->get();
-      const auto found = setsByName_.find(Folded(name));
-      if (found == setsByName_.end() || name.find('\0') != std::string::npos)
+      std::string bytes;
+      const bool convertible = Utf8ToCodePage(name, bytes);
+      const auto found = setsByName_.find(Folded(bytes));
+      if (!convertible || found == setsByName_.end() || name.find('\0') != std::string::npos)
         return Fail(node.source(), Printf("no control set is named \"%s\"", Shown(name).c_str()));
       if (found->second.Second >= 0)
         return Fail(node.source(), Printf("control sets %ld and %ld are both named \"%s\"; name the set by its index",
