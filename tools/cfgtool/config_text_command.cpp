@@ -10,6 +10,7 @@
 #include "storage/config_load.h"
 #include "storage/config_save.h"
 #include "storage/config_stream.h"
+#include "storage/file_replace.h"
 #include "tools/cfgtool/cfgtool_command.h"
 #include "tools/cfgtool/config_dump.h"
 #include "tools/cfgtool/config_text_export.h"
@@ -31,7 +32,7 @@ bool ReadText(const char* path, std::string& text, std::FILE* err) {
       return false;
     }
   }
-  std::FILE* stream = standardInput ? stdin : std::fopen(path, "rb");
+  std::FILE* stream = standardInput ? stdin : OpenForReading(path);
   if (stream == nullptr) {
     std::fprintf(err, "cfgtool: cannot open %s: %s\n", path, std::strerror(errno));
     return false;
