@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "tools/common/tool_text_win32.h"
 #include "tools/remote-host/host_log.h"
 #include "tools/remote-host/host_plugin.h"
 #include "tools/remote-host/host_script.h"
@@ -468,7 +469,7 @@ int RunVirtualRemote(const Plugin& plugin, const HostOptions& options) {
   remote.HoldRepeat = options.HoldRepeat;
   remote.RecordPath = options.Record;
   if (!options.Record.empty()) {
-    remote.Record = std::fopen(options.Record.c_str(), "wb");
+    remote.Record = _wfopen(WideText(options.Record).c_str(), L"wb");
     if (remote.Record == nullptr) {
       std::fprintf(stderr, "remote-host: cannot write the recording \"%s\": %s\n", options.Record.c_str(),
                    std::strerror(errno));
