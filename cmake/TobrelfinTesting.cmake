@@ -41,7 +41,7 @@ if(WIN32)
   set_tests_properties(display_start PROPERTIES FIXTURES_SETUP display ENVIRONMENT "${TOBRELFIN_WINE_ENV}")
   set_tests_properties(display_stop PROPERTIES FIXTURES_CLEANUP display ENVIRONMENT "${TOBRELFIN_WINE_ENV}")
   # The prefix is created once, before any Windows test runs.
-  add_test(NAME wine_prefix COMMAND sh ${CMAKE_SOURCE_DIR}/tests/wine/prepare_prefix.sh)
+  add_test(NAME wine_prefix COMMAND sh ${CMAKE_SOURCE_DIR}/scripts/prepare_prefix.sh)
   set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine FIXTURES_REQUIRED display
                                               ENVIRONMENT "${TOBRELFIN_WINE_ENV}")
 endif()

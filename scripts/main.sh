@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The main job: sets up what is missing, builds both targets, writes the
-# example configuration into a temporary AppData folder, and runs
-# Tobrelfin.dll in remote-host under Wine (on an Xvfb display of its own),
-# replaying tools/remote-host/demo.script so that every kind of action can
-# be seen working.
+# example configuration into the demo's AppData folder, build/demo/AppData,
+# and runs Tobrelfin.dll in remote-host under Wine (on an Xvfb display of its
+# own), replaying tools/remote-host/demo.script so that every kind of action
+# can be seen working. Everything the demo writes stays in build/demo/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,19 +25,31 @@ for built in build/native/cfgtool build/win32/remote-host.exe build/win32/Tobrel
   fi
 done
 
-demo=$(mktemp -d "${TMPDIR:-/tmp}/tobrelfin-demo.XXXXXX")
-trap 'rm -rf "$demo"' EXIT
-appdata="$demo/AppData"
-mkdir "$appdata"
+# A fresh demo folder each run; it stays afterwards, so that every path
+# printed below can still be looked at.
+demo=build/demo
+appdata=$demo/AppData
+rm -rf "$demo"
+mkdir -p "$appdata"
 
 echo
-echo "== The example configuration: cfgtool example, then cfgtool dump"
+echo "== The example configuration: cfgtool example, then cfgtool dump (also in $demo/dump.txt)"
 build/native/cfgtool example "$appdata/Tobrelfin.cfg"
-build/native/cfgtool dump "$appdata/Tobrelfin.cfg"
+build/native/cfgtool dump "$appdata/Tobrelfin.cfg" | tee "$demo/dump.txt"
 
 echo
 echo "== Tobrelfin.dll in remote-host under Wine, replaying tools/remote-host/demo.script"
 echo "   Each line: milliseconds since the first event, the button, its event, and whether"
 echo "   the plug-in consumed it or passed it on; indented: what reached the test window."
-sh tests/wine/with_xvfb.sh bash tools/remote-host/run_demo.sh "$PWD/build/win32" "$appdata" \
-  "$PWD/tools/remote-host/demo.script"
+echo "   The transcript is kept in $demo/remote-host.txt."
+sh scripts/with_xvfb.sh bash tools/remote-host/run_demo.sh "$PWD/build/win32" "$appdata" \
+  "$PWD/tools/remote-host/demo.script" "$demo/remote-host.txt"
+
+echo
+echo "== To replay the session by hand, from $PWD:"
+echo "   sh scripts/with_xvfb.sh sh scripts/wine.sh build/win32/remote-host.exe --appdata $appdata \\"
+echo "     --script tools/remote-host/demo.script"
+echo "   or give events yourself instead of the script: ... --appdata $appdata press 1 wait 200 press Play"
+echo "   (sh scripts/wine.sh uses the Wine prefix build/win32/demo-wineprefix and WINEDEBUG=-all.)"
+echo
+echo "The demo ran through: the example configuration in $appdata drove every kind of action in remote-host."

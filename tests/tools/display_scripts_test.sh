@@ -2,9 +2,9 @@
 # The display scripts of the Windows tests and the demo: with_xvfb.sh, when
 # stopped by a signal, stops its command and its Xvfb; display_fixture.sh
 # stops only the Xvfb of its own display, whatever its pid file names.
-#   display_scripts_test.sh TESTS_WINE_DIR
+#   display_scripts_test.sh SCRIPTS_DIR TESTS_WINE_DIR
 set -u
-scripts=$1
+scripts=$1 fixtures=$2
 work=$(mktemp -d)
 started=""  # processes this test started, stopped by id at the end
 cleanup() {
@@ -88,7 +88,7 @@ other=$((number + 1))
 pidfile="$work/xvfb.pid"
 while read -r what pid display expect; do
   echo "$pid" >"$pidfile"
-  env -u WINEPREFIX DISPLAY="$display" TOBRELFIN_XVFB_PIDFILE="$pidfile" sh "$scripts/display_fixture.sh" stop \
+  env -u WINEPREFIX DISPLAY="$display" TOBRELFIN_XVFB_PIDFILE="$pidfile" sh "$fixtures/display_fixture.sh" stop \
     >/dev/null 2>"$work/fixture.err"
   [ -e "$pidfile" ] && fail "$what: the pid file is still there"
   case $expect in

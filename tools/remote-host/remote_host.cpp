@@ -241,7 +241,7 @@ int Run(int argc, const char* const* argv) {
   // starting. (The virtual remote makes windows of its own.)
   if (!options.Remote && !CreateTestWindow()) {
     std::fprintf(stderr, "remote-host: no display for the test window; under Wine it needs an X display "
-                         "(bash scripts/with_xvfb.sh starts one)\n");
+                         "(sh scripts/with_xvfb.sh COMMAND runs one on a display)\n");
     return 4;
   }
   if (!options.AppData.empty()) SetAppData(options.AppData);
