@@ -70,4 +70,33 @@
 // (resources/set_dialogs.rc, ui/*_set_*_win32.cpp, ui/process_*_win32.cpp)
 // ---------------------------------------------------------------------------
 
+// Add a new control set.
+#define IDD_ADD_SET 20103
+#define IDC_ADD_SET_NAME 20500
+#define IDC_ADD_SET_COPY 20501
+#define IDC_ADD_SET_SOURCE 200
+
+// Delete a control set, and the set that takes over its references.
+#define IDD_DELETE_SET 20104
+#define IDC_DELETE_SET_QUESTION 20502
+#define IDC_DELETE_SET_REPLACEMENT 200
+
+// Sequence settings of a control set.
+#define IDD_SET_SETTINGS 20109
+#define IDC_SET_SETTINGS_TIMEOUT 21001
+#define IDC_SET_SETTINGS_SUPPRESS 21002
+
+// The process map: one row per process path suffix and its control set.
+#define IDD_PROCESS_MAP 20106
+#define IDC_PROCESS_LIST 20700
+#define IDC_PROCESS_ADD 20701
+#define IDC_PROCESS_EDIT 20702
+#define IDC_PROCESS_DELETE 20703
+
+// One row of the process map.
+#define IDD_PROCESS_EDIT 20107
+#define IDC_PROCESS_EDIT_PATH 20800
+#define IDC_PROCESS_EDIT_BROWSE 20801
+#define IDC_PROCESS_EDIT_SET 200
+
 // (end of the control-set and process-map dialogs)

@@ -4,41 +4,17 @@
 // controls on OK (or refuses, with its message, and the editor stays open),
 // and the optional Command takes the editor's other buttons and lists.
 // Cancel, the Esc key and the close box end the editor with the Action
-// untouched.
+// untouched. It is the frame's confirm dialog (ui/dialog_frame_win32.h).
 #pragma once
 
 #include <windows.h>
 
 #include "ui/dialog_frame_win32.h"
 
-template <typename Editor, void (*Open)(Editor&, HWND), bool (*Store)(Editor&, HWND),
-          bool (*Command)(Editor&, HWND, int control, int notification) = nullptr>
-INT_PTR HandleActionEditor(Editor& editor, HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-  switch (message) {
-    case WM_INITDIALOG:
-      Open(editor, dialog);
-      return TRUE;
-    case WM_COMMAND:
-      switch (LOWORD(wParam)) {
-        case IDOK:
-          if (Store(editor, dialog)) EndDialog(dialog, 1);
-          return TRUE;
-        case IDCANCEL:
-          EndDialog(dialog, 0);
-          return TRUE;
-        default:
-          if constexpr (Command != nullptr) return Command(editor, dialog, LOWORD(wParam), HIWORD(wParam));
-          return FALSE;
-      }
-    default:
-      return FALSE;
-  }
-}
-
 // Runs an editor modally from dialog template `templateId`, owned by
 // `owner`. True when the user confirmed and the Action was rewritten.
 template <typename Editor, void (*Open)(Editor&, HWND), bool (*Store)(Editor&, HWND),
           bool (*Command)(Editor&, HWND, int control, int notification) = nullptr>
 bool RunActionEditor(HWND owner, int templateId, Editor& editor) {
-  return RunFramedDialog<Editor, HandleActionEditor<Editor, Open, Store, Command>>(owner, templateId, editor) == 1;
+  return RunConfirmDialog<Editor, Open, Store, Command>(owner, templateId, editor);
 }

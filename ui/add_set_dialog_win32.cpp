@@ -1,4 +1,57 @@
+// Dialog 20103: the name of a new control set and, optionally, the set it
+// starts as a copy of.
 #include "ui/add_set_dialog_win32.h"
 
-// Not in this build yet: shows nothing and changes nothing.
-bool AddSetDialog(HWND) { return false; }
+#include "model/control_set_list.h"
+#include "model/owned_string.h"
+#include "resources/resource.h"
+#include "runtime/plugin_state.h"
+#include "ui/combo_lists_win32.h"
+#include "ui/controls_win32.h"
+#include "ui/dialog_frame_win32.h"
+#include "ui/set_positions.h"
+
+namespace {
+
+struct AddSet {
+  ControlSetList& Sets;
+};
+
+void Open(AddSet&, HWND dialog) {
+  HWND sources = GetDlgItem(dialog, IDC_ADD_SET_SOURCE);
+  FillControlSetList(sources, -1);
+  ComboSetSelection(sources, 0);
+}
+
+bool Add(AddSet& state, HWND dialog) {
+  char* name = GetControlText(dialog, IDC_ADD_SET_NAME);
+  if (name == nullptr) {
+    RefuseOutOfMemory(dialog);
+    return false;
+  }
+  if (name[0] == '\0') {
+    ReleaseString(name);
+    RefuseInput(dialog, "Please enter a name.", "No name", IDC_ADD_SET_NAME);
+    return false;
+  }
+  const ControlSet* source = nullptr;
+  if (IsChecked(dialog, IDC_ADD_SET_COPY))
+    source = state.Sets.GetItem(SetOfPosition(ComboGetSelection(GetDlgItem(dialog, IDC_ADD_SET_SOURCE)), -1));
+  // A name already in use adds nothing and is not reported: the main
+  // dialog's list simply does not grow. Only running out of memory is told.
+  const bool inUse = state.Sets.FindByName(name) >= 0;
+  const ControlSet* added = source != nullptr ? state.Sets.AddCopy(name, *source) : state.Sets.AddNamed(name);
+  ReleaseString(name);
+  if (added == nullptr && !inUse) {
+    RefuseOutOfMemory(dialog);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool AddSetDialog(HWND owner) {
+  AddSet state = {EditSets};
+  return RunConfirmDialog<AddSet, Open, Add>(owner, IDD_ADD_SET, state);
+}

@@ -93,10 +93,12 @@ inline bool TabDelete(HWND tab, int index) {
 
 // --- List views (report view) -------------------------------------------
 
-// Adds column `column` with a header text and a width in pixels; its index, or -1.
-inline int ListViewInsertColumn(HWND listView, int column, const char* text, int width) {
+// Adds column `column` with a header text, a width in pixels and an
+// alignment (LVCFMT_LEFT, LVCFMT_CENTER or LVCFMT_RIGHT); its index, or -1.
+inline int ListViewInsertColumn(HWND listView, int column, const char* text, int width, int format = LVCFMT_LEFT) {
   LVCOLUMNA item = {};
-  item.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+  item.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+  item.fmt = format;
   item.pszText = const_cast<char*>(text);
   item.cx = width;
   item.iSubItem = column;

@@ -62,3 +62,40 @@ INT_PTR RunFramedDialog(HWND owner, int templateId, State& state) {
   return DialogBoxParamA(reinterpret_cast<HINSTANCE>(ModuleInstance), MAKEINTRESOURCEA(templateId), owner,
                          FramedDialogProcedure<State, Handle, Abandon>, reinterpret_cast<LPARAM>(&state));
 }
+
+// The handler of a dialog that is opened, then confirmed or cancelled. Open
+// fills the controls; Confirm takes them back on OK and says whether the
+// dialog ends (with 1) or stays open after the refusal it showed; the
+// optional Command takes the dialog's other controls. Cancel, the Esc key
+// and the close box end the dialog with 0 and change nothing.
+template <typename State, void (*Open)(State&, HWND), bool (*Confirm)(State&, HWND),
+          bool (*Command)(State&, HWND, int control, int notification) = nullptr>
+INT_PTR HandleConfirmDialog(State& state, HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      Open(state, dialog);
+      return TRUE;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDOK:
+          if (Confirm(state, dialog)) EndDialog(dialog, 1);
+          return TRUE;
+        case IDCANCEL:
+          EndDialog(dialog, 0);
+          return TRUE;
+        default:
+          if constexpr (Command != nullptr) return Command(state, dialog, LOWORD(wParam), HIWORD(wParam));
+          return FALSE;
+      }
+    default:
+      return FALSE;
+  }
+}
+
+// Runs such a dialog modally from template `templateId`, owned by `owner`.
+// True when it ended with 1 (confirmed).
+template <typename State, void (*Open)(State&, HWND), bool (*Confirm)(State&, HWND),
+          bool (*Command)(State&, HWND, int control, int notification) = nullptr>
+bool RunConfirmDialog(HWND owner, int templateId, State& state) {
+  return RunFramedDialog<State, HandleConfirmDialog<State, Open, Confirm, Command>>(owner, templateId, state) == 1;
+}

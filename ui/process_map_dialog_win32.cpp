@@ -1,4 +1,126 @@
+// Dialog 20106: the process map of the working copy as a table. Add, Edit
+// and Delete change only the rows; OK makes the map exactly the rows, in
+// their order, and Cancel leaves it as it was.
 #include "ui/process_map_dialog_win32.h"
 
-// Not in this build yet: shows nothing and changes nothing.
-bool OpenProcessMapDialog(HWND) { return false; }
+#include <new>
+
+#include "model/control_set_list.h"
+#include "model/owned_string.h"
+#include "resources/resource.h"
+#include "runtime/plugin_state.h"
+#include "ui/controls_win32.h"
+#include "ui/dialog_frame_win32.h"
+#include "ui/process_edit_dialog_win32.h"
+#include "ui/set_dialog_rules.h"
+
+namespace {
+
+struct ProcessMapDialog {
+  ControlSetList& Sets;
+};
+
+// The texts of every row of the table, read back whole; owned until destruction.
+class RowTexts {
+ public:
+  explicit RowTexts(HWND listView) : listView_(listView), count_(ListViewRowCount(listView)) {
+    if (count_ < 0) count_ = 0;
+    texts_ = new (std::nothrow) char*[2 * count_ + 1]();
+    rows_ = new (std::nothrow) ProcessRowText[count_ + 1];
+  }
+  ~RowTexts() {
+    if (texts_ != nullptr)
+      for (int i = 0; i < 2 * count_; ++i) ReleaseString(texts_[i]);
+    delete[] texts_;
+    delete[] rows_;
+  }
+  RowTexts(const RowTexts&) = delete;
+  RowTexts& operator=(const RowTexts&) = delete;
+
+  // False when memory runs out.
+  bool Read() {
+    if (texts_ == nullptr || rows_ == nullptr) return false;
+    for (int row = 0; row < count_; ++row) {
+      char*& path = texts_[2 * row];
+      char*& name = texts_[2 * row + 1];
+      path = ListViewGetCell(listView_, row, 0);
+      name = ListViewGetCell(listView_, row, 1);
+      if (path == nullptr || name == nullptr) return false;
+      rows_[row] = {path, name};
+    }
+    return true;
+  }
+  const ProcessRowText* Rows() const { return rows_; }
+  std::size_t Count() const { return static_cast<std::size_t>(count_); }
+
+ private:
+  HWND listView_;
+  int count_;
+  char** texts_;  // per row: path, then set name
+  ProcessRowText* rows_;
+};
+
+void Open(ProcessMapDialog& state, HWND dialog) {
+  HWND list = GetDlgItem(dialog, IDC_PROCESS_LIST);
+  ListViewInsertColumn(list, 0, "Process", 290, LVCFMT_LEFT);
+  ListViewInsertColumn(list, 1, "Control Set", 100, LVCFMT_CENTER);
+  const ProcessMap& map = state.Sets.Processes;
+  for (std::int32_t i = 0; i < map.Count; ++i) {
+    const ProcessMapEntry* entry = map.GetItem(i);
+    SetProcessRow(list, -1, entry->PathSuffix != nullptr ? entry->PathSuffix : "", entry->SetIndex);
+  }
+}
+
+// The selected row, or -1 after asking the user to choose one.
+int SelectedRowOrReport(HWND dialog) {
+  const int row = FirstSelectedRow(GetDlgItem(dialog, IDC_PROCESS_LIST), 0);
+  if (row < 0) RefuseInput(dialog, "Please make a selection.", "No Selection");
+  return row;
+}
+
+void OnEdit(HWND dialog) {
+  const int row = SelectedRowOrReport(dialog);
+  if (row >= 0) OpenProcessEditDialog(dialog, row);
+}
+
+void OnDelete(HWND dialog) {
+  const int row = SelectedRowOrReport(dialog);
+  if (row < 0) return;
+  if (MessageBoxA(dialog, "Are you sure you want to delete this module?", "Delete Item?", MB_YESNO | MB_ICONERROR) ==
+      IDYES)
+    ListViewDeleteRow(GetDlgItem(dialog, IDC_PROCESS_LIST), row);
+}
+
+bool Command(ProcessMapDialog&, HWND dialog, int control, int notification) {
+  if (notification != BN_CLICKED) return FALSE;
+  switch (control) {
+    case IDC_PROCESS_ADD:
+      OpenProcessEditDialog(dialog, -1);
+      return TRUE;
+    case IDC_PROCESS_EDIT:
+      OnEdit(dialog);
+      return TRUE;
+    case IDC_PROCESS_DELETE:
+      OnDelete(dialog);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+bool Store(ProcessMapDialog& state, HWND dialog) {
+  RowTexts rows(GetDlgItem(dialog, IDC_PROCESS_LIST));
+  // Out of memory: the map stays as it was and the rows stay on screen.
+  if (!rows.Read() || !RebuildProcessMap(state.Sets, rows.Rows(), rows.Count())) {
+    RefuseOutOfMemory(dialog);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool OpenProcessMapDialog(HWND owner) {
+  ProcessMapDialog state = {EditSets};
+  return RunConfirmDialog<ProcessMapDialog, Open, Store, Command>(owner, IDD_PROCESS_MAP, state);
+}

@@ -1,0 +1,672 @@
+// The control set dialogs (New Set, Delete Set, Settings) and the process map
+// dialogs (Edit Processes and its row editor), driven from a second thread
+// as a user drives them. Each case starts from a configuration of its own,
+// opens the dialog from the main dialog's button, and checks what the main
+// dialog's OK saves.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "model/control_set_list.h"
+#include "resources/resource.h"
+#include "tests/support/action_builders.h"
+#include "tests/support/dialog_driver.h"
+
+#include "runtime/plugin_state.h"
+#include "ui/add_set_dialog_win32.h"
+#include "ui/delete_set_dialog_win32.h"
+#include "ui/process_map_dialog_win32.h"
+#include "ui/set_settings_dialog_win32.h"
+
+namespace {
+
+using Driver::MessageBoxSeen;
+
+constexpr int NewSetButton = 201;
+constexpr int DeleteSetButton = 202;
+constexpr int EditProcessesButton = 20700;
+constexpr int SettingsButton = 21000;
+
+const char* const AddCaption = "Add a new control set";
+const char* const DeleteCaption = "Delete this control set?";
+const char* const SettingsCaption = "Control Set Settings";
+const char* const MapCaption = "Control Set Process Map";
+const char* const RowCaption = "Edit a process";
+
+// The entry of `button` and `event` in set `set`, enabled, made a
+// ControlSetAction naming `target`.
+void MapSetAction(ControlSetList& list, int set, ButtonCode button, ButtonEvent event, std::int32_t target) {
+  KeyMapEntry* entry = list.GetItem(set)->Keys.GetEntry(button, event);
+  ASSERT_NE(entry, nullptr);
+  MakeSetAction(entry->Action, target, ControlSetMode::Activate);
+  entry->Action.Flags |= ActionEnabled;
+}
+
+std::int32_t SetActionTarget(const ControlSetList& list, int set, ButtonCode button, ButtonEvent event) {
+  return list.GetItem(set)->Keys.GetEntry(button, event)->Action.Set.SetIndex;
+}
+
+std::string Names(const ControlSetList& list) {
+  std::string names;
+  for (int i = 0; i < list.Count; ++i) names += (i > 0 ? "," : "") + Shown(list.GetItem(i)->Name);
+  return names;
+}
+
+std::string Processes(const ControlSetList& list) {
+  std::string rows;
+  for (int i = 0; i < list.Processes.Count; ++i) {
+    const ProcessMapEntry* entry = list.Processes.GetItem(i);
+    rows += Shown(entry->PathSuffix) + "=" + std::to_string(entry->SetIndex) + ";";
+  }
+  return rows;
+}
+
+// What the rows of the process table show, "path=set;" per row.
+std::string Rows(HWND map) {
+  std::string rows;
+  for (int row = 0; row < Driver::ListViewRowCount(map, IDC_PROCESS_LIST); ++row)
+    rows += Driver::ListViewCell(map, IDC_PROCESS_LIST, row, 0) + "=" +
+            Driver::ListViewCell(map, IDC_PROCESS_LIST, row, 1) + ";";
+  return rows;
+}
+
+std::string ComboEntries(HWND dialog, int id) {
+  std::string entries;
+  for (int i = 0; i < Driver::ComboCount(dialog, id); ++i)
+    entries += (i > 0 ? "," : "") + Driver::ComboEntry(dialog, id, i);
+  return entries;
+}
+
+void Ready(HWND dialog);
+
+// Waits for the message box owned by `owner`, expects its caption and text,
+// answers it, and waits until `owner` is Ready again.
+void ExpectMessage(HWND owner, const char* caption, const char* text, int answer = IDOK) {
+  MessageBoxSeen seen;
+  ASSERT_TRUE(Driver::AnswerMessageBox(owner, answer, &seen)) << "no message box: " << text;
+  EXPECT_EQ(seen.Caption, caption);
+  EXPECT_EQ(seen.Text, text);
+  if (IsWindow(owner)) Ready(owner);
+}
+
+HWND host = nullptr;  // the window of the host's thread, for Settle
+
+// Waits until `dialog` is in front and done with what it was doing: real
+// input that arrives while a window is still being activated (just opened,
+// or back from a message box) can be lost under Wine.
+void Ready(HWND dialog) {
+  Driver::BringToFront(dialog);
+  Driver::Settle(host);
+  Sleep(200);
+  Driver::Settle(host);
+}
+
+// The dialog owned by `owner` with `caption`, once it is open and Ready.
+HWND Opened(HWND owner, const char* caption) {
+  HWND dialog = Driver::FindDialog(owner, caption);
+  if (dialog != nullptr) Ready(dialog);
+  return dialog;
+}
+
+// A real mouse click on control `id`. The pointer is brought there first
+// and left to settle: under Wine a pointer motion from an earlier click can
+// arrive between button down and up, and a button released outside itself
+// does not click.
+bool RealClickSettled(HWND dialog, int id) {
+  HWND control = Driver::Item(dialog, id);
+  RECT box;
+  if (control == nullptr || !Driver::BringToFront(dialog) || !GetWindowRect(control, &box)) return false;
+  const POINT centre = {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+  SetCursorPos(centre.x, centre.y);
+  Sleep(100);
+  Driver::Settle(host);
+  return Driver::RealClick(dialog, id);
+}
+
+// Real typing into edit `id`, replacing its text. Under Wine a key sent
+// while the foreground is still moving (a message box just closed) can go
+// nowhere; the text is checked, and typed again once when it did not arrive.
+bool RealTypeChecked(HWND dialog, int id, const char* text) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    Ready(dialog);
+    if (Driver::RealType(dialog, id, text) &&
+        Driver::WaitFor([&] { return Driver::Text(dialog, id) == text; }, 1000))
+      return true;
+  }
+  return false;
+}
+
+// Chooses entry `index` of a drop-down list with the keyboard, as a user who
+// tabs to it does: Home, then Down as often as needed (a real click on a
+// freshly dropped list is sometimes lost under Wine). Checked as above.
+bool RealChooseByKeys(HWND dialog, int id, int index) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    Ready(dialog);
+    bool sent = Driver::RealFocus(dialog, id) && Driver::RealKey(VK_HOME);
+    for (int i = 0; sent && i < index; ++i) sent = Driver::RealKey(VK_DOWN);
+    if (sent && Driver::WaitFor([&] { return Driver::ComboSelection(dialog, id) == index; }, 1000)) return true;
+  }
+  return false;
+}
+
+class SetDialogs : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    // The templates are linked into this program.
+    ModuleInstance = reinterpret_cast<Desktop::Module>(GetModuleHandleA(nullptr));
+  }
+
+  void SetUp() override { host = host_.Handle(); }
+
+  // The configuration the plug-in starts from: the default set, then
+  // `names`, in order.
+  ControlSetList& Given(std::initializer_list<const char*> names) {
+    given_.Clear();
+    given_.Processes.Clear();
+    EXPECT_NE(given_.AddNamed("Default"), nullptr);
+    for (const char* name : names) EXPECT_NE(given_.AddNamed(name), nullptr);
+    return given_;
+  }
+
+  // Opens the dialog of `button` with set `shown` chosen in the main dialog,
+  // runs `script` on it (given the dialog that owns it) and ends the main
+  // dialog with OK; `expected` is what the sub-dialog should return.
+  void Session(int button, int shown, bool expected, const std::function<void(HWND owner)>& script) {
+    EXPECT_TRUE(EditSets.CopyFrom(given_));
+    const HWND owner = host_.Handle();
+    bool leftOpen = false;
+    const bool result = Driver::RunSession(
+        [&] {
+          switch (button) {
+            case NewSetButton:
+              return AddSetDialog(owner);
+            case DeleteSetButton:
+              return DeleteSetDialog(owner, shown);
+            case SettingsButton:
+              return SetSettingsDialog(owner, shown);
+            case EditProcessesButton:
+              return OpenProcessMapDialog(owner);
+          }
+          return false;
+        },
+        [&] { script(owner); }, &leftOpen);
+    EXPECT_FALSE(leftOpen) << "the script left a dialog open";
+    EXPECT_EQ(result, expected) << "the dialog's result";
+  }
+
+  // What the session left: the configuration that OK saved.
+  const ControlSetList& Result() {
+    return EditSets;
+  }
+
+  Driver::HostWindow host_;
+  ControlSetList given_;
+};
+
+// --- New Set ----------------------------------------------------------------
+
+TEST_F(SetDialogs, AddOpensEmptyOnTheDefaultSetAndAnEmptyNameIsRefused) {
+  Given({"Music"});
+  Session(NewSetButton, 0, false, [](HWND owner) {
+    HWND dialog = Opened(owner, AddCaption);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Driver::Text(dialog, IDC_ADD_SET_NAME), "");
+    EXPECT_FALSE(Driver::IsChecked(dialog, IDC_ADD_SET_COPY));
+    EXPECT_EQ(ComboEntries(dialog, IDC_ADD_SET_SOURCE), "Default,Music");
+    EXPECT_EQ(Driver::ComboSelection(dialog, IDC_ADD_SET_SOURCE), 0);
+    Driver::Screenshot(dialog, "add_set");
+    Driver::Click(dialog, IDOK);
+    HWND box = Driver::FindDialog(dialog, "No name");
+    ASSERT_NE(box, nullptr);
+    Driver::Screenshot(box, "add_set_no_name");
+    ExpectMessage(dialog, "No name", "Please enter a name.");
+    EXPECT_TRUE(IsWindow(dialog)) << "the dialog closed";
+    Driver::Click(dialog, IDCANCEL);
+    EXPECT_TRUE(Driver::WaitUntilGone(dialog));
+  });
+  EXPECT_EQ(Names(Result()), "Default,Music");
+}
+
+TEST_F(SetDialogs, AddTypedByKeyboardAppendsAnEmptySetAndATakenNameAddsNothing) {
+  Given({"Music"});
+  Session(NewSetButton, 0, true, [](HWND owner) {
+    HWND dialog = Opened(owner, AddCaption);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(RealTypeChecked(dialog, IDC_ADD_SET_NAME, "Games 2"));
+    ASSERT_TRUE(Driver::RealKey(VK_RETURN));
+    EXPECT_TRUE(Driver::WaitUntilGone(dialog));
+  });
+  ASSERT_EQ(Names(Result()), "Default,Music,Games 2");
+  const ControlSet* added = Result().GetItem(2);
+  EXPECT_EQ(added->Sequences.Count, 0u);
+  EXPECT_EQ(added->Sequences.Timeout, DefaultSequenceTimeout);
+  EXPECT_EQ(added->Sequences.Suppress, SuppressMode::OnPartial);
+  EXPECT_EQ(added->Keys.GetEntry(0, 0)->Action.Type, ActionType::NoAction);
+
+  for (const char* taken : {"default", "MUSIC"}) {
+    SCOPED_TRACE(taken);
+    Given({"Music"});
+    Session(NewSetButton, 0, true, [taken](HWND owner) {
+      HWND dialog = Opened(owner, AddCaption);
+      ASSERT_NE(dialog, nullptr);
+      Driver::SetText(dialog, IDC_ADD_SET_NAME, taken);
+      Driver::Click(dialog, IDOK);
+      EXPECT_TRUE(Driver::WaitUntilGone(dialog)) << taken;
+      EXPECT_FALSE(Driver::HasOwnedDialog(owner)) << taken << ": a message was shown";
+    });
+    EXPECT_EQ(Names(Result()), "Default,Music") << taken;
+  }
+}
+
+TEST_F(SetDialogs, AddAsACopyTakesKeysSequencesTimeoutAndSuppressUnderTheNewName) {
+  ControlSetList& given = Given({"Music", "Video"});
+  ControlSet* music = given.GetItem(1);
+  MapSetAction(given, 1, 7, EventHeld, 2);
+  Sequence* sequence = music->Sequences.Append();
+  const ButtonCode buttons[] = {1, 2, 3};
+  ASSERT_TRUE(sequence->SetButtons(buttons, 3));
+  MakeSetAction(sequence->Action, 2, ControlSetMode::DeferTo);
+  music->Sequences.Timeout = 1234;
+  music->Sequences.Suppress = SuppressMode::OnComplete;
+
+  Session(NewSetButton, 0, true, [](HWND owner) {
+    HWND dialog = Opened(owner, AddCaption);
+    ASSERT_NE(dialog, nullptr);
+    Driver::SetText(dialog, IDC_ADD_SET_NAME, "Music copy");
+    ASSERT_TRUE(RealClickSettled(dialog, IDC_ADD_SET_COPY));
+    // The next step moves the focus: the click must be taken first.
+    ASSERT_TRUE(Driver::WaitFor([dialog] { return Driver::IsChecked(dialog, IDC_ADD_SET_COPY); }));
+    ASSERT_TRUE(RealChooseByKeys(dialog, IDC_ADD_SET_SOURCE, 1));
+    EXPECT_TRUE(Driver::IsChecked(dialog, IDC_ADD_SET_COPY));
+    Driver::Screenshot(dialog, "add_set_copy");
+    ASSERT_TRUE(RealClickSettled(dialog, IDOK));
+    EXPECT_TRUE(Driver::WaitUntilGone(dialog));
+  });
+  ASSERT_EQ(Names(Result()), "Default,Music,Video,Music copy");
+  const ControlSet* copy = Result().GetItem(3);
+  EXPECT_EQ(copy->Keys.GetEntry(7, EventHeld)->Action.Type, ActionType::ControlSetAction);
+  EXPECT_EQ(SetActionTarget(Result(), 3, 7, EventHeld), 2);
+  ASSERT_EQ(copy->Sequences.Count, 1u);
+  const Sequence* copied = copy->Sequences.GetItem(0);
+  ASSERT_EQ(copied->Length, 3u);
+  EXPECT_EQ(copied->Buttons[2], 3);
+  EXPECT_EQ(copied->Action.Set.Mode, ControlSetMode::DeferTo);
+  EXPECT_EQ(copy->Sequences.Timeout, 1234u);
+  EXPECT_EQ(copy->Sequences.Suppress, SuppressMode::OnComplete);
+  // The source is left as it was.
+  EXPECT_EQ(Result().GetItem(1)->Sequences.Count, 1u);
+}
+
+// --- Delete Set ---------------------------------------------------------------
+
+TEST_F(SetDialogs, DeleteOfTheDefaultSetIsRefusedBeforeAnyDialogOpens) {
+  Given({"Music"});
+  Session(DeleteSetButton, 0, false, [](HWND owner) {
+    HWND box = Driver::FindDialog(owner, "Error deleting control set");
+    ASSERT_NE(box, nullptr);
+    Driver::Screenshot(box, "delete_set_default_refused");
+    ExpectMessage(owner, "Error deleting control set", "You cannot delete the default control set.");
+    EXPECT_EQ(Driver::FindDialog(owner, DeleteCaption, 300), nullptr);
+  });
+  EXPECT_EQ(Names(Result()), "Default,Music");
+}
+
+// Four sets, with references to each of the three others from every set and
+// from the process map.
+ControlSetList& FourSetsWithReferences(ControlSetList& list) {
+  for (int set = 0; set < 4; ++set)
+    for (int target = 1; target < 4; ++target) MapSetAction(list, set, static_cast<ButtonCode>(target), EventPushed, target);
+  EXPECT_NE(list.Processes.Add("music.exe", 1), nullptr);
+  EXPECT_NE(list.Processes.Add("video.exe", 2), nullptr);
+  EXPECT_NE(list.Processes.Add("games.exe", 3), nullptr);
+  return list;
+}
+
+TEST_F(SetDialogs, DeleteAsksAboutTheShownSetAndCancelChangesNothing) {
+  FourSetsWithReferences(Given({"Music", "Video", "Games"}));
+  Session(DeleteSetButton, 2, false, [](HWND owner) {
+    HWND dialog = Opened(owner, DeleteCaption);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Driver::Text(dialog, IDC_DELETE_SET_QUESTION), "Are you sure you want to delete control set \"Video\"?");
+    EXPECT_EQ(ComboEntries(dialog, IDC_DELETE_SET_REPLACEMENT), "Default,Music,Games");
+    EXPECT_EQ(Driver::ComboSelection(dialog, IDC_DELETE_SET_REPLACEMENT), 0);
+    Driver::Screenshot(dialog, "delete_set");
+    EXPECT_TRUE(Driver::Close(dialog));
+  });
+  EXPECT_EQ(Names(Result()), "Default,Music,Video,Games");
+  EXPECT_EQ(Processes(Result()), "music.exe=1;video.exe=2;games.exe=3;");
+}
+
+TEST_F(SetDialogs, DeleteRedirectsReferencesToTheChosenSetAndRenumbersTheLaterOnes) {
+  struct Case {
+    int Position;  // in the replacement list, which leaves out Video
+    std::int32_t VideoBecomes;
+    const char* Processes;
+  };
+  // Replacement list: Default, Music, Games (Games is set 3 before, 2 after).
+  const Case cases[] = {
+      {0, 0, "music.exe=1;video.exe=0;games.exe=2;"},
+      {2, 2, "music.exe=1;video.exe=2;games.exe=2;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Position);
+    FourSetsWithReferences(Given({"Music", "Video", "Games"}));
+    Session(DeleteSetButton, 2, true, [&c](HWND owner) {
+      HWND dialog = Opened(owner, DeleteCaption);
+      ASSERT_NE(dialog, nullptr);
+      if (c.Position != 0) {
+        ASSERT_TRUE(RealChooseByKeys(dialog, IDC_DELETE_SET_REPLACEMENT, c.Position));
+      }
+      ASSERT_TRUE(RealClickSettled(dialog, IDOK));
+      EXPECT_TRUE(Driver::WaitUntilGone(dialog));
+    });
+    const ControlSetList& result = Result();
+    ASSERT_EQ(Names(result), "Default,Music,Games") << c.Position;
+    for (int set = 0; set < 3; ++set) {
+      EXPECT_EQ(SetActionTarget(result, set, 1, EventPushed), 1) << "Music, from set " << set;
+      EXPECT_EQ(SetActionTarget(result, set, 2, EventPushed), c.VideoBecomes) << "Video, from set " << set;
+      EXPECT_EQ(SetActionTarget(result, set, 3, EventPushed), 2) << "Games, from set " << set;
+    }
+    EXPECT_EQ(Processes(result), c.Processes) << c.Position;
+  }
+}
+
+// --- Settings ---------------------------------------------------------------
+
+TEST_F(SetDialogs, SettingsShowTheSetsValuesAndRefuseTimeoutsThatAreNotANumber) {
+  ControlSetList& given = Given({"Music"});
+  given.GetItem(1)->Sequences.Timeout = 750;
+  given.GetItem(1)->Sequences.Suppress = SuppressMode::OnComplete;
+  Session(SettingsButton, 1, true, [](HWND owner) {
+    HWND dialog = Opened(owner, SettingsCaption);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Driver::Text(dialog, IDC_SET_SETTINGS_TIMEOUT), "750");
+    EXPECT_EQ(ComboEntries(dialog, IDC_SET_SETTINGS_SUPPRESS),
+              "Never,When a sequence is completed,When part of a sequence is matched");
+    EXPECT_EQ(Driver::ComboSelection(dialog, IDC_SET_SETTINGS_SUPPRESS), 1);
+    Driver::Screenshot(dialog, "set_settings");
+    struct Refusal {
+      const char* Text;
+      const char* Caption;
+      const char* Message;
+    };
+    const Refusal refusals[] = {
+        {"", "No timeout specified", "Please enter a timeout."},
+        {"abc", "Timeout must be a positive number.", "Please enter a valid timeout."},
+        {"-1", "Timeout must be a positive number.", "Please enter a valid timeout."},
+        {"99999999999", "Timeout must be a positive number.", "Please enter a valid timeout."},
+    };
+    for (const Refusal& r : refusals) {
+      Driver::SetText(dialog, IDC_SET_SETTINGS_TIMEOUT, r.Text);
+      Driver::Click(dialog, IDOK);
+      if (r.Text[0] == 'a') {
+        HWND box = Driver::FindDialog(dialog, r.Caption);
+        ASSERT_NE(box, nullptr);
+        Driver::Screenshot(box, "set_settings_invalid_timeout");
+      }
+      ExpectMessage(dialog, r.Caption, r.Message);
+      EXPECT_TRUE(IsWindow(dialog)) << r.Text;
+    }
+    ASSERT_TRUE(RealTypeChecked(dialog, IDC_SET_SETTINGS_TIMEOUT, "0"));
+    ASSERT_TRUE(RealChooseByKeys(dialog, IDC_SET_SETTINGS_SUPPRESS, 2));
+    EXPECT_EQ(Driver::Text(dialog, IDC_SET_SETTINGS_TIMEOUT), "0");
+    ASSERT_TRUE(RealClickSettled(dialog, IDOK));
+    const bool gone = Driver::WaitUntilGone(dialog);
+    HWND box = gone ? nullptr : Driver::FindDialog(dialog, nullptr, 100);
+    EXPECT_TRUE(gone) << (box != nullptr ? "message: " + Driver::WindowText(box) : "no message");
+  });
+  EXPECT_EQ(Result().GetItem(1)->Sequences.Timeout, 0u);
+  EXPECT_EQ(Result().GetItem(1)->Sequences.Suppress, SuppressMode::OnPartial);
+}
+
+TEST_F(SetDialogs, SettingsCancelKeepsTheValuesAndAnUnknownSuppressValueOpensAsNever) {
+  ControlSetList& given = Given({"Music"});
+  given.GetItem(1)->Sequences.Timeout = 300;
+  given.GetItem(1)->Sequences.Suppress = static_cast<SuppressMode>(7);
+  Session(SettingsButton, 1, false, [](HWND owner) {
+    HWND dialog = Opened(owner, SettingsCaption);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Driver::ComboSelection(dialog, IDC_SET_SETTINGS_SUPPRESS), 0);
+    Driver::SetText(dialog, IDC_SET_SETTINGS_TIMEOUT, "");
+    Driver::Click(dialog, IDOK);
+    ExpectMessage(dialog, "No timeout specified", "Please enter a timeout.");
+    Driver::Click(dialog, IDCANCEL);
+    EXPECT_TRUE(Driver::WaitUntilGone(dialog));
+  });
+  EXPECT_EQ(Result().GetItem(1)->Sequences.Timeout, 300u);
+  EXPECT_EQ(static_cast<int>(Result().GetItem(1)->Sequences.Suppress), 7);
+
+  given.GetItem(1)->Sequences.Suppress = static_cast<SuppressMode>(7);
+  Session(SettingsButton, 1, true, [](HWND owner) {
+    HWND dialog = Opened(owner, SettingsCaption);
+    ASSERT_NE(dialog, nullptr);
+    Driver::Click(dialog, IDOK);
+    EXPECT_TRUE(Driver::WaitUntilGone(dialog));
+  });
+  EXPECT_EQ(Result().GetItem(1)->Sequences.Suppress, SuppressMode::Never);
+}
+
+// --- Process map --------------------------------------------------------------
+
+TEST_F(SetDialogs, ProcessMapShowsEveryEntryAndOkWithoutChangesRebuildsTheSameEntries) {
+  ControlSetList& given = Given({"Music"});
+  ASSERT_NE(given.Processes.Add("\\apps\\vlc.exe", 1), nullptr);
+  ASSERT_NE(given.Processes.Add("gone.exe", 9), nullptr);
+  ASSERT_NE(given.Processes.Add("", 0), nullptr);
+  ReleaseString(given.Processes.Items[2].PathSuffix);  // as read from a file that stored it empty
+  Session(EditProcessesButton, 0, true, [](HWND owner) {
+    HWND map = Opened(owner, MapCaption);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(Rows(map), "\\apps\\vlc.exe=Music;gone.exe=Invalid Control Set;=Default;");
+    HWND list = Driver::Item(map, IDC_PROCESS_LIST);
+    const LONG style = GetWindowLongA(list, GWL_STYLE);
+    const LONG bits = LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER;
+    EXPECT_EQ(style & (LVS_TYPEMASK | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER | LVS_SORTASCENDING |
+                       LVS_SORTDESCENDING),
+              bits);
+    char header[32] = {};
+    LVCOLUMNA column = {};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    column.pszText = header;
+    column.cchTextMax = sizeof header;
+    ASSERT_TRUE(SendMessageA(list, LVM_GETCOLUMNA, 0, reinterpret_cast<LPARAM>(&column)));
+    EXPECT_STREQ(header, "Process");
+    EXPECT_EQ(column.cx, 290);
+    EXPECT_EQ(column.fmt & LVCFMT_JUSTIFYMASK, LVCFMT_LEFT);
+    ASSERT_TRUE(SendMessageA(list, LVM_GETCOLUMNA, 1, reinterpret_cast<LPARAM>(&column)));
+    EXPECT_STREQ(header, "Control Set");
+    EXPECT_EQ(column.cx, 100);
+    EXPECT_EQ(column.fmt & LVCFMT_JUSTIFYMASK, LVCFMT_CENTER);
+    Driver::SelectListViewRow(map, IDC_PROCESS_LIST, 1);
+    Driver::Screenshot(map, "process_map");
+    ASSERT_TRUE(RealClickSettled(map, IDOK));
+    EXPECT_TRUE(Driver::WaitUntilGone(map));
+  });
+  EXPECT_EQ(Processes(Result()), "\\apps\\vlc.exe=1;gone.exe=0;=0;");
+}
+
+TEST_F(SetDialogs, ProcessMapOkWithNoRowsEmptiesTheMap) {
+  ControlSetList& given = Given({"Music"});
+  ASSERT_NE(given.Processes.Add("vlc.exe", 1), nullptr);
+  Session(EditProcessesButton, 0, true, [](HWND owner) {
+    HWND map = Opened(owner, MapCaption);
+    ASSERT_NE(map, nullptr);
+    Driver::SelectListViewRow(map, IDC_PROCESS_LIST, 0);
+    Driver::Click(map, IDC_PROCESS_DELETE);
+    HWND box = Driver::FindDialog(map, "Delete Item?");
+    ASSERT_NE(box, nullptr);
+    Driver::Screenshot(box, "process_map_delete_question");
+    ExpectMessage(map, "Delete Item?", "Are you sure you want to delete this module?", IDYES);
+    EXPECT_EQ(Driver::ListViewRowCount(map, IDC_PROCESS_LIST), 0);
+    Driver::Click(map, IDOK);
+    EXPECT_TRUE(Driver::WaitUntilGone(map));
+  });
+  EXPECT_EQ(Processes(Result()), "");
+}
+
+TEST_F(SetDialogs, ProcessRowsAreAddedAtTheEndAndEditedInPlace) {
+  ControlSetList& given = Given({"Music", "Video"});
+  ASSERT_NE(given.Processes.Add("vlc.exe", 1), nullptr);
+  ASSERT_NE(given.Processes.Add("lost.exe", 7), nullptr);
+  Session(EditProcessesButton, 0, true, [](HWND owner) {
+    HWND map = Opened(owner, MapCaption);
+    ASSERT_NE(map, nullptr);
+    // A new row opens empty on the default set; an empty text is accepted.
+    ASSERT_TRUE(RealClickSettled(map, IDC_PROCESS_ADD));
+    HWND row = Opened(map, RowCaption);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(Driver::Text(row, IDC_PROCESS_EDIT_PATH), "");
+    EXPECT_EQ(ComboEntries(row, IDC_PROCESS_EDIT_SET), "Default,Music,Video");
+    EXPECT_EQ(Driver::ComboSelection(row, IDC_PROCESS_EDIT_SET), 0);
+    ASSERT_TRUE(RealChooseByKeys(row, IDC_PROCESS_EDIT_SET, 2));
+    ASSERT_TRUE(RealClickSettled(row, IDOK));
+    EXPECT_TRUE(Driver::WaitUntilGone(row));
+    EXPECT_EQ(Rows(map), "vlc.exe=Music;lost.exe=Invalid Control Set;=Video;");
+
+    // Editing the row of a missing set opens on position 0; the row keeps its place.
+    Driver::SelectListViewRow(map, IDC_PROCESS_LIST, 1);
+    Driver::Click(map, IDC_PROCESS_EDIT);
+    row = Opened(map, RowCaption);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(Driver::Text(row, IDC_PROCESS_EDIT_PATH), "lost.exe");
+    EXPECT_EQ(Driver::ComboSelection(row, IDC_PROCESS_EDIT_SET), 0);
+    ASSERT_TRUE(RealTypeChecked(row, IDC_PROCESS_EDIT_PATH, "\\games\\found.exe"));
+    Driver::Screenshot(row, "process_edit");
+    ASSERT_TRUE(Driver::RealKey(VK_RETURN));
+    EXPECT_TRUE(Driver::WaitUntilGone(row));
+
+    // Editing an existing row opens on its set.
+    Driver::SelectListViewRow(map, IDC_PROCESS_LIST, 0);
+    Driver::Click(map, IDC_PROCESS_EDIT);
+    row = Opened(map, RowCaption);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(Driver::ComboSelection(row, IDC_PROCESS_EDIT_SET), 1);
+    EXPECT_TRUE(Driver::Close(row));
+    EXPECT_EQ(Rows(map), "vlc.exe=Music;\\games\\found.exe=Default;=Video;");
+    Driver::Click(map, IDOK);
+    EXPECT_TRUE(Driver::WaitUntilGone(map));
+  });
+  EXPECT_EQ(Processes(Result()), "vlc.exe=1;\\games\\found.exe=0;=2;");
+}
+
+TEST_F(SetDialogs, ProcessMapAsksForASelectionAndDeleteAnsweredNoKeepsTheRow) {
+  ControlSetList& given = Given({"Music"});
+  ASSERT_NE(given.Processes.Add("vlc.exe", 1), nullptr);
+  Session(EditProcessesButton, 0, true, [](HWND owner) {
+    HWND map = Opened(owner, MapCaption);
+    ASSERT_NE(map, nullptr);
+    for (int button : {IDC_PROCESS_EDIT, IDC_PROCESS_DELETE}) {
+      Driver::Click(map, button);
+      if (button == IDC_PROCESS_EDIT) {
+        HWND box = Driver::FindDialog(map, "No Selection");
+        ASSERT_NE(box, nullptr);
+        Driver::Screenshot(box, "process_map_no_selection");
+      }
+      ExpectMessage(map, "No Selection", "Please make a selection.");
+      EXPECT_EQ(Driver::FindDialog(map, RowCaption, 200), nullptr);
+    }
+    Driver::SelectListViewRow(map, IDC_PROCESS_LIST, 0);
+    Driver::Click(map, IDC_PROCESS_DELETE);
+    ExpectMessage(map, "Delete Item?", "Are you sure you want to delete this module?", IDNO);
+    EXPECT_EQ(Rows(map), "vlc.exe=Music;");
+    Driver::Click(map, IDOK);
+    EXPECT_TRUE(Driver::WaitUntilGone(map));
+  });
+  EXPECT_EQ(Processes(Result()), "vlc.exe=1;");
+}
+
+TEST_F(SetDialogs, ProcessMapCancelAfterChangesLeavesTheMapAsItWas) {
+  ControlSetList& given = Given({"Music"});
+  ASSERT_NE(given.Processes.Add("vlc.exe", 1), nullptr);
+  ASSERT_NE(given.Processes.Add("gone.exe", 9), nullptr);
+  Session(EditProcessesButton, 0, false, [](HWND owner) {
+    HWND map = Opened(owner, MapCaption);
+    ASSERT_NE(map, nullptr);
+    Driver::Click(map, IDC_PROCESS_ADD);
+    HWND row = Opened(map, RowCaption);
+    ASSERT_NE(row, nullptr);
+    Driver::SetText(row, IDC_PROCESS_EDIT_PATH, "new.exe");
+    Driver::Click(row, IDOK);
+    EXPECT_TRUE(Driver::WaitUntilGone(row));
+    Driver::SelectListViewRow(map, IDC_PROCESS_LIST, 0);
+    Driver::Click(map, IDC_PROCESS_DELETE);
+    ExpectMessage(map, "Delete Item?", "Are you sure you want to delete this module?", IDYES);
+    EXPECT_EQ(Rows(map), "gone.exe=Invalid Control Set;new.exe=Default;");
+    ASSERT_TRUE(Driver::BringToFront(map));
+    ASSERT_TRUE(Driver::RealKey(VK_ESCAPE));
+    EXPECT_TRUE(Driver::WaitUntilGone(map));
+  });
+  EXPECT_EQ(Processes(Result()), "vlc.exe=1;gone.exe=9;");
+}
+
+TEST_F(SetDialogs, ProcessPathsWithADriveAreRefusedAndBrowseDropsTheDrive) {
+  Given({"Music"});
+  Session(EditProcessesButton, 0, true, [](HWND owner) {
+    HWND map = Opened(owner, MapCaption);
+    ASSERT_NE(map, nullptr);
+    Driver::Click(map, IDC_PROCESS_ADD);
+    HWND row = Opened(map, RowCaption);
+    ASSERT_NE(row, nullptr);
+
+    // A typed drive letter is refused and the text stays as typed.
+    Driver::SetText(row, IDC_PROCESS_EDIT_PATH, "C:\\apps\\vlc.exe");
+    Driver::Click(row, IDOK);
+    HWND box = Driver::FindDialog(row, "No Drive Letters");
+    ASSERT_NE(box, nullptr);
+    Driver::Screenshot(box, "process_edit_drive_letter");
+    ExpectMessage(row, "No Drive Letters", "Do not include a drive letter in your path.");
+    EXPECT_EQ(Driver::Text(row, IDC_PROCESS_EDIT_PATH), "C:\\apps\\vlc.exe");
+
+    // Cancelling the open-file dialog changes nothing.
+    Driver::Click(row, IDC_PROCESS_EDIT_BROWSE);
+    HWND open = Driver::FindDialog(row, nullptr);
+    ASSERT_NE(open, nullptr);
+    EXPECT_TRUE(Driver::Close(open));
+    EXPECT_EQ(Driver::Text(row, IDC_PROCESS_EDIT_PATH), "C:\\apps\\vlc.exe");
+
+    // A picked file comes back from its first backslash on.
+    char system[MAX_PATH] = {};
+    GetSystemDirectoryA(system, sizeof system);
+    const std::string picked = std::string(system) + "\\notepad.exe";
+    Driver::Click(row, IDC_PROCESS_EDIT_BROWSE);
+    open = Driver::FindDialog(row, nullptr);
+    ASSERT_NE(open, nullptr);
+    Driver::Screenshot(open, "process_edit_browse");
+    HWND name = GetDlgItem(open, 0x47C);  // the file name box
+    ASSERT_NE(name, nullptr);
+    SetWindowTextA(name, picked.c_str());
+    PostMessageA(open, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(Driver::WaitUntilGone(open));
+    EXPECT_EQ(Driver::Text(row, IDC_PROCESS_EDIT_PATH), picked.substr(picked.find(':') + 1));
+    Driver::Click(row, IDOK);
+    EXPECT_TRUE(Driver::WaitUntilGone(row));
+    Driver::Click(map, IDOK);
+    EXPECT_TRUE(Driver::WaitUntilGone(map));
+  });
+  ASSERT_EQ(Result().Processes.Count, 1);
+  EXPECT_STREQ(Result().Processes.GetItem(0)->PathSuffix, "\\windows\\system32\\notepad.exe");
+}
+
+TEST_F(SetDialogs, ASetNamedInvalidControlSetTakesTheRowsOfMissingSets) {
+  ControlSetList& given = Given({"Music", "Invalid Control Set"});
+  ASSERT_NE(given.Processes.Add("lost.exe", 5), nullptr);
+  ASSERT_NE(given.Processes.Add("vlc.exe", 1), nullptr);
+  Session(EditProcessesButton, 0, true, [](HWND owner) {
+    HWND map = Opened(owner, MapCaption);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(Rows(map), "lost.exe=Invalid Control Set;vlc.exe=Music;");
+    Driver::Click(map, IDOK);
+    EXPECT_TRUE(Driver::WaitUntilGone(map));
+  });
+  EXPECT_EQ(Processes(Result()), "lost.exe=2;vlc.exe=1;");
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// The window-free rules of the control set and process map dialogs.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "ui/set_dialog_rules.h"
+
+namespace {
+
+struct TimeoutCase {
+  const char* Text;
+  TimeoutTextKind Kind;
+  std::uint32_t Milliseconds;
+};
+
+TEST(TimeoutText, ReadsLikeAnUnsignedNumberButRefusesSignsAndOverflow) {
+  const TimeoutCase cases[] = {
+      {"", TimeoutTextKind::Empty, 0},
+      {"0", TimeoutTextKind::Number, 0},
+      {"5000", TimeoutTextKind::Number, 5000},
+      {"  \t750", TimeoutTextKind::Number, 750},
+      {"+5x", TimeoutTextKind::Number, 5},
+      {"12 34", TimeoutTextKind::Number, 12},
+      {"000042", TimeoutTextKind::Number, 42},
+      {"4294967295", TimeoutTextKind::Number, 4294967295u},
+      {" ", TimeoutTextKind::Invalid, 0},
+      {"abc", TimeoutTextKind::Invalid, 0},
+      {"+", TimeoutTextKind::Invalid, 0},
+      {"x5", TimeoutTextKind::Invalid, 0},
+      {"-1", TimeoutTextKind::Invalid, 0},
+      {"-0", TimeoutTextKind::Invalid, 0},
+      {" -5", TimeoutTextKind::Invalid, 0},
+      {"4294967296", TimeoutTextKind::Invalid, 0},
+      {"99999999999", TimeoutTextKind::Invalid, 0},
+      {"000000000000000000001", TimeoutTextKind::Number, 1},
+  };
+  for (const TimeoutCase& c : cases) {
+    const TimeoutText read = ReadTimeoutText(c.Text);
+    EXPECT_EQ(read.Kind, c.Kind) << '"' << c.Text << '"';
+    if (c.Kind == TimeoutTextKind::Number) {
+      EXPECT_EQ(read.Milliseconds, c.Milliseconds) << '"' << c.Text << '"';
+    }
+  }
+}
+
+TEST(SuppressList, StoredValuesOtherThanOneOrTwoShowAsNever) {
+  EXPECT_EQ(SuppressPosition(SuppressMode::Never), 0);
+  EXPECT_EQ(SuppressPosition(SuppressMode::OnComplete), 1);
+  EXPECT_EQ(SuppressPosition(SuppressMode::OnPartial), 2);
+  EXPECT_EQ(SuppressPosition(static_cast<SuppressMode>(3)), 0);
+  EXPECT_EQ(SuppressPosition(static_cast<SuppressMode>(255)), 0);
+  for (int position = 0; position < SuppressModeCount; ++position)
+    EXPECT_EQ(SuppressPosition(SuppressOfPosition(position)), position);
+  EXPECT_EQ(SuppressOfPosition(-1), SuppressMode::Never);
+  EXPECT_EQ(SuppressOfPosition(3), SuppressMode::Never);
+}
+
+TEST(DeleteQuestion, QuotesTheNameAndCutsALongOneToFit) {
+  char buffer[DeleteQuestionSize];
+  ComposeDeleteQuestion(buffer, sizeof buffer, "Music");
+  EXPECT_STREQ(buffer, "Are you sure you want to delete control set \"Music\"?");
+  ComposeDeleteQuestion(buffer, sizeof buffer, nullptr);
+  EXPECT_STREQ(buffer, "Are you sure you want to delete control set \"\"?");
+
+  const std::string head = "Are you sure you want to delete control set \"";
+  const std::size_t room = DeleteQuestionSize - 1 - head.size() - 2;
+  for (std::size_t length : {room - 1, room, room + 1, std::size_t{5000}}) {
+    const std::string name(length, 'n');
+    std::memset(buffer, 'x', sizeof buffer);
+    ComposeDeleteQuestion(buffer, sizeof buffer, name.c_str());
+    const std::string shown = buffer;
+    ASSERT_LT(shown.size(), DeleteQuestionSize) << length;
+    EXPECT_EQ(shown, head + name.substr(0, std::min(length, room)) + "\"?") << length;
+  }
+
+  // A buffer too small for even the empty question stays a valid, empty text.
+  char tiny[8];
+  ComposeDeleteQuestion(tiny, sizeof tiny, "Music");
+  EXPECT_STREQ(tiny, "");
+}
+
+TEST(ProcessPaths, TheDriveIsEverythingUpToTheFirstColon) {
+  EXPECT_STREQ(PathWithoutDrive("C:\\Program Files\\vlc.exe"), "\\Program Files\\vlc.exe");
+  EXPECT_STREQ(PathWithoutDrive("\\\\server\\share\\tool.exe"), "\\\\server\\share\\tool.exe");
+  EXPECT_STREQ(PathWithoutDrive("a:b:c"), "b:c");
+  EXPECT_STREQ(PathWithoutDrive(""), "");
+  EXPECT_TRUE(HasColon("C:\\x.exe"));
+  EXPECT_TRUE(HasColon("x.exe:stream"));
+  EXPECT_FALSE(HasColon("\\apps\\x.exe"));
+  EXPECT_FALSE(HasColon(""));
+}
+
+class RebuildProcessMapTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(sets_.AddNamed("Default"), nullptr);
+    ASSERT_NE(sets_.AddNamed("Music"), nullptr);
+    ASSERT_NE(sets_.AddNamed("Video"), nullptr);
+    ASSERT_NE(sets_.Processes.Add("old.exe", 1), nullptr);
+  }
+  ControlSetList sets_;
+};
+
+TEST_F(RebuildProcessMapTest, RowsBecomeTheEntriesInOrderAndUnknownNamesTheDefaultSet) {
+  const ProcessRowText rows[] = {
+      {"\\apps\\vlc.exe", "video"},  // names are matched ignoring case
+      {"", "Music"},
+      {"game.exe", "Invalid Control Set"},
+      {"gone.exe", ""},
+  };
+  ASSERT_TRUE(RebuildProcessMap(sets_, rows, 4));
+  ASSERT_EQ(sets_.Processes.Count, 4);
+  const char* paths[] = {"\\apps\\vlc.exe", "", "game.exe", "gone.exe"};
+  const std::int32_t indices[] = {2, 1, 0, 0};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_STREQ(sets_.Processes.GetItem(i)->PathSuffix, paths[i]) << i;
+    EXPECT_EQ(sets_.Processes.GetItem(i)->SetIndex, indices[i]) << i;
+  }
+}
+
+TEST_F(RebuildProcessMapTest, ASetNamedInvalidControlSetTakesTheRowsThatShowThatText) {
+  ASSERT_NE(sets_.AddNamed("Invalid Control Set"), nullptr);
+  const ProcessRowText rows[] = {{"lost.exe", "Invalid Control Set"}};
+  ASSERT_TRUE(RebuildProcessMap(sets_, rows, 1));
+  ASSERT_EQ(sets_.Processes.Count, 1);
+  EXPECT_EQ(sets_.Processes.GetItem(0)->SetIndex, 3);
+}
+
+TEST_F(RebuildProcessMapTest, NoRowsEmptyTheMap) {
+  ASSERT_TRUE(RebuildProcessMap(sets_, nullptr, 0));
+  EXPECT_EQ(sets_.Processes.Count, 0);
+}
+
+}  // namespace
