@@ -2,9 +2,9 @@
 
 #include "resources/resource.h"
 #include "ui/action_editor_choices.h"
-#include "ui/action_editor_frame_win32.h"
 #include "ui/combo_lists_win32.h"
 #include "ui/controls_win32.h"
+#include "ui/dialog_frame_win32.h"
 
 namespace {
 
@@ -50,5 +50,5 @@ bool Command(ControlSetEditor&, HWND dialog, int control, int notification) {
 
 bool EditControlSetAction(HWND owner, Action& action, int editedSet) {
   ControlSetEditor editor{action, editedSet};
-  return RunActionEditor<ControlSetEditor, Open, Store, Command>(owner, IDD_CONTROL_SET_EDITOR, editor);
+  return RunConfirmDialog<ControlSetEditor, Open, Store, Command>(owner, IDD_CONTROL_SET_EDITOR, editor);
 }

@@ -2,9 +2,9 @@
 
 #include "resources/resource.h"
 #include "ui/action_editor_choices.h"
-#include "ui/action_editor_frame_win32.h"
 #include "ui/combo_lists_win32.h"
 #include "ui/controls_win32.h"
+#include "ui/dialog_frame_win32.h"
 
 namespace {
 
@@ -46,5 +46,5 @@ bool Store(KeyboardEditor& editor, HWND dialog) {
 
 bool EditKeyboardAction(HWND owner, Action& action) {
   KeyboardEditor editor{action};
-  return RunActionEditor<KeyboardEditor, Open, Store>(owner, IDD_KEYBOARD_EDITOR, editor);
+  return RunConfirmDialog<KeyboardEditor, Open, Store>(owner, IDD_KEYBOARD_EDITOR, editor);
 }

@@ -7,9 +7,9 @@
 #include "model/owned_string.h"
 #include "resources/resource.h"
 #include "ui/action_editor_choices.h"
-#include "ui/action_editor_frame_win32.h"
 #include "ui/combo_lists_win32.h"
 #include "ui/controls_win32.h"
+#include "ui/dialog_frame_win32.h"
 
 namespace {
 
@@ -108,5 +108,5 @@ bool Command(ProgramEditor&, HWND dialog, int control, int notification) {
 
 bool EditProgramAction(HWND owner, Action& action) {
   ProgramEditor editor{action};
-  return RunActionEditor<ProgramEditor, Open, Store, Command>(owner, IDD_PROGRAM_EDITOR, editor);
+  return RunConfirmDialog<ProgramEditor, Open, Store, Command>(owner, IDD_PROGRAM_EDITOR, editor);
 }

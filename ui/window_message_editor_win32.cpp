@@ -3,10 +3,10 @@
 #include "model/owned_string.h"
 #include "resources/resource.h"
 #include "ui/action_editor_choices.h"
-#include "ui/action_editor_frame_win32.h"
 #include "ui/combo_lists_win32.h"
 #include "ui/controls_win32.h"
 #include "ui/decimal_text.h"
+#include "ui/dialog_frame_win32.h"
 #include "ui/name_tables.h"
 
 namespace {
@@ -57,5 +57,5 @@ bool Store(WindowMessageEditor& editor, HWND dialog) {
 
 bool EditWindowMessageAction(HWND owner, Action& action) {
   WindowMessageEditor editor{action};
-  return RunActionEditor<WindowMessageEditor, Open, Store>(owner, IDD_WINDOW_MESSAGE_EDITOR, editor);
+  return RunConfirmDialog<WindowMessageEditor, Open, Store>(owner, IDD_WINDOW_MESSAGE_EDITOR, editor);
 }
