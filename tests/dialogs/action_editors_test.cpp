@@ -16,6 +16,7 @@
 #include "model/action.h"
 #include "resources/resource.h"
 #include "runtime/plugin_state.h"
+#include "tests/dialogs/editor_keys.h"
 #include "tests/support/action_builders.h"
 #include "tests/support/dialog_driver.h"
 #include "ui/confirm_no_action_win32.h"
@@ -32,21 +33,6 @@ constexpr const char* ControlSetCaption = "Control set functionality";
 constexpr const char* MessageCaption = "Send a message to a window";
 
 constexpr std::uint8_t SomeFlags = 0xA5;  // enabled, and carried bits no editor may touch
-
-// Types `text` into edit `id` as a user does (the focus selects the old
-// text, which the typing replaces) and waits until the edit shows it, so
-// that no key is left over for the next control.
-bool TypeInto(HWND dialog, int id, const char* text) {
-  return Driver::RealType(dialog, id, text) && Driver::WaitFor([&] { return Driver::Text(dialog, id) == text; });
-}
-
-// Moves a drop-down list's selection with the arrow keys, as a user does.
-bool ArrowTo(HWND dialog, int id, WORD key, int times, int expected) {
-  if (!Driver::RealFocus(dialog, id)) return false;
-  for (int i = 0; i < times; ++i)
-    if (!Driver::RealKey(key)) return false;
-  return Driver::WaitFor([&] { return Driver::ComboSelection(dialog, id) == expected; });
-}
 
 class EditorTest : public ::testing::Test {
  protected:
