@@ -36,6 +36,15 @@ inline void PumpFor(DWORD milliseconds) {
   PumpUntil([] { return false; }, milliseconds);
 }
 
+// Makes `window` the foreground window (with the keyboard focus when it is
+// one of this thread's) and pumps this thread's messages until the system
+// says so; whether it did within five seconds.
+inline bool PumpToFront(HWND window) {
+  SetForegroundWindow(window);
+  if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId()) SetFocus(window);
+  return PumpUntil([window] { return GetForegroundWindow() == window; }, 5000);
+}
+
 // A Unix path (/tmp/x) in the Windows form that names the same file inside a
 // Wine process, asked of Wine itself, in UTF-8 (as the tools and the storage
 // calls take paths); any other path is left alone, and so is every path on

@@ -22,6 +22,7 @@
 #include "resources/resource.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/win32_support.h"
+#include "tests/support/window_helper_process.h"
 
 namespace {
 
@@ -93,56 +94,6 @@ const TestWindows& Windows() {
   }();
   return windows;
 }
-
-// Makes `window` the foreground window (with the keyboard focus when it is
-// one of ours) and waits until the system says so.
-bool BringToFront(HWND window) {
-  SetForegroundWindow(window);
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  if (process == GetCurrentProcessId()) SetFocus(window);
-  return PumpUntil([window] { return GetForegroundWindow() == window; }, 5000);
-}
-
-// The window helper: another process with a top-level window. It reports
-// what its window receives in files of its own folder.
-class WindowHelper {
- public:
-  explicit WindowHelper(const std::string& folder) : folder_(folder) {
-    CreateDirectoryA(folder_.c_str(), nullptr);
-    std::string command = "\"" + WindowsPath(TOBRELFIN_WINDOW_HELPER_PATH) + "\" \"" + folder_ + "\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) return;
-    CloseHandle(process.hThread);
-    process_ = process.hProcess;
-    std::string ready;
-    if (PumpUntil([&] { return ReadWholeFile(folder_ + "\\ready.txt", ready); }))
-      window_ = reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoul(ready.c_str(), nullptr, 10)));
-  }
-  ~WindowHelper() {
-    if (process_ == nullptr) return;
-    if (window_ != nullptr) PostMessageA(window_, WM_CLOSE, 0, 0);
-    if (WaitForSingleObject(process_, 5000) != WAIT_OBJECT_0) TerminateProcess(process_, 1);
-    CloseHandle(process_);
-  }
-  WindowHelper(const WindowHelper&) = delete;
-  WindowHelper& operator=(const WindowHelper&) = delete;
-
-  HWND Window() const { return window_; }
-  // Lines "message wParam lParam" of every message from WM_APP up so far.
-  std::string Messages() const {
-    std::string text;
-    ReadWholeFile(folder_ + "\\messages.txt", text);
-    return text;
-  }
-
- private:
-  std::string folder_;
-  HANDLE process_ = nullptr;
-  HWND window_ = nullptr;
-};
 
 // The entry of `button` and `event` in set `set`, enabled, of a new type.
 Action& MapKey(ControlSetList& list, int set, ButtonCode button, ButtonEvent event, ActionType type) {
@@ -355,7 +306,7 @@ TEST_F(PluginDll, WindowMessageReachesTheForegroundWindowOrItsOwner) {
     const HWND expected = owned ? Windows().Owner : Windows().Plain;
     ASSERT_NE(nullptr, foreground);
     ASSERT_EQ(owned ? Windows().Owner : nullptr, GetWindow(foreground, GW_OWNER));
-    ASSERT_TRUE(BringToFront(foreground));
+    ASSERT_TRUE(PumpToFront(foreground));
 
     EXPECT_EQ(1u, Key(5, EventPushed));
     // A sent message would have reached the window procedure inside Key.
@@ -386,7 +337,7 @@ TEST_F(PluginDll, ASequenceFromTheFileRunsOnTheRealClock) {
   ASSERT_NO_FATAL_FAILURE(Save(list));
   ASSERT_NO_FATAL_FAILURE(Load());
 
-  ASSERT_TRUE(BringToFront(Windows().Plain));
+  ASSERT_TRUE(PumpToFront(Windows().Plain));
   EXPECT_EQ(1u, Key(20, EventPushed));  // the start of the sequence is held back from the host
   PumpFor(100);
   EXPECT_TRUE(received.empty());
@@ -410,7 +361,7 @@ TEST_F(PluginDll, UseKeyboardKeysReachTheForegroundWindowInOrder) {
   ASSERT_NO_FATAL_FAILURE(Load());
 
   const HWND window = Windows().Plain;
-  ASSERT_TRUE(BringToFront(window));
+  ASSERT_TRUE(PumpToFront(window));
   received.clear();
   EXPECT_EQ(1u, Key(8, EventReleased));
   ASSERT_TRUE(PumpUntil([] { return received.size() >= 6; })) << received.size() << " key messages arrived";
@@ -464,15 +415,15 @@ TEST_F(PluginDll, ActivateByFocusChoosesTheSetOfTheForegroundProcess) {
   ASSERT_NO_FATAL_FAILURE(Load());
 
   const HWND own = Windows().Plain;
-  WindowHelper helper(folder_ + "\\helper");
+  WindowHelper helper(TOBRELFIN_WINDOW_HELPER_PATH, folder_ + "\\helper");
   ASSERT_NE(nullptr, helper.Window()) << "the window helper did not start";
 
   EXPECT_EQ(0u, Key(11, EventReleased));
 
-  ASSERT_TRUE(BringToFront(helper.Window()));
+  ASSERT_TRUE(PumpToFront(helper.Window()));
   EXPECT_EQ(1u, Key(10, EventReleased));
   // The message goes to the window that chose the set, wherever the focus is now.
-  ASSERT_TRUE(BringToFront(own));
+  ASSERT_TRUE(PumpToFront(own));
   EXPECT_EQ(1u, Key(11, EventReleased));
   const std::string expected = std::to_string(WM_APP + 5) + " 77 -3\n";
   EXPECT_TRUE(PumpUntil([&] { return helper.Messages() == expected; })) << helper.Messages();
