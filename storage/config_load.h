@@ -17,15 +17,17 @@ struct LoadReport {
   // Byte offset in the file of the field where reading went wrong; 0 when
   // Message is empty.
   std::uint64_t Offset;
-  // Plain English, e.g. "the set count is 0". On success it may still hold a
-  // remark about the file (bytes after the end, a file cut short inside a
-  // sequence); otherwise empty.
+  // Plain English, e.g. "the set count is 0", or with the system's reason,
+  // "cannot open the file: No such file or directory". On success it may
+  // still hold a remark about the file (bytes after the end); otherwise empty.
   char Message[160];
 };
 
-// Loads `path` into `list` with the outcomes of ControlSetList::Load: the
-// list is unchanged when the file cannot be used at all, and keeps what was
-// read when reading stops part-way. `report` may be null.
+// Loads `path` (UTF-8) into `list` with the outcomes of ControlSetList::Load:
+// the list is unchanged when the file cannot be used at all or holds not even
+// the name of its first set, and keeps what was read when reading stops
+// part-way. Only a file read whole, with no read past its end, loads
+// successfully. `report` may be null.
 bool LoadConfiguration(ControlSetList& list, const char* path, LoadReport* report);
 
 // The same from bytes in memory (the fuzzer, the tests and cfgtool use it).
