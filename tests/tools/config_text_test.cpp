@@ -434,6 +434,13 @@ TEST_F(ConfigText, ExportLeavesAnExistingOutputAloneUnlessForced) {
   EXPECT_EQ(CfgToolOk, RunCfgToolWith({"export", "--force", binary.c_str(), out.c_str()}).Status);
   EXPECT_EQ(0u, ReadFile(out).find("# Tobrelfin configuration"));
 
+  // The text never takes the place of the configuration, nor the other way round.
+  EXPECT_EQ(CfgToolRefused, RunCfgToolWith({"export", binary.c_str(), binary.c_str(), "--force"}).Status);
+  EXPECT_EQ(CfgToolRefused, RunCfgToolWith({"import", out.c_str(), out.c_str(), "--force"}).Status);
+  ControlSetList kept;
+  EXPECT_TRUE(LoadConfiguration(kept, binary.c_str(), nullptr));
+  EXPECT_EQ(0u, ReadFile(out).find("# Tobrelfin configuration"));
+
   EXPECT_EQ(CfgToolUsage, RunCfgToolWith({"export"}).Status);
   EXPECT_EQ(CfgToolUsage, RunCfgToolWith({"import", out.c_str()}).Status);
   EXPECT_EQ(CfgToolUsage, RunCfgToolWith({"export", "a", "b", "c"}).Status);

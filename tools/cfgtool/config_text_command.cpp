@@ -62,6 +62,11 @@ bool ReadText(const char* path, std::string& text, std::FILE* err) {
 }
 
 int Export(const char* path, const char* outPath, bool force, std::FILE* out, std::FILE* err) {
+  // With --force that would put the text in place of the configuration.
+  if (outPath != nullptr && std::strcmp(path, outPath) == 0) {
+    std::fprintf(err, "cfgtool: OUT is FILE itself (%s); it was left alone\n", path);
+    return CfgToolRefused;
+  }
   if (const char* kind = NotARegularFile(path)) {
     std::fprintf(err, "cfgtool: %s is %s, not a regular file; it was not opened\n", path, kind);
     return CfgToolBadText;
@@ -124,6 +129,10 @@ int Export(const char* path, const char* outPath, bool force, std::FILE* out, st
 }
 
 int Import(const char* textPath, const char* path, bool force, std::FILE* out, std::FILE* err) {
+  if (std::strcmp(textPath, path) == 0) {
+    std::fprintf(err, "cfgtool: FILE is TEXT itself (%s); it was left alone\n", path);
+    return CfgToolRefused;
+  }
   std::string text;
   if (!ReadText(textPath, text, err)) return CfgToolBadText;
   ControlSetList list;
