@@ -6,6 +6,11 @@
 // Version information.
 #include "version.h"
 
+// Static texts that no code names.
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif
+
 // ---------------------------------------------------------------------------
 // Main configuration dialog (resources/main_dialog.rc, ui/main_dialog_win32.cpp)
 // ---------------------------------------------------------------------------

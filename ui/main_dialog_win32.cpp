@@ -1,31 +1,448 @@
 #include "ui/main_dialog_win32.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "model/owned_string.h"
 #include "resources/resource.h"
+#include "runtime/plugin_state.h"
+#include "ui/action_description.h"
+#include "ui/action_description_win32.h"
+#include "ui/add_set_dialog_win32.h"
+#include "ui/combo_lists_win32.h"
+#include "ui/confirm_no_action_win32.h"
+#include "ui/control_set_editor_win32.h"
+#include "ui/controls_win32.h"
+#include "ui/delete_set_dialog_win32.h"
 #include "ui/dialog_frame_win32.h"
+#include "ui/keyboard_editor_win32.h"
+#include "ui/main_page.h"
+#include "ui/name_tables.h"
+#include "ui/process_map_dialog_win32.h"
+#include "ui/program_editor_win32.h"
+#include "ui/sequence_text.h"
+#include "ui/set_settings_dialog_win32.h"
+#include "ui/window_message_editor_win32.h"
 
 namespace {
 
-struct MainDialog {};
+constexpr const char* PluginCaption = "Tobrelfin";
+constexpr const char* SequenceErrorCaption = "Error in sequence at...";
+constexpr char SaveFailedText[] =
+    "The configuration could not be saved to \"%s\". The changes are in use now, but they will be lost when the "
+    "program closes.";
+constexpr int ButtonPages = 9;
 
-INT_PTR HandleMainDialog(MainDialog&, HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+// What the dialog keeps besides its controls. Sequence texts and check states
+// live in the row controls until ReadRow reads them back into EditedSet.
+struct MainDialog {
+  // The set list's selection that the rows show; a refused change of set
+  // selects it again.
+  int AcceptedSetIndex = 0;
+  // Set while the dialog writes row texts itself: EN_CHANGE from those is
+  // not typing.
+  bool Filling = false;
+  // A row whose sequence text could not be shown (memory ran out) keeps its
+  // buttons when read back, until the user types into it.
+  bool TextUnshown[MainRowsPerPage] = {};
+};
+
+HWND Item(HWND dialog, int id) { return GetDlgItem(dialog, id); }
+
+MainView CurrentView(HWND dialog) {
+  return TabGetSelection(Item(dialog, IDC_MAIN_TYPES_TAB)) == 1 ? MainView::Sequences : MainView::Buttons;
+}
+
+int CurrentPage(HWND dialog) {
+  const int page = TabGetSelection(Item(dialog, IDC_MAIN_PAGES_TAB));
+  return page < 0 ? 0 : page;
+}
+
+bool OnLastPage(HWND dialog) { return CurrentPage(dialog) >= TabCount(Item(dialog, IDC_MAIN_PAGES_TAB)) - 1; }
+
+std::int64_t RowEntryOf(HWND dialog, int row) { return RowEntry(CurrentPage(dialog), row); }
+
+int LastShownRow(HWND dialog, bool skipOne) {
+  bool shown[MainRowsPerPage];
+  for (int row = 0; row < MainRowsPerPage; ++row) shown[row] = IsControlShown(dialog, IDC_MAIN_ROW_ENABLED + row);
+  return LastVisibleRow(OnLastPage(dialog), shown, skipOne);
+}
+
+// Shows or hides one control, touching it only when that changes something:
+// a page switch then costs only what differs.
+void SetShown(HWND dialog, int id, bool shown) {
+  if (IsControlShown(dialog, id) != shown) ShowControl(dialog, id, shown);
+}
+
+void ShowRow(HWND dialog, int row, MainView view, bool shown) {
+  SetShown(dialog, IDC_MAIN_ROW_ENABLED + row, shown);
+  SetShown(dialog, IDC_MAIN_ROW_LABEL + row, shown && view == MainView::Buttons);
+  SetShown(dialog, IDC_MAIN_ROW_SEQUENCE + row, shown && view == MainView::Sequences);
+  SetShown(dialog, IDC_MAIN_ROW_ACTION_TYPE + row, shown);
+  SetShown(dialog, IDC_MAIN_ROW_DESCRIPTION + row, shown);
+  SetShown(dialog, IDC_MAIN_ROW_EDIT + row, shown);
+}
+
+bool AppendPageTab(HWND tabs) {
+  char text[32];
+  std::snprintf(text, sizeof text, "Page %d", TabCount(tabs) + 1);
+  return TabAppend(tabs, text) >= 0;
+}
+
+// Each change of a shown control costs a paint in Wine: a page switch
+// changes only what differs.
+void SetTextIfChanged(HWND dialog, int id, const char* text) {
+  char shown[ActionDescriptionSize];
+  if (text == nullptr) text = "";
+  if (GetDlgItemTextA(dialog, id, shown, sizeof shown) < static_cast<int>(sizeof shown) - 1 &&
+      std::strcmp(shown, text) == 0)
+    return;
+  SetControlText(dialog, id, text);
+}
+
+void SetCheckedIfChanged(HWND dialog, int id, bool checked) {
+  if (IsChecked(dialog, id) != checked) SetChecked(dialog, id, checked);
+}
+
+void SelectIfChanged(HWND combo, int index) {
+  if (ComboGetSelection(combo) != index) ComboSetSelection(combo, index);
+}
+
+void DescribeIfChanged(HWND dialog, int id, const Action& action) {
+  char text[ActionDescriptionSize];
+  ComposeActionDescription(action, EditSets, text, sizeof text);
+  SetTextIfChanged(dialog, id, text);
+}
+
+void FillRow(MainDialog& state, HWND dialog, int row, std::int64_t entry) {
+  const MainView view = CurrentView(dialog);
+  const Action blank;
+  const Action* action = EntryAction(*EditedSet, view, entry);
+  state.Filling = true;
+  if (view == MainView::Buttons) {
+    char label[64];
+    FormatButtonLabel(entry, label, sizeof label);
+    SetTextIfChanged(dialog, IDC_MAIN_ROW_LABEL + row, label);
+    state.TextUnshown[row] = false;
+  } else {
+    const Sequence* sequence = EditedSet->Sequences.GetItem(static_cast<std::uint32_t>(entry));
+    char* text = sequence != nullptr ? FormatSequence(*sequence) : nullptr;
+    SetTextIfChanged(dialog, IDC_MAIN_ROW_SEQUENCE + row, text);
+    state.TextUnshown[row] = sequence != nullptr && text == nullptr;
+    ReleaseString(text);
+  }
+  state.Filling = false;
+  if (action == nullptr) action = &blank;
+  SetCheckedIfChanged(dialog, IDC_MAIN_ROW_ENABLED + row, action->IsEnabled());
+  SelectIfChanged(Item(dialog, IDC_MAIN_ROW_ACTION_TYPE + row), static_cast<int>(action->Type));
+  DescribeIfChanged(dialog, IDC_MAIN_ROW_DESCRIPTION + row, *action);
+}
+
+void ShowPage(MainDialog& state, HWND dialog, bool rebuild) {
+  const MainView view = CurrentView(dialog);
+  if (rebuild) EditedSet->Sequences.Compact();
+  const std::int64_t entries = EntryCount(view, EditedSet->Sequences.Count);
+  if (rebuild) {
+    HWND pages = Item(dialog, IDC_MAIN_PAGES_TAB);
+    const std::int64_t wanted = PageCount(entries);
+    while (TabCount(pages) > wanted && TabDelete(pages, TabCount(pages) - 1)) {
+    }
+    while (TabCount(pages) < wanted && AppendPageTab(pages)) {
+    }
+    TabSetSelection(pages, 0);
+  }
+  const std::int64_t page = CurrentPage(dialog);
+  const int shown = RowsShown(entries, page);
+  for (int row = 0; row < MainRowsPerPage; ++row) {
+    if (row < shown) FillRow(state, dialog, row, RowEntry(page, row));
+    ShowRow(dialog, row, view, row < shown);
+  }
+}
+
+// Reads row `row` back into entry `entry` of EditedSet; false, after telling
+// the user, when its sequence text does not read or memory runs out.
+bool ReadRow(MainDialog& state, HWND dialog, int row, std::int64_t entry) {
+  const MainView view = CurrentView(dialog);
+  char* text = nullptr;
+  if (view == MainView::Sequences && !state.TextUnshown[row]) {
+    text = GetControlText(dialog, IDC_MAIN_ROW_SEQUENCE + row);
+    if (text == nullptr) {
+      RefuseOutOfMemory(dialog);
+      return false;
+    }
+  }
+  const char* rest = nullptr;
+  const RowRead result =
+      ReadRowInto(*EditedSet, view, entry, text, IsChecked(dialog, IDC_MAIN_ROW_ENABLED + row), &rest);
+  if (result == RowRead::BadSequence) RefuseInput(dialog, rest, SequenceErrorCaption, IDC_MAIN_ROW_SEQUENCE + row);
+  if (result == RowRead::OutOfMemory) RefuseOutOfMemory(dialog);
+  ReleaseString(text);  // after the message, which shows part of it
+  return result == RowRead::Read;
+}
+
+// Reads back every shown row of the page, but the blank row.
+bool ValidatePage(MainDialog& state, HWND dialog) {
+  const int last = LastShownRow(dialog, CurrentView(dialog) == MainView::Sequences);
+  for (int row = 0; row <= last; ++row)
+    if (!ReadRow(state, dialog, row, RowEntryOf(dialog, row))) return false;
+  return true;
+}
+
+// After a sequence was appended for the blank row: the row below becomes
+// the blank row, or a full page gets a page tab for it (the page stays).
+void AddRow(HWND dialog) {
+  const int last = LastShownRow(dialog, false);
+  if (last < MainRowsPerPage - 1)
+    ShowRow(dialog, last + 1, MainView::Sequences, true);
+  else
+    AppendPageTab(Item(dialog, IDC_MAIN_PAGES_TAB));
+}
+
+// Opens the editor of type `type` on the Action of row `row`, whose entry
+// exists (ReadRow ran first). True when the editor rewrote the Action.
+bool EditAction(HWND dialog, int row, int type) {
+  Action* action = EntryAction(*EditedSet, CurrentView(dialog), RowEntryOf(dialog, row));
+  if (action == nullptr) return false;
+  bool edited = false;
+  switch (static_cast<ActionType>(type)) {
+    case ActionType::NoAction:
+      edited = ConfirmNoAction(dialog, *action);
+      break;
+    case ActionType::RunProgram:
+      edited = EditProgramAction(dialog, *action);
+      break;
+    case ActionType::UseKeyboard:
+      edited = EditKeyboardAction(dialog, *action);
+      break;
+    case ActionType::ControlSetAction:
+      edited = EditControlSetAction(dialog, *action, ComboGetSelection(Item(dialog, IDC_MAIN_SET_LIST)));
+      break;
+    case ActionType::WindowMessage:
+      edited = EditWindowMessageAction(dialog, *action);
+      break;
+    case ActionType::UseMouse:  // no editor
+    default:
+      return false;
+  }
+  if (edited) DescribeAction(dialog, IDC_MAIN_ROW_DESCRIPTION + row, *action, EditSets);
+  return edited;
+}
+
+INT_PTR OnInit(MainDialog& state, HWND dialog) {
+  std::int32_t shown = LiveSets.Current;
+  EditedSet = EditSets.GetItem(shown);
+  if (EditedSet == nullptr) {
+    // The working copy lost step with the live list (memory ran out in a
+    // copy): show what it has.
+    shown = EditSets.GetItem(EditSets.Current) != nullptr ? EditSets.Current : 0;
+    EditedSet = EditSets.GetItem(shown);
+  }
+  if (EditedSet == nullptr) {
+    RefuseOutOfMemory(dialog);
+    EndDialog(dialog, 0);
+    return TRUE;
+  }
+  HWND sets = Item(dialog, IDC_MAIN_SET_LIST);
+  FillControlSetList(sets, -1);
+  ComboSetSelection(sets, shown);
+  state.AcceptedSetIndex = shown;
+  for (int row = 0; row < MainRowsPerPage; ++row)
+    AddComboStrings(Item(dialog, IDC_MAIN_ROW_ACTION_TYPE + row), ActionTypeNames, ActionTypeCount);
+  HWND types = Item(dialog, IDC_MAIN_TYPES_TAB);
+  TabAppend(types, "Buttons");
+  TabAppend(types, "Sequences");
+  HWND pages = Item(dialog, IDC_MAIN_PAGES_TAB);
+  for (int page = 0; page < ButtonPages; ++page) AppendPageTab(pages);
+  ShowPage(state, dialog, true);
+  return TRUE;
+}
+
+void OnSetChosen(MainDialog& state, HWND dialog) {
+  HWND sets = Item(dialog, IDC_MAIN_SET_LIST);
+  const int chosen = ComboGetSelection(sets);
+  if (EditSets.GetItem(chosen) == nullptr || !ValidatePage(state, dialog)) {
+    ComboSetSelection(sets, state.AcceptedSetIndex);
+    return;
+  }
+  state.AcceptedSetIndex = chosen;
+  EditedSet = EditSets.GetItem(chosen);
+  ShowPage(state, dialog, true);
+}
+
+void OnActionTypeChosen(MainDialog& state, HWND dialog, int row) {
+  const std::int64_t entry = RowEntryOf(dialog, row);
+  HWND list = Item(dialog, IDC_MAIN_ROW_ACTION_TYPE + row);
+  if (ReadRow(state, dialog, row, entry) && EditAction(dialog, row, ComboGetSelection(list))) return;
+  const Action* stored = EntryAction(*EditedSet, CurrentView(dialog), entry);
+  ComboSetSelection(list, static_cast<int>(stored != nullptr ? stored->Type : ActionType::NoAction));
+}
+
+void OnEditClicked(MainDialog& state, HWND dialog, int row) {
+  const std::int64_t entry = RowEntryOf(dialog, row);
+  if (!ReadRow(state, dialog, row, entry)) return;
+  if (const Action* action = EntryAction(*EditedSet, CurrentView(dialog), entry))
+    EditAction(dialog, row, static_cast<int>(action->Type));
+}
+
+// Typing into the blank row gives it a sequence of its own and shows a new
+// blank row below it (or a new page tab when the page is full).
+void OnSequenceTextChanged(MainDialog& state, HWND dialog, int row) {
+  if (state.Filling) return;
+  state.TextUnshown[row] = false;
+  if (CurrentView(dialog) != MainView::Sequences || !OnLastPage(dialog) || row != LastShownRow(dialog, false)) return;
+  if (EditedSet->Sequences.Append() == nullptr) {
+    RefuseOutOfMemory(dialog);
+    return;
+  }
+  if (row < MainRowsPerPage - 1) FillRow(state, dialog, row + 1, RowEntryOf(dialog, row + 1));
+  AddRow(dialog);
+}
+
+void OnNewSet(HWND dialog) {
+  const std::int32_t before = EditSets.Count;
+  if (AddSetDialog(dialog) && EditSets.Count > before)
+    ComboAddString(Item(dialog, IDC_MAIN_SET_LIST), EditSets.GetItem(EditSets.Count - 1)->Name);
+}
+
+void OnDeleteSet(MainDialog& state, HWND dialog) {
+  HWND sets = Item(dialog, IDC_MAIN_SET_LIST);
+  const int deleted = ComboGetSelection(sets);
+  if (!DeleteSetDialog(dialog, deleted)) return;
+  ComboDeleteString(sets, deleted);
+  ComboSetSelection(sets, deleted - 1);
+  state.AcceptedSetIndex = deleted - 1;
+  EditedSet = EditSets.GetItem(deleted - 1);
+  ShowPage(state, dialog, true);
+}
+
+void ReportSaveFailure(HWND dialog) {
+  const char* where = ConfigPath[0] != '\0' ? ConfigPath : "the AppData folder";
+  char text[sizeof SaveFailedText + ConfigPathSize];
+  std::snprintf(text, sizeof text, SaveFailedText, where);
+  MessageBoxA(dialog, text, PluginCaption, MB_OK | MB_ICONERROR);
+}
+
+void OnOk(MainDialog& state, HWND dialog) {
+  if (!ValidatePage(state, dialog)) return;
+  EditedSet->Sequences.Compact();
+  EditSets.SetCurrent(ComboGetSelection(Item(dialog, IDC_MAIN_SET_LIST)));
+  if (!CommitEditSets()) {
+    // Nothing is committed; the compacted page is shown again.
+    RefuseOutOfMemory(dialog);
+    ShowPage(state, dialog, true);
+    return;
+  }
+  // The changes are in use from here on, saved or not; a failed save is
+  // said, so that nobody believes it kept them.
+  if (ConfigPath[0] == '\0' || !LiveSets.Save(ConfigPath)) ReportSaveFailure(dialog);
+  EditedSet = nullptr;
+  EndDialog(dialog, 1);
+}
+
+void OnCancel(HWND dialog) {
+  if (!EditSets.CopyFrom(LiveSets)) {
+    // The working copy keeps the changes; closing now would show them again
+    // at the next opening as if they had been kept.
+    RefuseOutOfMemory(dialog);
+    return;
+  }
+  EditedSet = nullptr;
+  EndDialog(dialog, 0);
+}
+
+// Between first and first + MainRowsPerPage - 1: the row, else -1.
+int RowOf(int id, int first) { return (id >= first && id < first + MainRowsPerPage) ? id - first : -1; }
+
+INT_PTR OnCommand(MainDialog& state, HWND dialog, int id, int code) {
+  if (code == BN_CLICKED) {
+    switch (id) {
+      case IDOK:
+        OnOk(state, dialog);
+        return TRUE;
+      case IDCANCEL:
+        OnCancel(dialog);
+        return TRUE;
+      case IDC_MAIN_NEW_SET:
+        OnNewSet(dialog);
+        return TRUE;
+      case IDC_MAIN_DELETE_SET:
+        OnDeleteSet(state, dialog);
+        return TRUE;
+      case IDC_MAIN_EDIT_PROCESSES:
+        OpenProcessMapDialog(dialog);
+        return TRUE;
+      case IDC_MAIN_SETTINGS:
+        SetSettingsDialog(dialog, ComboGetSelection(Item(dialog, IDC_MAIN_SET_LIST)));
+        return TRUE;
+    }
+    if (const int row = RowOf(id, IDC_MAIN_ROW_EDIT); row >= 0) {
+      OnEditClicked(state, dialog, row);
+      return TRUE;
+    }
+    return FALSE;
+  }
+  if (code == CBN_SELCHANGE) {
+    if (id == IDC_MAIN_SET_LIST) {
+      OnSetChosen(state, dialog);
+      return TRUE;
+    }
+    if (const int row = RowOf(id, IDC_MAIN_ROW_ACTION_TYPE); row >= 0) {
+      OnActionTypeChosen(state, dialog, row);
+      return TRUE;
+    }
+    return FALSE;
+  }
+  if (code == EN_CHANGE) {
+    if (const int row = RowOf(id, IDC_MAIN_ROW_SEQUENCE); row >= 0) {
+      OnSequenceTextChanged(state, dialog, row);
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+// A tab change that would leave a bad sequence text behind is refused right
+// in TCN_SELCHANGING (the message has been shown), so the tab never moves.
+INT_PTR OnNotify(MainDialog& state, HWND dialog, const NMHDR& header) {
+  if (header.idFrom != IDC_MAIN_PAGES_TAB && header.idFrom != IDC_MAIN_TYPES_TAB) return FALSE;
+  if (header.code == TCN_SELCHANGING) return DialogAnswer(dialog, ValidatePage(state, dialog) ? FALSE : TRUE);
+  if (header.code == TCN_SELCHANGE) {
+    ShowPage(state, dialog, header.idFrom == IDC_MAIN_TYPES_TAB);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+INT_PTR HandleMainDialog(MainDialog& state, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
-      return TRUE;
+      return OnInit(state, dialog);
     case WM_COMMAND:
-      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
-        EndDialog(dialog, LOWORD(wParam) == IDOK ? 1 : 0);
-        return TRUE;
-      }
-      return FALSE;
+      return OnCommand(state, dialog, LOWORD(wParam), HIWORD(wParam));
+    case WM_NOTIFY:
+      return OnNotify(state, dialog, *reinterpret_cast<const NMHDR*>(lParam));
+    case WM_PRINTCLIENT: {
+      RECT client;
+      GetClientRect(dialog, &client);
+      FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
+      return TRUE;
+    }
     default:
       return FALSE;
   }
+}
+
+// Something below threw: the working copy goes back to the live list, whole,
+// and the dialog ends as a Cancel.
+void AbandonMainDialog(MainDialog&, HWND) {
+  EditSets.CopyFrom(LiveSets);
+  EditedSet = nullptr;
 }
 
 }  // namespace
 
 int OpenMainDialog(HWND owner) {
   MainDialog state;
-  const INT_PTR result = RunFramedDialog<MainDialog, HandleMainDialog>(owner, IDD_MAIN, state);
+  const INT_PTR result = RunFramedDialog<MainDialog, HandleMainDialog, AbandonMainDialog>(owner, IDD_MAIN, state);
   return result == -1 ? -1 : result == 1 ? 1 : 0;
 }

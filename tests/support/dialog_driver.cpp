@@ -20,6 +20,9 @@ std::atomic<long> settlesTaken{0};
 
 LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == SettleMessage) {
+    // Painted here, on the dialog's own thread: from another thread every
+    // child's WM_PAINT would be a message sent across.
+    if (lParam != 0) RedrawWindow(reinterpret_cast<HWND>(lParam), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     settlesTaken = static_cast<long>(wParam);
     return 0;
   }
@@ -114,9 +117,11 @@ HostWindow::~HostWindow() {
   if (window_ != nullptr) DestroyWindow(window_);
 }
 
-bool Settle(HWND host, DWORD wait) {
+bool Settle(HWND host, DWORD wait) { return SettleAndPaint(host, nullptr, wait); }
+
+bool SettleAndPaint(HWND host, HWND window, DWORD wait) {
   const long mark = ++settlesPosted;
-  if (!PostMessageA(host, SettleMessage, static_cast<WPARAM>(mark), 0)) return false;
+  if (!PostMessageA(host, SettleMessage, static_cast<WPARAM>(mark), reinterpret_cast<LPARAM>(window))) return false;
   return WaitFor([mark] { return settlesTaken.load() >= mark; }, wait);
 }
 
@@ -133,7 +138,11 @@ HWND FindWindowByCaption(const char* caption, DWORD wait) {
 }
 
 bool WaitUntilGone(HWND window, DWORD wait) {
-  return WaitFor([window] { return !IsWindow(window); }, wait);
+  if (!WaitFor([window] { return !IsWindow(window); }, wait)) return false;
+  // The X server takes the window off the screen a moment later; a real
+  // click before that lands on it and is lost.
+  Sleep(50);
+  return true;
 }
 
 std::string WindowText(HWND window) {
@@ -288,9 +297,23 @@ bool ClickInPlace(HWND window, int x, int y) {
 
 }  // namespace
 
+// Until the window's thread holds no mouse capture (a list that was just
+// closed, a button still pressed) and the window takes input: a click before
+// that is lost.
+static bool ReadyForClick(HWND window) {
+  const DWORD thread = ThreadOf(window);
+  return WaitFor([&] {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(thread, &info) && info.hwndCapture == nullptr && (info.flags & GUI_INMOVESIZE) == 0 &&
+           IsWindowEnabled(window) && IsWindowEnabled(GetAncestor(window, GA_ROOT));
+  });
+}
+
 bool RealClickAt(HWND window, int x, int y) {
   HWND top = GetAncestor(window, GA_ROOT);
-  return top != nullptr && BringToFront(top) && ClickInPlace(window, x, y);
+  if (top == nullptr || !BringToFront(top) || !ReadyForClick(window)) return false;
+  return ClickInPlace(window, x, y);
 }
 
 bool RealClick(HWND dialog, int id) {
@@ -322,7 +345,9 @@ bool RealChoose(HWND dialog, int id, int index) {
     return false;
   // The dropped list is a pop-up of its own: bringing it to the front would
   // close it.
-  return ClickInPlace(info.hwndList, (entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2);
+  if (!ClickInPlace(info.hwndList, (entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2)) return false;
+  // Closed again before anything else is clicked.
+  return WaitFor([combo] { return SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) == FALSE; });
 }
 
 bool RealFocus(HWND dialog, int id) {

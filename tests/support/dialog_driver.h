@@ -48,6 +48,9 @@ class HostWindow {
 // this call (through `host`'s queue), so that a posted click has been handled
 // or has opened the modal window it opens. False when the time ran out.
 bool Settle(HWND host, DWORD wait = DefaultWait);
+// Settle, then has the host's thread paint everything of `window` that waits
+// to be painted.
+bool SettleAndPaint(HWND host, HWND window, DWORD wait = DefaultWait);
 
 // Polls `done()` every 2 ms until it holds or `wait` ms have passed.
 template <typename Done>

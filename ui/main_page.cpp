@@ -1,0 +1,66 @@
+#include "ui/main_page.h"
+
+#include <cstdio>
+
+#include "ui/name_tables.h"
+#include "ui/sequence_text.h"
+
+int LastVisibleRow(bool onLastPage, const bool (&shown)[MainRowsPerPage], bool skipOne) {
+  if (!onLastPage) return MainRowsPerPage - 1;
+  bool skipped = !skipOne;
+  for (int row = MainRowsPerPage - 1; row >= 0; --row) {
+    if (!shown[row]) continue;
+    if (skipped) return row;
+    skipped = true;
+  }
+  return -1;
+}
+
+void FormatButtonLabel(std::int64_t entry, char* text, std::uint32_t size) {
+  if (size == 0) return;
+  const ButtonEntry at = EntryButton(entry);
+  if (entry < 0 || at.Button >= ButtonCount) {
+    text[0] = '\0';
+    return;
+  }
+  std::snprintf(text, size, " %s %s:", ButtonNames[at.Button], EventNames[at.Event]);
+}
+
+Action* EntryAction(ControlSet& set, MainView view, std::int64_t entry) {
+  if (entry < 0) return nullptr;
+  if (view == MainView::Buttons) {
+    if (entry >= ButtonEntryCount) return nullptr;
+    const ButtonEntry at = EntryButton(entry);
+    KeyMapEntry* keyEntry = set.Keys.GetEntry(at.Button, at.Event);
+    return keyEntry != nullptr ? &keyEntry->Action : nullptr;
+  }
+  if (entry >= set.Sequences.Count) return nullptr;
+  return &set.Sequences.GetItem(static_cast<std::uint32_t>(entry))->Action;
+}
+
+RowRead ReadRowInto(ControlSet& set, MainView view, std::int64_t entry, const char* sequenceText, bool checked,
+                    const char** rest) {
+  *rest = nullptr;
+  Action* action = nullptr;
+  if (view == MainView::Buttons) {
+    action = EntryAction(set, view, entry);
+  } else {
+    if (entry < 0 || entry > set.Sequences.Count) return RowRead::NoEntry;
+    Sequence* sequence = entry == set.Sequences.Count ? set.Sequences.Append()
+                                                      : set.Sequences.GetItem(static_cast<std::uint32_t>(entry));
+    if (sequence == nullptr) return RowRead::OutOfMemory;
+    if (sequenceText != nullptr) {
+      bool outOfMemory = false;
+      const char* failed = ParseSequence(*sequence, sequenceText, &outOfMemory);
+      if (outOfMemory) return RowRead::OutOfMemory;
+      if (failed != nullptr) {
+        *rest = failed;
+        return RowRead::BadSequence;
+      }
+    }
+    action = &sequence->Action;
+  }
+  if (action == nullptr) return RowRead::NoEntry;
+  action->Flags = static_cast<std::uint8_t>(checked ? (action->Flags | ActionEnabled) : (action->Flags & ~ActionEnabled));
+  return RowRead::Read;
+}

@@ -1,0 +1,78 @@
+// The arithmetic of the main dialog's pages, and reading one row back into a
+// control set: everything of the dialog that needs no window. The dialog
+// (ui/main_dialog_win32.cpp) keeps texts and check states in its row
+// controls and hands them here.
+#pragma once
+
+#include <cstdint>
+
+#include "model/action.h"
+#include "model/control_set.h"
+
+enum class MainView { Buttons, Sequences };
+
+constexpr int MainRowsPerPage = 21;
+constexpr std::int64_t ButtonEntryCount = 180;  // 60 buttons, each Released, Pushed, Held
+
+// How many entries a view has: 180 for the key map; one per sequence plus
+// the blank row, into which a new sequence is typed.
+constexpr std::int64_t EntryCount(MainView view, std::uint32_t sequenceCount) {
+  return view == MainView::Buttons ? ButtonEntryCount : static_cast<std::int64_t>(sequenceCount) + 1;
+}
+
+// Pages of 21 rows for `entries` entries, rounded up.
+constexpr std::int64_t PageCount(std::int64_t entries) {
+  return (entries + MainRowsPerPage - 1) / MainRowsPerPage;
+}
+
+// The entry that row `row` of page `page` (both 0-based) shows.
+constexpr std::int64_t RowEntry(std::int64_t page, int row) { return page * MainRowsPerPage + row; }
+
+// How many rows page `page` shows: 21 on a full page, fewer on the last.
+constexpr int RowsShown(std::int64_t entries, std::int64_t page) {
+  const std::int64_t rest = entries - page * MainRowsPerPage;
+  return rest <= 0 ? 0 : rest >= MainRowsPerPage ? MainRowsPerPage : static_cast<int>(rest);
+}
+
+// The button and event of a Buttons-view entry: entries run button by
+// button, each with Released, Pushed and Held.
+struct ButtonEntry {
+  std::uint8_t Button;
+  std::uint8_t Event;
+};
+constexpr ButtonEntry EntryButton(std::int64_t entry) {
+  return {static_cast<std::uint8_t>(entry / 3), static_cast<std::uint8_t>(entry % 3)};
+}
+
+// The last row the dialog counts as shown. On a page that is not the last,
+// that is row 20; on the last page it is the lowest row whose check box is
+// shown (`shown[r]` for r = 0 to 20), or the one above it when `skipOne`
+// (the blank row of the Sequences view is not read back); -1 when none.
+int LastVisibleRow(bool onLastPage, const bool (&shown)[MainRowsPerPage], bool skipOne);
+
+// The label of a Buttons-view row: " Number 0 Released:". Writes at most
+// `size` characters, terminator included.
+void FormatButtonLabel(std::int64_t entry, char* text, std::uint32_t size);
+
+// The Action that entry `entry` of `view` holds in `set`, or null for the
+// blank row (and any entry out of range).
+Action* EntryAction(ControlSet& set, MainView view, std::int64_t entry);
+
+// What reading a row back gave.
+enum class RowRead {
+  Read,         // texts and check state are in the set now
+  BadSequence,  // the sequence text does not read; `*rest` is where it fails
+  OutOfMemory,  // nothing was changed
+  NoEntry,      // the view has no such entry; nothing was changed
+};
+
+// Reads row texts back into entry `entry` of `set`: in the Sequences view
+// `sequenceText` (the whole text of the row's edit) becomes the sequence's
+// buttons, the blank row first getting a new sequence of its own; then the
+// Action's Enabled bit follows `checked`, its other flags stay. A text that
+// does not read leaves the buttons and the flag as they were (a blank row's
+// new sequence stays, empty) and points `*rest` at the part that fails. A
+// null `sequenceText` keeps the buttons as they are (a row whose text could
+// not be shown).
+RowRead ReadRowInto(ControlSet& set, MainView view, std::int64_t entry, const char* sequenceText, bool checked,
+                    const char** rest);
