@@ -87,9 +87,10 @@ int main(int argc, char** argv) {
   const double loadStart = Now();
   HMODULE module = LoadLibraryA(WindowsPath(TOBRELFIN_DLL_PATH).c_str());
   const double loaded = Now() - loadStart;
-  auto configure = module != nullptr ? reinterpret_cast<ConfigureFunction>(
-                                           reinterpret_cast<void (*)()>(GetProcAddress(module, "Configure")))
-                                     : nullptr;
+  auto configure =
+      module != nullptr
+          ? reinterpret_cast<ConfigureFunction>(reinterpret_cast<void (*)()>(GetProcAddress(module, "Configure")))
+          : nullptr;
   if (configure == nullptr) {
     std::fprintf(stderr, "dialog_bench: Tobrelfin.dll did not load\n");
     return 1;

@@ -319,7 +319,13 @@ void ReportSaveFailure(HWND dialog) {
   const char* where = ConfigPath[0] != '\0' ? ConfigPath : "the AppData folder";
   char text[sizeof SaveFailedText + ConfigPathSize];
   std::snprintf(text, sizeof text, SaveFailedText, where);
-  MessageBoxA(dialog, text, PluginCaption, MB_OK | MB_ICONERROR);
+  // ConfigPath is UTF-8: shown through the wide call, so that any folder
+  // name reads as it is.
+  wchar_t wide[sizeof text];
+  if (MultiByteToWideChar(CP_UTF8, 0, text, -1, wide, sizeof text) > 0)
+    MessageBoxW(dialog, wide, L"Tobrelfin", MB_OK | MB_ICONERROR);
+  else
+    MessageBoxA(dialog, text, PluginCaption, MB_OK | MB_ICONERROR);
 }
 
 void OnOk(MainDialog& state, HWND dialog) {

@@ -61,6 +61,7 @@ RowRead ReadRowInto(ControlSet& set, MainView view, std::int64_t entry, const ch
     action = &sequence->Action;
   }
   if (action == nullptr) return RowRead::NoEntry;
-  action->Flags = static_cast<std::uint8_t>(checked ? (action->Flags | ActionEnabled) : (action->Flags & ~ActionEnabled));
+  action->Flags =
+      static_cast<std::uint8_t>(checked ? (action->Flags | ActionEnabled) : (action->Flags & ~ActionEnabled));
   return RowRead::Read;
 }

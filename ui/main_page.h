@@ -21,9 +21,7 @@ constexpr std::int64_t EntryCount(MainView view, std::uint32_t sequenceCount) {
 }
 
 // Pages of 21 rows for `entries` entries, rounded up.
-constexpr std::int64_t PageCount(std::int64_t entries) {
-  return (entries + MainRowsPerPage - 1) / MainRowsPerPage;
-}
+constexpr std::int64_t PageCount(std::int64_t entries) { return (entries + MainRowsPerPage - 1) / MainRowsPerPage; }
 
 // The entry that row `row` of page `page` (both 0-based) shows.
 constexpr std::int64_t RowEntry(std::int64_t page, int row) { return page * MainRowsPerPage + row; }

@@ -17,7 +17,7 @@
 #include "plugin/plugin_exports.h"
 #include "resources/resource.h"
 #include "tests/support/dialog_driver.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/appdata_folder.h"
 #include "tests/support/win32_support.h"
 #include "ui/sequence_text.h"
 
@@ -76,19 +76,16 @@ bool ReadFile(const std::string& path, std::string& bytes) { return ReadWholeFil
 class MainDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    temp_.reset(new TempFolder);
-    ASSERT_TRUE(temp_->Made());
-    folder_ = temp_->Path();
-    ASSERT_TRUE(SetEnvironmentVariableA("AppData", folder_.c_str()));
+    appData_.reset(new AppDataFolder);
+    ASSERT_TRUE(appData_->Made());
   }
 
   void TearDown() override {
-    Unload();
-    SetEnvironmentVariableA("AppData", nullptr);
-    temp_.reset();
+    Unload();  // before the folder goes
+    appData_.reset();
   }
 
-  std::string ConfigFile() const { return folder_ + "\\Tobrelfin.cfg"; }
+  std::string ConfigFile() const { return appData_->ConfigFile(); }
 
   // Writes the configuration the DLL loads, then loads the DLL.
   void Start(std::uint32_t sequences) {
@@ -98,8 +95,8 @@ class MainDialogTest : public ::testing::Test {
     ASSERT_TRUE(ReadFile(ConfigFile(), before_));
     module_ = LoadLibraryA(WindowsPath(TOBRELFIN_DLL_PATH).c_str());
     ASSERT_NE(module_, nullptr) << GetLastError();
-    configure_ = reinterpret_cast<ConfigureFunction>(
-        reinterpret_cast<void (*)()>(GetProcAddress(module_, "Configure")));
+    configure_ =
+        reinterpret_cast<ConfigureFunction>(reinterpret_cast<void (*)()>(GetProcAddress(module_, "Configure")));
     ASSERT_NE(configure_, nullptr);
   }
 
@@ -147,8 +144,7 @@ class MainDialogTest : public ::testing::Test {
   static std::string ShownFirst(int count) { return std::string(count, '1') + std::string(Rows - count, '0'); }
 
   Driver::HostWindow host_;
-  std::unique_ptr<TempFolder> temp_;
-  std::string folder_;
+  std::unique_ptr<AppDataFolder> appData_;
   std::string before_;  // the file as it was written before the DLL loaded
   HMODULE module_ = nullptr;
   ConfigureFunction configure_ = nullptr;
@@ -185,7 +181,7 @@ TEST_F(MainDialogTest, OpensOnTheActiveSetInTheButtonsViewOnPage1AndPage9ShowsTw
     Settle();
     EXPECT_EQ(ShownRows(dialog), ShownFirst(12));
     EXPECT_EQ(Driver::Text(dialog, Label(0)), " TV-2 (RW2+) Released:");  // button 56
-    EXPECT_EQ(Driver::Text(dialog, Label(11)), " Guide (RW2+) Held:");  // button 59
+    EXPECT_EQ(Driver::Text(dialog, Label(11)), " Guide (RW2+) Held:");    // button 59
     EXPECT_FALSE(Driver::IsShown(dialog, Label(12)));
     EXPECT_FALSE(Driver::IsShown(dialog, IDC_MAIN_ROW_EDIT + 12));
     Driver::Screenshot(dialog, "main_buttons_page9");
@@ -328,8 +324,7 @@ TEST_F(MainDialogTest, OkWithAnotherSetChosenMakesItCurrentAndSavesWhatTheRowsSh
     Driver::Click(dialog, Enabled(0));
     Driver::Click(dialog, Enabled(7));
     Settle();
-    // Use Mouse has no editor, and the editors of this build change nothing:
-    // the list returns to the stored type.
+    // Use Mouse has no editor: the list returns to the stored type.
     Driver::Choose(dialog, TypeList(3), 3);
     Settle();
     EXPECT_EQ(Driver::ComboSelection(dialog, TypeList(3)), 0);
@@ -345,13 +340,59 @@ TEST_F(MainDialogTest, OkWithAnotherSetChosenMakesItCurrentAndSavesWhatTheRowsSh
   ASSERT_EQ(shown.size(), static_cast<std::size_t>(Rows));
   const ControlSet* video = saved.GetItem(2);
   for (int row = 0; row < Rows; ++row) {
-    const Action& action = video->Keys.GetEntry(static_cast<std::uint8_t>(row / 3), static_cast<std::uint8_t>(row % 3))->Action;
+    const Action& action =
+        video->Keys.GetEntry(static_cast<std::uint8_t>(row / 3), static_cast<std::uint8_t>(row % 3))->Action;
     EXPECT_EQ(action.IsEnabled(), shown[row].Checked) << "row " << row;
     EXPECT_EQ(static_cast<int>(action.Type), shown[row].Type) << "row " << row;
   }
   EXPECT_TRUE(video->Keys.GetEntry(0, 0)->Action.IsEnabled());
   EXPECT_TRUE(video->Keys.GetEntry(2, 1)->Action.IsEnabled());
   EXPECT_EQ(saved.GetItem(1)->Sequences.Count, 2u);
+}
+
+TEST_F(MainDialogTest, ChoosingAnActionTypeOpensItsEditorAndOnlyAConfirmedEditStays) {
+  ASSERT_NO_FATAL_FAILURE(Start(0));
+  const std::int32_t result = Configure([&](HWND dialog) {
+    Driver::Choose(dialog, TypeList(1), 5);
+    HWND editor = Driver::FindDialog(dialog, "Send a message to a window");
+    ASSERT_NE(editor, nullptr);
+    Driver::SetText(editor, IDC_MESSAGE_NUMBER, "1234");
+    Driver::Click(editor, IDOK);
+    ASSERT_TRUE(Driver::WaitUntilGone(editor));
+    Settle();
+    EXPECT_EQ(Driver::ComboSelection(dialog, TypeList(1)), 5);
+    EXPECT_NE(Driver::Text(dialog, Description(1)).find("1234"), std::string::npos)
+        << Driver::Text(dialog, Description(1));
+    EXPECT_FALSE(Driver::IsChecked(dialog, Enabled(1))) << "a new action on a clear row stays disabled";
+
+    // No in the confirmation: the row keeps its message.
+    Driver::Choose(dialog, TypeList(0), 0);
+    MessageBoxSeen seen;
+    ASSERT_TRUE(Driver::AnswerMessageBox(dialog, IDNO, &seen));
+    EXPECT_EQ(seen.Caption, "Ignore this button?");
+    Settle();
+    EXPECT_EQ(Driver::ComboSelection(dialog, TypeList(0)), 5);
+
+    // Cancel in an editor: nothing changes either.
+    Driver::Choose(dialog, TypeList(2), 1);
+    editor = Driver::FindDialog(dialog, "Open a program");
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(Driver::Close(editor));
+    Settle();
+    EXPECT_EQ(Driver::ComboSelection(dialog, TypeList(2)), 0);
+    Driver::Click(dialog, IDOK);
+    EXPECT_TRUE(Driver::WaitUntilGone(dialog));
+  });
+  EXPECT_EQ(result, 1);
+  ControlSetList saved;
+  ASSERT_NO_FATAL_FAILURE(Saved(saved));
+  const KeyMap& keys = saved.GetItem(1)->Keys;
+  EXPECT_EQ(keys.GetEntry(0, 0)->Action.Type, ActionType::WindowMessage);
+  EXPECT_TRUE(keys.GetEntry(0, 0)->Action.IsEnabled());
+  ASSERT_EQ(keys.GetEntry(0, 1)->Action.Type, ActionType::WindowMessage);
+  EXPECT_EQ(keys.GetEntry(0, 1)->Action.Window.Message, 1234u);
+  EXPECT_FALSE(keys.GetEntry(0, 1)->Action.IsEnabled());
+  EXPECT_EQ(keys.GetEntry(0, 2)->Action.Type, ActionType::NoAction);
 }
 
 TEST_F(MainDialogTest, CancelDropsEveryChangeAndTheNextOpeningShowsTheLiveSets) {

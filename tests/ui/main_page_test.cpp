@@ -25,9 +25,8 @@ struct PagesCase {
 
 TEST(MainPage, PagesAndRowsOfEachViewForTypicalSizes) {
   const PagesCase cases[] = {
-      {MainView::Buttons, 0, 180, 9, 12},       {MainView::Buttons, 300, 180, 9, 12},
-      {MainView::Sequences, 0, 1, 1, 1},        {MainView::Sequences, 1, 2, 1, 2},
-      {MainView::Sequences, 20, 21, 1, 21},     {MainView::Sequences, 21, 22, 2, 1},
+      {MainView::Buttons, 0, 180, 9, 12},     {MainView::Buttons, 300, 180, 9, 12}, {MainView::Sequences, 0, 1, 1, 1},
+      {MainView::Sequences, 1, 2, 1, 2},      {MainView::Sequences, 20, 21, 1, 21}, {MainView::Sequences, 21, 22, 2, 1},
       {MainView::Sequences, 300, 301, 15, 7},
   };
   for (const PagesCase& c : cases) {
@@ -51,12 +50,10 @@ TEST(MainPage, ButtonRowsRunButtonByButtonEachWithItsThreeEvents) {
     int Row;
     const char* Label;
   };
-  const Row rows[] = {{0, 0, " Number 0 Released:"},
-                      {0, 1, " Number 0 Pushed:"},
-                      {0, 2, " Number 0 Held:"},
-                      {0, 20, " Number 6 Held:"},
-                      {1, 0, " Number 7 Released:"},
-                      {8, 11, " Guide (RW2+) Held:"}};  // button 59, the last row of page 9
+  const Row rows[] = {
+      {0, 0, " Number 0 Released:"}, {0, 1, " Number 0 Pushed:"},
+      {0, 2, " Number 0 Held:"},     {0, 20, " Number 6 Held:"},
+      {1, 0, " Number 7 Released:"}, {8, 11, " Guide (RW2+) Held:"}};  // button 59, the last row of page 9
   for (const Row& r : rows) {
     char label[64];
     FormatButtonLabel(RowEntry(r.Page, r.Row), label, sizeof label);

@@ -20,7 +20,7 @@
 #include "model/owned_string.h"
 #include "plugin/plugin_exports.h"
 #include "resources/resource.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/appdata_folder.h"
 #include "tests/support/win32_support.h"
 #include "tests/support/window_helper_process.h"
 
@@ -127,19 +127,17 @@ class PluginDll : public ::testing::Test {
  protected:
   void SetUp() override {
     received.clear();
-    temp_.reset(new TempFolder);
-    ASSERT_TRUE(temp_->Made());
-    folder_ = temp_->Path();
-    ASSERT_TRUE(SetEnvironmentVariableA("AppData", folder_.c_str()));
+    appData_.reset(new AppDataFolder);
+    ASSERT_TRUE(appData_->Made());
+    folder_ = appData_->Path();
   }
 
   void TearDown() override {
-    Unload();
-    SetEnvironmentVariableA("AppData", nullptr);
-    temp_.reset();
+    Unload();  // before the folder goes
+    appData_.reset();
   }
 
-  std::string ConfigFile() const { return folder_ + "\\Tobrelfin.cfg"; }
+  std::string ConfigFile() const { return appData_->ConfigFile(); }
 
   // Saves `list` as the configuration the next Load reads.
   void Save(const ControlSetList& list) { ASSERT_TRUE(list.Save(ConfigFile().c_str())); }
@@ -170,7 +168,7 @@ class PluginDll : public ::testing::Test {
 
   std::uint32_t Key(std::uint32_t button, std::uint32_t event) { return handleKey_(0, button, event); }
 
-  std::unique_ptr<TempFolder> temp_;
+  std::unique_ptr<AppDataFolder> appData_;
   std::string folder_;
   HMODULE module_ = nullptr;
   HandleKeyFunction handleKey_ = nullptr;
