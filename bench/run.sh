@@ -17,5 +17,5 @@ cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j8 --target dialog_bench >/dev/null
 WINEPREFIX="$PWD/build/win32/wineprefix" WINEDEBUG=-all
 export WINEPREFIX WINEDEBUG
-sh tests/wine/prepare_prefix.sh >/dev/null
-sh tests/wine/with_xvfb.sh sh -c 'wine build/win32/bench/dialog_bench.exe 10; status=$?; wineserver -w; exit $status'
+sh scripts/prepare_prefix.sh >/dev/null
+sh scripts/with_xvfb.sh sh -c 'wine build/win32/bench/dialog_bench.exe 10; status=$?; wineserver -w; exit $status'
