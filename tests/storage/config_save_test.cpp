@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -115,11 +116,13 @@ TEST_F(ConfigSaveOverOldFile, AWriteThatFailsPartWayKeepsIt) {
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
 
   const bool savedOk = list.Save(path.c_str());
+  const int reason = errno;
 
   setrlimit(RLIMIT_FSIZE, &saved);
   sigaction(SIGXFSZ, &previous, nullptr);
 
   EXPECT_FALSE(savedOk);
+  EXPECT_EQ(reason, EFBIG) << "the failed write's reason is kept: " << std::strerror(reason);
   EXPECT_EQ(ReadBytes(path), OldBytes);
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"Tobrelfin.cfg"}) << "the temporary file is removed";
 }

@@ -9,6 +9,11 @@
 #include "tests/support/temp_folder.h"
 #include "tests/tools/run_cfgtool.h"
 
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/resource.h>
+#endif
+
 namespace {
 
 struct ErrorCase {
@@ -91,6 +96,29 @@ TEST(CfgToolErrors, EachCaseHasItsStatusAndSaysWhy) {
 }
 
 #ifndef _WIN32
+// A write that fails part-way, as on a full disk: the file size limit stops
+// the temporary file, and the system's reason is what cfgtool says.
+TEST(CfgToolErrors, AWriteThatFailsSaysWhy) {
+  TempFolder folder;
+  ASSERT_TRUE(folder.Made());
+  const std::string path = folder.File("Tobrelfin.cfg");
+  rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct sigaction ignore = {}, previous = {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previous), 0);
+  rlimit small = saved;
+  small.rlim_cur = 300;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const CfgToolOutcome outcome = RunCfgToolWith({"example", path.c_str()});
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &previous, nullptr);
+
+  EXPECT_EQ(CfgToolRefused, outcome.Status);
+  EXPECT_EQ("cfgtool: cannot write " + path + ": File too large\n", outcome.Err);
+  EXPECT_TRUE(folder.Entries().empty()) << "nothing is left behind";
+}
+
 TEST(CfgToolErrors, AFileWithoutReadPermissionSaysSo) {
   TempFolder folder;
   ASSERT_TRUE(folder.Made());
