@@ -15,10 +15,10 @@ const CfgToolCommand Commands[] = {
     {"example", "FILE [--force]", "write the example configuration to FILE (an existing FILE only with --force)",
      RunExampleCommand},
     {"export", "FILE [OUT] [--force]",
-     "the configuration as TOML text, on standard output or into OUT (an existing OUT only with --force)",
+     "FILE as TOML text, on standard output or into OUT (an existing OUT only with --force)",
      RunExportCommand},
     {"import", "TEXT FILE [--force]",
-     "write FILE from the TOML text (TEXT - reads standard input; an existing FILE only with --force)",
+     "write FILE from a TOML text (- reads standard input; an existing FILE only with --force)",
      RunImportCommand},
 };
 

@@ -1,5 +1,10 @@
 #include "tools/cfgtool/config_text_command.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -104,8 +109,18 @@ int Export(const char* path, const char* outPath, bool force, std::FILE* out, st
   AppendConfigurationText(list, storedCurrent, loaded ? nullptr : note.c_str(), text);
 
   if (outPath == nullptr) {
-    if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
-      std::fprintf(err, "cfgtool: cannot write the text: %s\n", std::strerror(errno));
+    // The same bytes as in OUT: Windows would end every line with CR LF.
+#ifdef _WIN32
+    std::fflush(out);
+    const int previousMode = _setmode(_fileno(out), _O_BINARY);
+#endif
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
+    const int reason = errno;
+#ifdef _WIN32
+    if (previousMode != -1) _setmode(_fileno(out), previousMode);
+#endif
+    if (!written) {
+      std::fprintf(err, "cfgtool: cannot write the text: %s\n", std::strerror(reason));
       return CfgToolRefused;
     }
   } else {
