@@ -1,12 +1,15 @@
-// HandleKey on the fake desktop: time and heap allocations per button event,
-// beside a baseline of one table lookup and one indirect call.
-#include <benchmark/benchmark.h>
+// HandleKey on the fake desktop: time, instructions and heap allocations per
+// button event, beside a baseline of one table lookup and one indirect call,
+// and beside LIRC's lirc_code2char on the same mappings written as an lircrc.
+#include <lirc/lirc_client.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <string>
 
+#include "bench/bench_harness.h"
 #include "runtime/dispatch.h"
 #include "runtime/plugin_state.h"
 #include "tests/support/fake_desktop.h"
@@ -15,6 +18,9 @@
 namespace {
 
 constexpr std::uint8_t HitButton = 5;
+constexpr std::uint64_t Batch = 1000;
+
+std::uint64_t Allocations() { return CountingAllocator::Total(); }
 
 void ResetSets() {
   LiveSets.Clear();
@@ -39,38 +45,34 @@ void EnableNoAction(ControlSet& set, std::uint8_t button, std::uint8_t event) {
   action.Flags |= ActionEnabled;
 }
 
-// Runs `event` through HandleKey and reports allocations per event.
-void Measure(benchmark::State& state, std::uint32_t event) {
-  std::uint32_t consumed = 0;
-  if (CountingAllocator::Total() == 0) state.SkipWithError("the allocation counter is not in place");
-  const std::uint64_t before = CountingAllocator::Total();
-  for (auto _ : state) {
+// Every event of these loops must be consumed.
+template <std::uint32_t Event>
+void PushSameButton(std::uint64_t iterations) {
+  std::uint64_t consumed = 0;
+  for (std::uint64_t i = 0; i < iterations; ++i) {
     std::uint32_t button = HitButton;
     benchmark::DoNotOptimize(button);
-    consumed += HandleKey(0, button, event);
+    consumed += HandleKey(0, button, Event);
   }
-  const std::uint64_t made = CountingAllocator::Total() - before;
-  benchmark::DoNotOptimize(consumed);
-  state.counters["allocs/event"] = benchmark::Counter(static_cast<double>(made), benchmark::Counter::kAvgIterations);
-  state.SetItemsProcessed(state.iterations());
-  if (consumed != state.iterations()) state.SkipWithError("an event was not consumed");
+  Bench::Check(consumed == iterations, "an event was not consumed");
 }
 
-void BM_KeyMapHitInActiveSet(benchmark::State& state) {
-  MakeSets();
-  EnableNoAction(*ActiveSet, HitButton, EventHeld);
-  Measure(state, EventHeld);
-  ResetSets();
-}
-BENCHMARK(BM_KeyMapHitInActiveSet);
+void MeasuredLoopHeldHit(std::uint64_t n) { PushSameButton<EventHeld>(n); }
+void MeasuredLoopPushed(std::uint64_t n) { PushSameButton<EventPushed>(n); }
 
-void BM_MissFallsThroughToDefaultSet(benchmark::State& state) {
-  MakeSets();
-  EnableNoAction(*DefaultSet, HitButton, EventHeld);
-  Measure(state, EventHeld);
-  ResetSets();
-}
-BENCHMARK(BM_MissFallsThroughToDefaultSet);
+const int keyMapHit = Bench::Register({"BM_KeyMapHitInActiveSet",
+                                        [] {
+                                          MakeSets();
+                                          EnableNoAction(*ActiveSet, HitButton, EventHeld);
+                                        },
+                                        MeasuredLoopHeldHit, ResetSets, Batch, Allocations});
+
+const int miss = Bench::Register({"BM_MissFallsThroughToDefaultSet",
+                                   [] {
+                                     MakeSets();
+                                     EnableNoAction(*DefaultSet, HitButton, EventHeld);
+                                   },
+                                   MeasuredLoopHeldHit, ResetSets, Batch, Allocations});
 
 // 300 enabled two-button sequences in each set; the pushed button begins six
 // of them and ends none, so every push keeps six attempts in progress and
@@ -85,16 +87,15 @@ void AddSequences(ControlSet& set) {
   }
 }
 
-void BM_PushedThrough300SequencesInBothSets(benchmark::State& state) {
-  MakeSets();
-  AddSequences(*ActiveSet);
-  AddSequences(*DefaultSet);
-  LiveSets.IndexForMatching();  // as start-up and every commit do
-  EnableNoAction(*ActiveSet, HitButton, EventPushed);
-  Measure(state, EventPushed);
-  ResetSets();
-}
-BENCHMARK(BM_PushedThrough300SequencesInBothSets);
+const int bothSets = Bench::Register({"BM_PushedThrough300SequencesInBothSets",
+                                       [] {
+                                         MakeSets();
+                                         AddSequences(*ActiveSet);
+                                         AddSequences(*DefaultSet);
+                                         LiveSets.IndexForMatching();  // as start-up and every commit do
+                                         EnableNoAction(*ActiveSet, HitButton, EventPushed);
+                                       },
+                                       MeasuredLoopPushed, ResetSets, Batch, Allocations});
 
 // The floor for a key-map hit: index a table by button and event and call
 // through a pointer.
@@ -103,26 +104,155 @@ __attribute__((noinline)) bool Consume(const Action& action) { return action.Typ
 Handler handlers[KeyMapSize];
 Action actions[KeyMapSize];
 
-void BM_BaselineTableLookupAndIndirectCall(benchmark::State& state) {
-  for (Handler& handler : handlers) handler = Consume;
+void MeasuredLoopBaseline(std::uint64_t iterations) {
   Handler* table = handlers;
   benchmark::DoNotOptimize(table);
-  std::uint32_t consumed = 0;
-  const std::uint64_t before = CountingAllocator::Total();
-  for (auto _ : state) {
+  std::uint64_t consumed = 0;
+  for (std::uint64_t i = 0; i < iterations; ++i) {
     std::uint32_t button = HitButton, event = EventHeld;
     benchmark::DoNotOptimize(button);
     benchmark::DoNotOptimize(event);
     const std::uint32_t index = (button & 0xFF) * EventCount + (event & 0xFF);
     consumed += table[index](actions[index]);
   }
-  benchmark::DoNotOptimize(consumed);
-  state.counters["allocs/event"] =
-      benchmark::Counter(static_cast<double>(CountingAllocator::Total() - before), benchmark::Counter::kAvgIterations);
-  state.SetItemsProcessed(state.iterations());
+  Bench::Check(consumed == iterations, "the baseline did not consume");
 }
-BENCHMARK(BM_BaselineTableLookupAndIndirectCall);
+
+const int baseline = Bench::Register({"BM_BaselineTableLookupAndIndirectCall",
+                                       [] {
+                                         for (Handler& handler : handlers) handler = Consume;
+                                       },
+                                       MeasuredLoopBaseline, [] {}, Batch, Allocations});
+
+// --- The same mappings for Tobrelfin and for LIRC ---------------------------
+//
+// 60 single-button mappings (the Pushed entry of every button) and 300
+// two-button sequences, button i % 50 then button 50 + i / 50: every one of
+// buttons 0 to 49 begins six sequences, buttons 50 to 55 end fifty each.
+// Tobrelfin holds them in one control set, the default and active one;
+// LIRC in one lircrc, one begin/end block per mapping.
+
+constexpr int SingleMappings = 60;
+constexpr int SequenceMappings = 300;
+
+ButtonCode SequenceButton(int i, int position) {
+  return static_cast<ButtonCode>(position == 0 ? i % 50 : 50 + i / 50);
+}
+
+// A fixed stream of pushes over all 60 buttons, often finishing a sequence.
+constexpr int StreamLength = 1024;
+ButtonCode stream[StreamLength];
+void MakeStream() {
+  std::uint32_t x = 12345;
+  for (ButtonCode& button : stream) {
+    x = x * 1103515245u + 12345u;
+    button = static_cast<ButtonCode>((x >> 16) % 60);
+  }
+}
+
+void MakeEquivalentSet() {
+  ResetSets();
+  ControlSet* set = LiveSets.AddNamed("Default");
+  DefaultSet = set;
+  ActivateControlSet(0);
+  for (int b = 0; b < SingleMappings; ++b) EnableNoAction(*set, static_cast<std::uint8_t>(b), EventPushed);
+  set->Sequences.Suppress = SuppressMode::Never;  // LIRC runs both, too
+  for (int i = 0; i < SequenceMappings; ++i) {
+    Sequence* sequence = set->Sequences.Append();
+    const ButtonCode buttons[2] = {SequenceButton(i, 0), SequenceButton(i, 1)};
+    sequence->SetButtons(buttons, 2);
+    sequence->Action.Flags |= ActionEnabled;
+  }
+  LiveSets.IndexForMatching();
+  MakeStream();
+}
+
+void MeasuredLoopEquivalentSameButton(std::uint64_t n) { PushSameButton<EventPushed>(n); }
+
+void MeasuredLoopEquivalentStream(std::uint64_t iterations) {
+  std::uint64_t consumed = 0;
+  for (std::uint64_t i = 0; i < iterations; ++i) consumed += HandleKey(0, stream[i % StreamLength], EventPushed);
+  Bench::Check(consumed == iterations, "an event was not consumed");
+}
+
+const int equivalentSame = Bench::Register({"BM_HandleKey_LircMappings_SameButton", MakeEquivalentSet,
+                                             MeasuredLoopEquivalentSameButton, ResetSets, Batch, Allocations});
+const int equivalentStream = Bench::Register({"BM_HandleKey_LircMappings_Stream", MakeEquivalentSet,
+                                               MeasuredLoopEquivalentStream, ResetSets, Batch, Allocations});
+
+lirc_config* lircConfig = nullptr;
+char lircCodes[SingleMappings][64];  // what lircd would send for each button
+
+std::string LircButton(int b) {
+  char name[8];
+  std::snprintf(name, sizeof name, "B%02d", b);
+  return name;
+}
+
+void MakeLircConfig() {
+  char path[] = "/tmp/tobrelfin-lircrc-XXXXXX";
+  const int fd = mkstemp(path);
+  std::FILE* rc = fd >= 0 ? fdopen(fd, "w") : nullptr;
+  if (rc == nullptr) {
+    Bench::Check(false, "cannot write the lircrc");
+    return;
+  }
+  for (int b = 0; b < SingleMappings; ++b)
+    std::fprintf(rc, "begin\n  prog = tobrelfin\n  button = %s\n  config = key %d\nend\n", LircButton(b).c_str(), b);
+  for (int i = 0; i < SequenceMappings; ++i)
+    std::fprintf(rc, "begin\n  prog = tobrelfin\n  button = %s\n  button = %s\n  config = sequence %d\nend\n",
+                 LircButton(SequenceButton(i, 0)).c_str(), LircButton(SequenceButton(i, 1)).c_str(), i);
+  std::fclose(rc);
+  // Without lircd this fails, but names the program the entries are for.
+  lirc_init("tobrelfin", 0);
+  if (lirc_readconfig_only(path, &lircConfig, nullptr) != 0) lircConfig = nullptr;
+  std::remove(path);
+  Bench::Check(lircConfig != nullptr, "lirc_readconfig_only failed");
+  for (int b = 0; b < SingleMappings; ++b)
+    std::snprintf(lircCodes[b], sizeof lircCodes[b], "%016x 00 %s tobrelfin-remote\n", b, LircButton(b).c_str());
+  MakeStream();
+}
+
+void FreeLircConfig() {
+  if (lircConfig != nullptr) lirc_freeconfig(lircConfig);
+  lircConfig = nullptr;
+  lirc_deinit();
+}
+
+// One event: every string its mappings give, as a LIRC client reads them.
+inline std::uint64_t LircEvent(int button) {
+  std::uint64_t strings = 0;
+  char* string = nullptr;
+  while (lirc_code2char(lircConfig, lircCodes[button], &string) == 0 && string != nullptr) ++strings;
+  return strings;
+}
+
+void MeasuredLoopLircSameButton(std::uint64_t iterations) {
+  std::uint64_t strings = 0;
+  for (std::uint64_t i = 0; i < iterations && lircConfig != nullptr; ++i) strings += LircEvent(HitButton);
+  Bench::Check(strings >= iterations, "lirc_code2char gave no string");
+}
+
+void MeasuredLoopLircStream(std::uint64_t iterations) {
+  std::uint64_t strings = 0;
+  for (std::uint64_t i = 0; i < iterations && lircConfig != nullptr; ++i) strings += LircEvent(stream[i % StreamLength]);
+  Bench::Check(strings >= iterations, "lirc_code2char gave no string");
+}
+
+const int lircSame = Bench::Register(
+    {"BM_Lirc_Code2Char_SameButton", MakeLircConfig, MeasuredLoopLircSameButton, FreeLircConfig, Batch, nullptr});
+const int lircStream = Bench::Register(
+    {"BM_Lirc_Code2Char_Stream", MakeLircConfig, MeasuredLoopLircStream, FreeLircConfig, Batch, nullptr});
+
+const int comparisons[] = {
+    Bench::Compare("LIRC / Tobrelfin, same mappings, one button pushed again",
+                   "BM_Lirc_Code2Char_SameButton", "BM_HandleKey_LircMappings_SameButton"),
+    Bench::Compare("LIRC / Tobrelfin, same mappings, stream of pushes", "BM_Lirc_Code2Char_Stream",
+                   "BM_HandleKey_LircMappings_Stream"),
+    Bench::Compare("LIRC (300 sequences) / Tobrelfin (300 + 300 sequences)", "BM_Lirc_Code2Char_SameButton",
+                   "BM_PushedThrough300SequencesInBothSets"),
+    Bench::Compare("key-map hit / table lookup and indirect call", "BM_KeyMapHitInActiveSet",
+                   "BM_BaselineTableLookupAndIndirectCall"),
+};
 
 }  // namespace
-
-BENCHMARK_MAIN();

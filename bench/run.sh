@@ -1,15 +1,19 @@
 #!/bin/sh
-# Builds the optimised benchmark preset and runs the benchmarks: dispatch,
-# then the configuration text beside the binary file; then the main dialog's
-# benchmark under Wine (the win32 build, its test prefix and an Xvfb of its
-# own). Extra arguments go to Google Benchmark (e.g.
-# --benchmark_filter=Hit). Timings under Wine vary with the machine's load:
-# compare runs on a quiet machine.
+# Builds the optimised benchmark preset and runs the benchmarks: dispatch
+# beside LIRC, the configuration file beside plain stdio (medians of five
+# runs: disk times vary), the configuration text beside the binary file;
+# then the main dialog's benchmark under Wine (the win32 build, its test
+# prefix and an Xvfb of its own). The first two end with their side-by-side
+# ratios. Extra arguments go to Google Benchmark (e.g. --benchmark_filter=Lirc).
+# Timings under Wine vary with the machine's load: compare runs on a quiet
+# machine. Instruction counts: bash bench/count_instructions.sh; the DLL's
+# start-up under Wine: bash bench/wine_startup.sh
 set -eu
 cd "$(dirname "$0")/.."
-cmake --preset bench
-cmake --build --preset bench -j8 --target dispatch_bench config_text_bench
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j 6 --target dispatch_bench file_bench config_text_bench
 build/bench/bench/dispatch_bench "$@"
+build/bench/bench/file_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
 build/bench/bench/config_text_bench "$@"
 
 echo

@@ -36,8 +36,11 @@ bool Sequence::SetButtons(const ButtonCode* codes, std::uint32_t count) {
   if (!AllocateSequenceStorage(count, &buttons, &progress)) return false;
   if (count > 0) std::memcpy(buttons, codes, count);
   LeaveIndex();
-  delete[] Buttons;
-  delete[] Progress;
+  if (!Pooled) {
+    delete[] Buttons;
+    delete[] Progress;
+  }
+  Pooled = false;
   Length = count;
   Buttons = buttons;
   Progress = progress;
@@ -67,8 +70,11 @@ bool Sequence::CopyFrom(const Sequence& source) {
 
 void Sequence::Destroy() {
   LeaveIndex();
-  delete[] Buttons;
-  delete[] Progress;
+  if (!Pooled) {
+    delete[] Buttons;
+    delete[] Progress;
+  }
+  Pooled = false;
   Buttons = nullptr;
   Progress = nullptr;
   Length = 0;

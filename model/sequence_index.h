@@ -23,19 +23,24 @@ class SequenceIndex {
   // them (buttons exactly when Length > 0, flags exactly when Length > 1).
   bool Build(SequenceMap& map);
   void Release();
-  // True while the index describes `map` as it is: built for it, with the
-  // same items and count, and no covered sequence's buttons changed since.
-  bool Covers(const SequenceMap& map) const;
+  // True while the index describes `map`, the map it is a member of, as it
+  // is: built, with the same items and count, and no covered sequence's
+  // buttons changed since.
+  inline bool Covers(const SequenceMap& map) const;  // defined in sequence_map.h
 
   // FeedButton's work once the time-out is known: the same results, flags
   // and completed sequence as feeding every sequence in index order.
-  MatchResult Feed(SequenceMap& map, ButtonCode button, bool timedOut, Sequence** completed);
+  MatchResult Feed(ButtonCode button, bool timedOut, Sequence** completed);  // model/sequence_matching.cpp
   // Every flag of the map has just been cleared.
   void ForgetProgress() { activeCount_ = 0; }
 
  private:
-  std::uint32_t* block_ = nullptr;  // offsets, entries and the active list, one allocation
-  const SequenceMap* map_ = nullptr;
+  // Raised whenever a covered sequence's buttons change. 64 bits: it never
+  // comes round to an old index's value.
+  static std::uint64_t CurrentEpoch;
+  friend void RetireSequenceIndexes();
+
+  std::uint8_t* block_ = nullptr;  // offsets, entries and the active list, one allocation
   const Sequence* items_ = nullptr;
   std::uint32_t count_ = 0;
   std::uint64_t epoch_ = 0;
@@ -45,10 +50,10 @@ class SequenceIndex {
   std::uint32_t low_ = 0;
   std::uint32_t span_ = 0;
   const std::uint32_t* offsets_ = nullptr;
-  const std::uint32_t* entries_ = nullptr;
+  Sequence* const* entries_ = nullptr;
   // Exactly the sequences of two or more buttons with a flag set, in no
   // particular order.
-  std::uint32_t* active_ = nullptr;
+  Sequence** active_ = nullptr;
   std::uint32_t activeCount_ = 0;
 };
 

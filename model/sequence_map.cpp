@@ -1,3 +1,5 @@
+#include <cstring>
+#include <limits>
 #include <new>
 
 #include "model/growth.h"
@@ -21,6 +23,50 @@ void SequenceMap::Clear() {
   Index.Release();
   for (std::uint32_t i = 0; i < Count; ++i) DestroySequence(Items[i]);
   Count = 0;
+  ReleasePool(Pool);
+}
+
+std::uint8_t* SequenceMap::Carve(PoolBlock*& pool, std::size_t bytes, std::size_t reserve) {
+  if (pool == nullptr || pool->Size - pool->Used < bytes) {
+    const std::size_t size = reserve > bytes ? reserve : bytes;
+    if (size > std::numeric_limits<std::size_t>::max() - sizeof(PoolBlock)) return nullptr;
+    // new[] of bytes is aligned for any object, the block header included.
+    std::uint8_t* raw = new (std::nothrow) std::uint8_t[sizeof(PoolBlock) + size];
+    if (raw == nullptr) return nullptr;
+    PoolBlock* block = reinterpret_cast<PoolBlock*>(raw);
+    *block = PoolBlock{pool, size, 0};
+    pool = block;
+  }
+  std::uint8_t* bytesAt = reinterpret_cast<std::uint8_t*>(pool + 1) + pool->Used;
+  pool->Used += bytes;
+  return bytesAt;
+}
+
+void SequenceMap::ReleasePool(PoolBlock*& pool) {
+  while (pool != nullptr) {
+    PoolBlock* next = pool->Next;
+    delete[] reinterpret_cast<std::uint8_t*>(pool);
+    pool = next;
+  }
+}
+
+bool SequenceMap::SetPooledButtons(PoolBlock*& pool, Sequence& sequence, const ButtonCode* codes, std::uint32_t count,
+                                   std::size_t reserve) {
+  if (count == 0) return true;
+  const std::size_t bytes = 2 * static_cast<std::size_t>(count) - 1;  // buttons, then one flag fewer
+  if (bytes / 2 < count - 1) return false;                            // would not fit the address space
+  std::uint8_t* storage = Carve(pool, bytes, reserve);
+  if (storage == nullptr) return false;
+  if (codes != nullptr)
+    std::memcpy(storage, codes, count);
+  else
+    std::memset(storage, 0, count);
+  std::memset(storage + count, 0, count - 1);
+  sequence.Length = count;
+  sequence.Buttons = storage;
+  sequence.Progress = count >= 2 ? storage + count : nullptr;
+  sequence.Pooled = true;
+  return true;
 }
 
 bool SequenceMap::Reserve(std::int64_t n, bool grow) {
@@ -61,20 +107,31 @@ void SequenceMap::Compact() {
 bool SequenceMap::CopyFrom(const SequenceMap& other) {
   if (&other == this) return true;
   Sequence* items = nullptr;
+  PoolBlock* pool = nullptr;
   if (other.Capacity > 0) {
     items = new (std::nothrow) Sequence[other.Capacity]();
     if (items == nullptr) return false;
+    // Every copied sequence's buttons and flags in one block.
+    std::size_t bytes = 0;
+    for (std::uint32_t i = 0; i < other.Count; ++i)
+      if (other.Items[i].Length > 0) bytes += 2 * static_cast<std::size_t>(other.Items[i].Length) - 1;
     for (std::uint32_t i = 0; i < other.Count; ++i) {
-      if (!items[i].CopyFrom(other.Items[i])) {
-        for (std::uint32_t j = 0; j < i; ++j) items[j].Destroy();
+      const Sequence& from = other.Items[i];
+      Sequence& to = items[i];
+      if (!to.Action.CopyFrom(from.Action) || !SetPooledButtons(pool, to, from.Buttons, from.Length, bytes)) {
+        for (std::uint32_t j = 0; j <= i; ++j) items[j].Destroy();
         delete[] items;
+        ReleasePool(pool);
         return false;
       }
+      // Progress as it stands in the source.
+      if (to.Progress != nullptr && from.Progress != nullptr) std::memcpy(to.Progress, from.Progress, from.Length - 1);
     }
   }
-  Clear();  // drops the index too
+  Clear();  // drops the index and the old storage too
   delete[] Items;
   Items = items;
+  Pool = pool;
   Capacity = other.Capacity;
   Count = other.Count;
   Timeout = other.Timeout;

@@ -1,6 +1,7 @@
 // Button sequences of a control set and their matching.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "model/map.h"
@@ -20,6 +21,9 @@ struct Sequence {
   // Set on every sequence a matching index covers. Changing such a
   // sequence's buttons retires the index (model/sequence_index.h).
   bool Indexed;
+  // The buttons and flags live in their map's shared storage (a map read
+  // from a file or copied whole), which the map releases, not the sequence.
+  bool Pooled;
   ButtonCode* Buttons;     // Length codes, absent when Length is 0
   std::uint8_t* Progress;  // Length - 1 flags, absent when Length < 2
   ::Action Action;
@@ -88,5 +92,30 @@ class SequenceMap final : public Map {
   Sequence* FindSequence(const Sequence& sequence);
 
  private:
+  // Shared storage: a chain of blocks, each starting with a link to the
+  // next and its size; bytes are handed out from the newest one.
+  struct PoolBlock {
+    PoolBlock* Next;
+    std::size_t Size;
+    std::size_t Used;
+  };
+  // `bytes` from the newest block of `pool`, which grows by a block of at
+  // least `reserve` bytes when it must. Null when memory runs out.
+  static std::uint8_t* Carve(PoolBlock*& pool, std::size_t bytes, std::size_t reserve);
+  static void ReleasePool(PoolBlock*& pool);
+  // Gives `sequence`, an empty item, `count` codes (absent: zeros) and
+  // cleared flags from `pool`. False, with no change, when memory runs out.
+  // Reading and copying whole maps go this way: one allocation serves many
+  // sequences.
+  static bool SetPooledButtons(PoolBlock*& pool, Sequence& sequence, const ButtonCode* codes, std::uint32_t count,
+                               std::size_t reserve);
+
   SequenceIndex Index;
+  PoolBlock* Pool = nullptr;
 };
+
+bool SequenceIndex::Covers(const SequenceMap& map) const {
+  // No index has epoch 0; the map's own changes release the index, and the
+  // items and count are checked as well, for any change made around them.
+  return epoch_ == CurrentEpoch && items_ == map.Items && count_ == map.Count;
+}

@@ -107,7 +107,12 @@ bool SequenceMap::Read(ConfigReader& file, std::uint8_t version) {
     // Buttons cut off by the end of the file are not kept: the sequence
     // stays without buttons, as when its length itself is cut.
     const std::uint8_t* buttons = length > 0 ? file.ReadSpan(length) : nullptr;
-    if (buttons != nullptr && !sequence.SetButtons(buttons, length)) {
+    // Room in the shared storage for the sequences still to come, guessed
+    // as two buttons each, but never beyond what the rest of the file holds.
+    const std::uint64_t guess = 3 * (static_cast<std::uint64_t>(count) - Count + 1);
+    const std::uint64_t most = 2 * static_cast<std::uint64_t>(file.Remaining()) + 1;
+    const std::size_t reserve = static_cast<std::size_t>(guess < most ? guess : most);
+    if (buttons != nullptr && !SetPooledButtons(Pool, sequence, buttons, length, reserve)) {
       file.Fail(lengthOffset, "memory ran out for sequence %lu", static_cast<unsigned long>(Count - 1));
       break;
     }

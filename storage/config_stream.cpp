@@ -6,55 +6,14 @@
 #include <limits>
 #include <new>
 
-bool ConfigReader::Read(void* out, std::size_t size) {
-  const std::uint8_t* span = ReadSpan(size);
-  if (span == nullptr) return false;
-  if (size > 0) std::memcpy(out, span, size);
-  return true;
-}
-
-const std::uint8_t* ConfigReader::ReadSpan(std::size_t size) {
+const std::uint8_t* ConfigReader::MeetEndWith(std::size_t size) {
   if (error_ || end_) return nullptr;
   if (size > Remaining()) {
     endOffset_ = position_;
     position_ = size_;
     end_ = true;
-    return nullptr;
   }
-  const std::uint8_t* span = data_ + position_;
-  position_ += size;
-  return span;
-}
-
-bool ConfigReader::ReadU8(std::uint8_t& value) { return Read(&value, 1); }
-
-bool ConfigReader::ReadU16(std::uint16_t& value) {
-  std::uint8_t bytes[2];
-  if (!Read(bytes, sizeof bytes)) return false;
-  value = static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
-  return true;
-}
-
-bool ConfigReader::ReadI16(std::int16_t& value) {
-  std::uint16_t raw;
-  if (!ReadU16(raw)) return false;
-  value = static_cast<std::int16_t>(raw);
-  return true;
-}
-
-bool ConfigReader::ReadU32(std::uint32_t& value) {
-  std::uint8_t bytes[4];
-  if (!Read(bytes, sizeof bytes)) return false;
-  value = static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
-          (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
-  return true;
-}
-
-bool ConfigReader::ReadI32(std::int32_t& value) {
-  std::uint32_t raw;
-  if (!ReadU32(raw)) return false;
-  value = static_cast<std::int32_t>(raw);
-  return true;
+  return nullptr;
 }
 
 bool ConfigReader::StringAhead() const {

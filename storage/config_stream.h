@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__GNUC__)
 #define TOBRELFIN_PRINTF(format_index, first_argument) __attribute__((format(printf, format_index, first_argument)))
@@ -29,15 +30,53 @@ class ConfigReader {
   ConfigReader(const ConfigReader&) = delete;
   ConfigReader& operator=(const ConfigReader&) = delete;
 
-  bool Read(void* out, std::size_t size);
+  // Reads are inline: a large file is some hundred thousand small fields,
+  // and a call for each would cost more than the reading itself.
+  bool Read(void* out, std::size_t size) {
+    const std::uint8_t* span = ReadSpan(size);
+    if (span == nullptr) return false;
+    if (size > 0) std::memcpy(out, span, size);
+    return true;
+  }
   // The next `size` bytes in place, or null (as Read fails); valid as long
   // as the block is.
-  const std::uint8_t* ReadSpan(std::size_t size);
-  bool ReadU8(std::uint8_t& value);
-  bool ReadU16(std::uint16_t& value);
-  bool ReadI16(std::int16_t& value);
-  bool ReadU32(std::uint32_t& value);
-  bool ReadI32(std::int32_t& value);
+  const std::uint8_t* ReadSpan(std::size_t size) {
+    if (error_ || end_ || size > size_ - position_) return MeetEndWith(size);
+    const std::uint8_t* span = data_ + position_;
+    position_ += size;
+    return span;
+  }
+  bool ReadU8(std::uint8_t& value) {
+    const std::uint8_t* at = ReadSpan(1);
+    if (at == nullptr) return false;
+    value = at[0];
+    return true;
+  }
+  bool ReadU16(std::uint16_t& value) {
+    const std::uint8_t* at = ReadSpan(2);
+    if (at == nullptr) return false;
+    value = static_cast<std::uint16_t>(at[0] | (at[1] << 8));
+    return true;
+  }
+  bool ReadI16(std::int16_t& value) {
+    std::uint16_t raw;
+    if (!ReadU16(raw)) return false;
+    value = static_cast<std::int16_t>(raw);
+    return true;
+  }
+  bool ReadU32(std::uint32_t& value) {
+    const std::uint8_t* at = ReadSpan(4);
+    if (at == nullptr) return false;
+    value = static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
+            (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24);
+    return true;
+  }
+  bool ReadI32(std::int32_t& value) {
+    std::uint32_t raw;
+    if (!ReadU32(raw)) return false;
+    value = static_cast<std::int32_t>(raw);
+    return true;
+  }
 
   // Whether a whole string record (its length and characters) starts here.
   bool StringAhead() const;
@@ -70,6 +109,8 @@ class ConfigReader {
   std::size_t ProblemOffset() const { return problemOffset_; }
 
  private:
+  // ReadSpan past the end, or after a problem: null, and the end is met.
+  const std::uint8_t* MeetEndWith(std::size_t size);
   void Note(ProblemKind kind, std::size_t offset, const char* format, va_list arguments);
 
   const std::uint8_t* data_;
