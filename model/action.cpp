@@ -4,15 +4,10 @@
 
 #include "model/owned_string.h"
 
-void Action::Construct() { std::memset(static_cast<void*>(this), 0, sizeof(*this)); }
-
-void Action::Destroy() {
-  if (Type == ActionType::RunProgram) {
-    ReleaseString(Run.Program);
-    ReleaseString(Run.Parameters);
-    ReleaseString(Run.Directory);
-  }
-  Construct();
+void Action::ReleaseStrings() {
+  ReleaseString(Run.Program);
+  ReleaseString(Run.Parameters);
+  ReleaseString(Run.Directory);
 }
 
 bool Action::CopyFrom(const Action& source) {

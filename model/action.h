@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 enum class ActionType : std::uint8_t {
   NoAction = 0,
@@ -77,9 +78,13 @@ struct Action {
   Action() { Construct(); }
 
   // NoAction, Flags 0, every payload number 0 and every string absent.
-  void Construct();
+  // Inline, as Destroy: a large configuration holds a few hundred thousand.
+  void Construct() { std::memset(static_cast<void*>(this), 0, sizeof(*this)); }
   // Releases the strings of a RunProgram action; the record is left constructed.
-  void Destroy();
+  void Destroy() {
+    if (Type == ActionType::RunProgram) ReleaseStrings();
+    Construct();
+  }
   // Deep copy. Returns false and leaves this action unchanged when memory runs out.
   bool CopyFrom(const Action& source);
   // New type with a cleared payload; Flags are kept.
@@ -88,4 +93,7 @@ struct Action {
   void ReplaceReference(std::int32_t from, std::int32_t to);
 
   bool IsEnabled() const { return (Flags & ActionEnabled) != 0; }
+
+ private:
+  void ReleaseStrings();
 };

@@ -13,7 +13,9 @@ void KeyMap::Reset() {
 }
 
 KeyMap::~KeyMap() {
-  for (KeyMapEntry& entry : Entries) entry.Action.Destroy();
+  // Only the strings need releasing; the table goes with the map.
+  for (KeyMapEntry& entry : Entries)
+    if (entry.Action.Type == ActionType::RunProgram) entry.Action.Destroy();
 }
 
 void KeyMap::Clear() {

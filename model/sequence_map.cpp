@@ -15,7 +15,13 @@ void DestroySequence(Sequence& sequence) {
 }  // namespace
 
 SequenceMap::~SequenceMap() {
-  Clear();
+  // The array goes with the map: only what a sequence owns is released, and
+  // no slot is emptied (a large map holds many thousands).
+  for (std::uint32_t i = 0; i < Count; ++i) {
+    Sequence& sequence = Items[i];
+    if (!sequence.Pooled || sequence.Action.Type == ActionType::RunProgram) DestroySequence(sequence);
+  }
+  ReleasePool(Pool);
   delete[] Items;
 }
 
@@ -26,20 +32,16 @@ void SequenceMap::Clear() {
   ReleasePool(Pool);
 }
 
-std::uint8_t* SequenceMap::Carve(PoolBlock*& pool, std::size_t bytes, std::size_t reserve) {
-  if (pool == nullptr || pool->Size - pool->Used < bytes) {
-    const std::size_t size = reserve > bytes ? reserve : bytes;
-    if (size > std::numeric_limits<std::size_t>::max() - sizeof(PoolBlock)) return nullptr;
-    // new[] of bytes is aligned for any object, the block header included.
-    std::uint8_t* raw = new (std::nothrow) std::uint8_t[sizeof(PoolBlock) + size];
-    if (raw == nullptr) return nullptr;
-    PoolBlock* block = reinterpret_cast<PoolBlock*>(raw);
-    *block = PoolBlock{pool, size, 0};
-    pool = block;
-  }
-  std::uint8_t* bytesAt = reinterpret_cast<std::uint8_t*>(pool + 1) + pool->Used;
-  pool->Used += bytes;
-  return bytesAt;
+std::uint8_t* SequenceMap::CarveFromNewBlock(PoolBlock*& pool, std::size_t bytes, std::size_t reserve) {
+  const std::size_t size = reserve > bytes ? reserve : bytes;
+  if (size > std::numeric_limits<std::size_t>::max() - sizeof(PoolBlock)) return nullptr;
+  // new[] of bytes is aligned for any object, the block header included.
+  std::uint8_t* raw = new (std::nothrow) std::uint8_t[sizeof(PoolBlock) + size];
+  if (raw == nullptr) return nullptr;
+  PoolBlock* block = reinterpret_cast<PoolBlock*>(raw);
+  *block = PoolBlock{pool, size, bytes};
+  pool = block;
+  return raw + sizeof(PoolBlock);
 }
 
 void SequenceMap::ReleasePool(PoolBlock*& pool) {
@@ -48,25 +50,6 @@ void SequenceMap::ReleasePool(PoolBlock*& pool) {
     delete[] reinterpret_cast<std::uint8_t*>(pool);
     pool = next;
   }
-}
-
-bool SequenceMap::SetPooledButtons(PoolBlock*& pool, Sequence& sequence, const ButtonCode* codes, std::uint32_t count,
-                                   std::size_t reserve) {
-  if (count == 0) return true;
-  const std::size_t bytes = 2 * static_cast<std::size_t>(count) - 1;  // buttons, then one flag fewer
-  if (bytes / 2 < count - 1) return false;                            // would not fit the address space
-  std::uint8_t* storage = Carve(pool, bytes, reserve);
-  if (storage == nullptr) return false;
-  if (codes != nullptr)
-    std::memcpy(storage, codes, count);
-  else
-    std::memset(storage, 0, count);
-  std::memset(storage + count, 0, count - 1);
-  sequence.Length = count;
-  sequence.Buttons = storage;
-  sequence.Progress = count >= 2 ? storage + count : nullptr;
-  sequence.Pooled = true;
-  return true;
 }
 
 bool SequenceMap::Reserve(std::int64_t n, bool grow) {

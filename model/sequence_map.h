@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "model/map.h"
 #include "model/sequence_index.h"
@@ -101,14 +102,43 @@ class SequenceMap final : public Map {
   };
   // `bytes` from the newest block of `pool`, which grows by a block of at
   // least `reserve` bytes when it must. Null when memory runs out.
-  static std::uint8_t* Carve(PoolBlock*& pool, std::size_t bytes, std::size_t reserve);
+  static std::uint8_t* Carve(PoolBlock*& pool, std::size_t bytes, std::size_t reserve) {
+    if (pool == nullptr || pool->Size - pool->Used < bytes) return CarveFromNewBlock(pool, bytes, reserve);
+    std::uint8_t* at = reinterpret_cast<std::uint8_t*>(pool + 1) + pool->Used;
+    pool->Used += bytes;
+    return at;
+  }
+  static std::uint8_t* CarveFromNewBlock(PoolBlock*& pool, std::size_t bytes, std::size_t reserve);
   static void ReleasePool(PoolBlock*& pool);
   // Gives `sequence`, an empty item, `count` codes (absent: zeros) and
   // cleared flags from `pool`. False, with no change, when memory runs out.
   // Reading and copying whole maps go this way: one allocation serves many
-  // sequences.
+  // sequences. Inline: it runs once for every sequence of a file.
   static bool SetPooledButtons(PoolBlock*& pool, Sequence& sequence, const ButtonCode* codes, std::uint32_t count,
-                               std::size_t reserve);
+                               std::size_t reserve) {
+    if (count == 0) return true;
+    const std::size_t bytes = 2 * static_cast<std::size_t>(count) - 1;  // buttons, then one flag fewer
+    if (bytes / 2 < count - 1) return false;                            // would not fit the address space
+    std::uint8_t* storage = Carve(pool, bytes, reserve);
+    if (storage == nullptr) return false;
+    if (count == 2 && codes != nullptr) {
+      // The usual sequence, without two library calls for three bytes.
+      storage[0] = codes[0];
+      storage[1] = codes[1];
+      storage[2] = 0;
+    } else {
+      if (codes != nullptr)
+        std::memcpy(storage, codes, count);
+      else
+        std::memset(storage, 0, count);
+      std::memset(storage + count, 0, count - 1);
+    }
+    sequence.Length = count;
+    sequence.Buttons = storage;
+    sequence.Progress = count >= 2 ? storage + count : nullptr;
+    sequence.Pooled = true;
+    return true;
+  }
 
   SequenceIndex Index;
   PoolBlock* Pool = nullptr;

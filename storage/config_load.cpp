@@ -72,7 +72,14 @@ std::uint8_t* ReadConfigurationFile(const char* path, std::size_t* size, LoadRep
     Report(report, false, 0, "cannot open the file: %s", std::strerror(path != nullptr && errno != 0 ? errno : ENOENT));
     return nullptr;
   }
+  // Room for the whole file and one byte more, when its size can be told:
+  // then one read takes it all. Otherwise (a pipe) the buffer grows.
   std::size_t capacity = 64 * 1024;
+  if (std::fseek(stream, 0, SEEK_END) == 0) {
+    const long end = std::ftell(stream);
+    if (end >= 0 && static_cast<unsigned long>(end) < MaxConfigFileSize) capacity = static_cast<std::size_t>(end) + 1;
+  }
+  std::rewind(stream);
   std::size_t used = 0;
   std::uint8_t* data = new (std::nothrow) std::uint8_t[capacity];
   const char* problem = data == nullptr ? "memory ran out while reading the file" : nullptr;
@@ -84,7 +91,8 @@ std::uint8_t* ReadConfigurationFile(const char* path, std::size_t* size, LoadRep
         break;
       }
       // One byte more than the cap tells a file of exactly the cap from a larger one.
-      const std::size_t grown = capacity * 2 > MaxConfigFileSize ? MaxConfigFileSize + 1 : capacity * 2;
+      const std::size_t doubled = capacity < 32 * 1024 ? 64 * 1024 : capacity * 2;  // a file that grew meanwhile
+      const std::size_t grown = doubled > MaxConfigFileSize ? MaxConfigFileSize + 1 : doubled;
       std::uint8_t* bigger = new (std::nothrow) std::uint8_t[grown];
       if (bigger == nullptr) {
         problem = "memory ran out while reading the file";

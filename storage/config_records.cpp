@@ -33,8 +33,69 @@ bool WriteString(const char* text, ConfigWriter& file) {
   return file.WriteI32(static_cast<std::int32_t>(length)) && file.Write(text, length);
 }
 
+namespace {
+// The whole record of an action without strings, by type: flags, type and
+// payload. 0 for RunProgram, whose strings make its size vary.
+constexpr std::size_t LongestFixedAction = 15;
+std::size_t FixedActionSize(std::uint8_t type) {
+  switch (static_cast<ActionType>(type)) {
+    case ActionType::RunProgram:
+      return 0;
+    case ActionType::UseKeyboard:
+      return 5;
+    case ActionType::UseMouse:
+      return 12;
+    case ActionType::ControlSetAction:
+      return 7;
+    case ActionType::WindowMessage:
+      return 15;
+    default:  // NoAction and unknown types
+      return 2;
+  }
+}
+
+// The record straight from the bytes, all of which are there.
+void DecodeFixedAction(Action& action, const std::uint8_t* at) {
+  action.Flags = at[0];
+  action.Type = static_cast<ActionType>(at[1]);
+  const std::uint8_t* payload = at + 2;
+  switch (action.Type) {
+    case ActionType::UseKeyboard:
+      action.Keys = {payload[0], payload[1], static_cast<KeyStroke>(payload[2])};
+      break;
+    case ActionType::UseMouse:
+      for (int i = 0; i < 5; ++i) action.Mouse.MouseData[i] = LoadU16(payload + 2 * i);
+      break;
+    case ActionType::ControlSetAction:
+      action.Set.SetIndex = static_cast<std::int32_t>(LoadU32(payload));
+      action.Set.Mode = static_cast<ControlSetMode>(payload[4]);
+      action.Set.DeferDepth = 0;
+      break;
+    case ActionType::WindowMessage:
+      action.Window.Target = static_cast<WindowTarget>(payload[0]);
+      action.Window.Message = LoadU32(payload + 1);
+      action.Window.WParam = LoadU32(payload + 5);
+      action.Window.LParam = static_cast<std::int32_t>(LoadU32(payload + 9));
+      break;
+    default:
+      break;
+  }
+}
+}  // namespace
+
 bool ReadAction(Action& action, ConfigReader& file, std::uint8_t) {
   action.Destroy();
+  // Away from the end of the file a record without strings is decoded in
+  // one step; the field-by-field reading below gives the same, and also
+  // handles a record that the end of the file cuts.
+  if (const std::uint8_t* at = file.Peek(LongestFixedAction)) {
+    const std::size_t size = FixedActionSize(at[1]);
+    if (size > 0) {
+      DecodeFixedAction(action, at);
+      file.Skip(size);
+      return true;
+    }
+  }
   std::uint8_t type = 0;
   file.ReadU8(action.Flags);
   file.ReadU8(type);
@@ -80,7 +141,44 @@ bool ReadAction(Action& action, ConfigReader& file, std::uint8_t) {
   return !file.HasError();
 }
 
+namespace {
+// The record straight into its bytes, which have room for it.
+void EncodeFixedAction(const Action& action, std::uint8_t* at) {
+  at[0] = action.Flags;
+  at[1] = static_cast<std::uint8_t>(action.Type);
+  std::uint8_t* payload = at + 2;
+  switch (action.Type) {
+    case ActionType::UseKeyboard:
+      payload[0] = action.Keys.VirtualKey;
+      payload[1] = action.Keys.Modifiers;
+      payload[2] = static_cast<std::uint8_t>(action.Keys.Stroke);
+      break;
+    case ActionType::UseMouse:
+      for (int i = 0; i < 5; ++i) StoreU16(payload + 2 * i, action.Mouse.MouseData[i]);
+      break;
+    case ActionType::ControlSetAction:
+      StoreU32(payload, static_cast<std::uint32_t>(action.Set.SetIndex));
+      payload[4] = static_cast<std::uint8_t>(action.Set.Mode);
+      break;
+    case ActionType::WindowMessage:
+      payload[0] = static_cast<std::uint8_t>(action.Window.Target);
+      StoreU32(payload + 1, action.Window.Message);
+      StoreU32(payload + 5, action.Window.WParam);
+      StoreU32(payload + 9, static_cast<std::uint32_t>(action.Window.LParam));
+      break;
+    default:
+      break;
+  }
+}
+}  // namespace
+
 bool WriteAction(const Action& action, ConfigWriter& file) {
+  // A record without strings in one step; the fields one by one below.
+  if (const std::size_t size = FixedActionSize(static_cast<std::uint8_t>(action.Type))) {
+    std::uint8_t* at = file.Append(size);
+    if (at != nullptr) EncodeFixedAction(action, at);
+    return !file.Failed();
+  }
   file.WriteU8(action.Flags);
   file.WriteU8(static_cast<std::uint8_t>(action.Type));
   switch (action.Type) {

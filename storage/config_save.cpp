@@ -89,6 +89,13 @@ std::FILE* CreateTemporaryFor(const char* path, char*& temporaryPath) {
 }
 
 bool SerializeConfiguration(const ControlSetList& list, ConfigWriter& out) {
+  // Room for about the whole file up front, so that the block grows once:
+  // every set's name and key map of keys, its sequences of two buttons with
+  // a key each.
+  std::uint64_t estimate = 9 + 4;
+  for (std::int32_t i = 0; i < list.Count; ++i)
+    estimate += 4 + 32 + 180 * 5 + 9 + static_cast<std::uint64_t>(list.Items[i]->Sequences.Count) * (4 + 2 + 5);
+  if (estimate < (1u << 30)) out.Reserve(static_cast<std::size_t>(estimate));
   out.WriteU8(ConfigFormatVersion);
   out.WriteI32(list.Count);
   out.WriteI32(list.Current);

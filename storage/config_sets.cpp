@@ -79,12 +79,20 @@ bool SequenceMap::Read(ConfigReader& file, std::uint8_t version) {
   LastTick = 0;
   // A count the rest of the file cannot hold means the file was cut: room is
   // made for what it can hold, and the reading below stops at its end.
-  if (!Reserve(static_cast<std::int64_t>(file.ReservationFor(count, MinSequenceRecord)), true)) {
+  // Room for exactly the sequences read, not twice as many as an append
+  // would make: a large file has many maps, and appending is for editing.
+  if (!Reserve(static_cast<std::int64_t>(file.ReservationFor(count, MinSequenceRecord)), false)) {
     file.Fail(countOffset, "memory ran out for its %lu sequences", static_cast<unsigned long>(count));
     return false;
   }
   if (count == 0) return true;
 
+  // The shared storage of the buttons and flags grows in blocks of room for
+  // all the sequences, guessed as two buttons each, but never beyond what
+  // the rest of the file can hold.
+  const std::uint64_t guess = 3 * static_cast<std::uint64_t>(count);
+  const std::uint64_t most = 2 * static_cast<std::uint64_t>(file.Remaining()) + 1;
+  const std::size_t reserve = static_cast<std::size_t>(guess < most ? guess : most);
   while (file.Good()) {
     if (file.Remaining() == 0) {
       // A sequence of which the file holds no byte is not made up.
@@ -107,11 +115,6 @@ bool SequenceMap::Read(ConfigReader& file, std::uint8_t version) {
     // Buttons cut off by the end of the file are not kept: the sequence
     // stays without buttons, as when its length itself is cut.
     const std::uint8_t* buttons = length > 0 ? file.ReadSpan(length) : nullptr;
-    // Room in the shared storage for the sequences still to come, guessed
-    // as two buttons each, but never beyond what the rest of the file holds.
-    const std::uint64_t guess = 3 * (static_cast<std::uint64_t>(count) - Count + 1);
-    const std::uint64_t most = 2 * static_cast<std::uint64_t>(file.Remaining()) + 1;
-    const std::size_t reserve = static_cast<std::size_t>(guess < most ? guess : most);
     if (buttons != nullptr && !SetPooledButtons(Pool, sequence, buttons, length, reserve)) {
       file.Fail(lengthOffset, "memory ran out for sequence %lu", static_cast<unsigned long>(Count - 1));
       break;

@@ -65,39 +65,32 @@ void ConfigReader::Remark(std::size_t offset, const char* format, ...) {
 
 ConfigWriter::~ConfigWriter() { delete[] data_; }
 
-bool ConfigWriter::Write(const void* data, std::size_t size) {
-  if (failed_) return false;
-  if (size == 0) return true;
-  if (size > capacity_ - size_) {
-    constexpr std::size_t limit = std::numeric_limits<std::size_t>::max() / 2;
-    if (size > limit || size_ + size > limit) {
-      failed_ = true;
-      return false;
-    }
-    std::size_t capacity = capacity_ < 4096 ? 4096 : capacity_;
-    while (capacity < size_ + size) capacity *= 2;
-    std::uint8_t* grown = new (std::nothrow) std::uint8_t[capacity];
-    if (grown == nullptr) {
-      failed_ = true;
-      return false;
-    }
-    if (size_ > 0) std::memcpy(grown, data_, size_);
-    delete[] data_;
-    data_ = grown;
-    capacity_ = capacity;
+std::uint8_t* ConfigWriter::AppendGrowing(std::size_t size) {
+  if (failed_) return nullptr;
+  if (size > std::numeric_limits<std::size_t>::max() - size_ || !Grow(size_ + size)) {
+    failed_ = true;
+    return nullptr;
   }
-  std::memcpy(data_ + size_, data, size);
+  std::uint8_t* at = data_ + size_;
   size_ += size;
+  return at;
+}
+
+void ConfigWriter::Reserve(std::size_t size) {
+  if (!failed_) Grow(size);
+}
+
+bool ConfigWriter::Grow(std::size_t size) {
+  if (size <= capacity_) return true;
+  constexpr std::size_t limit = std::numeric_limits<std::size_t>::max() / 2;
+  if (size > limit) return false;
+  std::size_t capacity = capacity_ < 4096 ? 4096 : capacity_;
+  while (capacity < size) capacity *= 2;
+  std::uint8_t* grown = new (std::nothrow) std::uint8_t[capacity];
+  if (grown == nullptr) return false;
+  if (size_ > 0) std::memcpy(grown, data_, size_);
+  delete[] data_;
+  data_ = grown;
+  capacity_ = capacity;
   return true;
-}
-
-bool ConfigWriter::WriteU16(std::uint16_t value) {
-  const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)};
-  return Write(bytes, sizeof bytes);
-}
-
-bool ConfigWriter::WriteU32(std::uint32_t value) {
-  const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-                                 static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
-  return Write(bytes, sizeof bytes);
 }

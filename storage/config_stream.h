@@ -13,6 +13,24 @@
 #define TOBRELFIN_PRINTF(format_index, first_argument)
 #endif
 
+// Little-endian fields straight from bytes known to be there.
+inline std::uint16_t LoadU16(const std::uint8_t* at) { return static_cast<std::uint16_t>(at[0] | (at[1] << 8)); }
+inline std::uint32_t LoadU32(const std::uint8_t* at) {
+  return static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
+         (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24);
+}
+
+inline void StoreU16(std::uint8_t* at, std::uint16_t value) {
+  at[0] = static_cast<std::uint8_t>(value);
+  at[1] = static_cast<std::uint8_t>(value >> 8);
+}
+inline void StoreU32(std::uint8_t* at, std::uint32_t value) {
+  at[0] = static_cast<std::uint8_t>(value);
+  at[1] = static_cast<std::uint8_t>(value >> 8);
+  at[2] = static_cast<std::uint8_t>(value >> 16);
+  at[3] = static_cast<std::uint8_t>(value >> 24);
+}
+
 // Reads little-endian fields from a block of bytes. It behaves like a stdio
 // stream at its end: a read that would run past the last byte reads nothing,
 // leaves the caller's preset value, and sets the sticky end flag (reading
@@ -55,7 +73,7 @@ class ConfigReader {
   bool ReadU16(std::uint16_t& value) {
     const std::uint8_t* at = ReadSpan(2);
     if (at == nullptr) return false;
-    value = static_cast<std::uint16_t>(at[0] | (at[1] << 8));
+    value = LoadU16(at);
     return true;
   }
   bool ReadI16(std::int16_t& value) {
@@ -67,8 +85,7 @@ class ConfigReader {
   bool ReadU32(std::uint32_t& value) {
     const std::uint8_t* at = ReadSpan(4);
     if (at == nullptr) return false;
-    value = static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
-            (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24);
+    value = LoadU32(at);
     return true;
   }
   bool ReadI32(std::int32_t& value) {
@@ -77,6 +94,13 @@ class ConfigReader {
     value = static_cast<std::int32_t>(raw);
     return true;
   }
+
+  // The next `size` bytes without reading them, or null when fewer remain
+  // or reading has stopped. Skip(size) then reads them.
+  const std::uint8_t* Peek(std::size_t size) const {
+    return !error_ && !end_ && size <= size_ - position_ ? data_ + position_ : nullptr;
+  }
+  void Skip(std::size_t size) { position_ += size; }
 
   // Whether a whole string record (its length and characters) starts here.
   bool StringAhead() const;
@@ -133,12 +157,46 @@ class ConfigWriter {
   ConfigWriter(const ConfigWriter&) = delete;
   ConfigWriter& operator=(const ConfigWriter&) = delete;
 
-  bool Write(const void* data, std::size_t size);
-  bool WriteU8(std::uint8_t value) { return Write(&value, 1); }
-  bool WriteU16(std::uint16_t value);
+  // Inline, as the reads: a large configuration is some hundred thousand
+  // small fields.
+  bool Write(const void* data, std::size_t size) {
+    std::uint8_t* at = Append(size);
+    if (at == nullptr) return false;
+    if (size > 0) std::memcpy(at, data, size);
+    return true;
+  }
+  // Room for the next `size` bytes, which the caller fills; null when memory
+  // has run out (then the save fails).
+  std::uint8_t* Append(std::size_t size) {
+    if (failed_ || size > capacity_ - size_) return AppendGrowing(size);
+    std::uint8_t* at = data_ + size_;
+    size_ += size;
+    return at;
+  }
+  bool WriteU8(std::uint8_t value) {
+    std::uint8_t* at = Append(1);
+    if (at == nullptr) return false;
+    at[0] = value;
+    return true;
+  }
+  bool WriteU16(std::uint16_t value) {
+    std::uint8_t* at = Append(2);
+    if (at == nullptr) return false;
+    StoreU16(at, value);
+    return true;
+  }
   bool WriteI16(std::int16_t value) { return WriteU16(static_cast<std::uint16_t>(value)); }
-  bool WriteU32(std::uint32_t value);
+  bool WriteU32(std::uint32_t value) {
+    std::uint8_t* at = Append(4);
+    if (at == nullptr) return false;
+    StoreU32(at, value);
+    return true;
+  }
   bool WriteI32(std::int32_t value) { return WriteU32(static_cast<std::uint32_t>(value)); }
+  // Makes room for `size` bytes in all, so that a save of about known size
+  // grows the block once. Running out of memory here fails nothing: the
+  // writes that then find no room do.
+  void Reserve(std::size_t size);
 
   // For a value the format cannot hold: the whole save fails.
   void Fail() { failed_ = true; }
@@ -147,6 +205,11 @@ class ConfigWriter {
   std::size_t Size() const { return size_; }
 
  private:
+  std::uint8_t* AppendGrowing(std::size_t size);
+  // Room for `size` bytes in all; false, with nothing changed, when memory
+  // runs out or the size is beyond reason.
+  bool Grow(std::size_t size);
+
   std::uint8_t* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
