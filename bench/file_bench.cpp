@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/bench_harness.h"
+#include "bench/large_configuration.h"
 #include "model/control_set_list.h"
 
 namespace {
@@ -22,51 +23,6 @@ std::string folder;
 std::string loadPath, savePath, plainPath;
 std::vector<std::uint8_t> bytes;  // the file as saved
 ControlSetList list;
-
-// Every kind of action without strings, as a large configuration holds them:
-// the Pushed entry of every button types a key, the sequences cycle through
-// keys, set switches, window messages and mouse records.
-void FillAction(Action& action, int i) {
-  switch (i % 4) {
-    case 0:
-      action.Reset(ActionType::UseKeyboard);
-      action.Keys = {static_cast<std::uint8_t>(0x41 + i % 26), ModifierControl, KeyStroke::Press};
-      break;
-    case 1:
-      action.Reset(ActionType::ControlSetAction);
-      action.Set.SetIndex = i % Sets;
-      action.Set.Mode = ControlSetMode::Activate;
-      break;
-    case 2:
-      action.Reset(ActionType::WindowMessage);
-      action.Window = {WindowTarget::FocusWindow, 0x0111, static_cast<std::uint32_t>(i), 0};
-      break;
-    default:
-      action.Reset(ActionType::UseMouse);
-      for (std::uint16_t& value : action.Mouse.MouseData) value = static_cast<std::uint16_t>(i);
-      break;
-  }
-  action.Flags |= ActionEnabled;
-}
-
-void BuildConfiguration(ControlSetList& out) {
-  out.Clear();
-  for (int s = 0; s < Sets; ++s) {
-    ControlSet* set = out.AddNamed(("Set " + std::to_string(s)).c_str());
-    for (int b = 0; b < ButtonCount; ++b) {
-      Action& action = set->Keys.GetEntry(static_cast<std::uint8_t>(b), EventPushed)->Action;
-      action.Reset(ActionType::UseKeyboard);
-      action.Keys = {static_cast<std::uint8_t>(0x30 + b % 10), 0, KeyStroke::Press};
-      action.Flags |= ActionEnabled;
-    }
-    for (int i = 0; i < SequencesPerSet; ++i) {
-      Sequence* sequence = set->Sequences.Append();
-      const ButtonCode buttons[2] = {static_cast<ButtonCode>(i % 50), static_cast<ButtonCode>(50 + i / 50)};
-      sequence->SetButtons(buttons, 2);
-      FillAction(sequence->Action, i + s);
-    }
-  }
-}
 
 bool ReadWhole(const std::string& path, std::vector<std::uint8_t>& into) {
   std::FILE* stream = std::fopen(path.c_str(), "rb");
@@ -89,7 +45,7 @@ void MakeFiles() {
   savePath = folder + "/save.cfg";
   plainPath = folder + "/plain.bin";
   ControlSetList built;
-  BuildConfiguration(built);
+  Bench::Check(BuildLargeConfiguration(built, Sets, SequencesPerSet), "cannot build the configuration");
   Bench::Check(built.Save(loadPath.c_str()), "cannot save the configuration");
   Bench::Check(ReadWhole(loadPath, bytes), "cannot read the configuration back");
 }

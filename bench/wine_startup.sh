@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The DLL's start-up under Wine with a 1 MB configuration beside the
+# start-up without one, interleaved, medians of the runs:
+#   - LoadLibrary alone (the plug-in's start-up: reading the file, indexing
+#     the sequences, the working copy), timed inside the process;
+#   - the whole process, Wine's own start included, as a host would see it.
+#   bash bench/wine_startup.sh [runs]      (default 15)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-15}
+cmake --preset win32 >/dev/null
+cmake --build --preset win32 -j 6 --target tobrelfin_plugin wine_startup >/dev/null
+export WINEPREFIX="$PWD/build/win32/wineprefix" WINEDEBUG=-all
+sh tests/wine/prepare_prefix.sh >/dev/null
+dll=$(winepath -w build/win32/Tobrelfin.dll 2>/dev/null)
+probe=build/win32/wine_startup.exe
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/none" "$work/large"
+# 180 sets of 300 sequences: about 1 MB.
+wine "$probe" --make "$(winepath -w "$work/large/Tobrelfin.cfg")" 180
+bytes=$(stat -c %s "$work/large/Tobrelfin.cfg")
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+for ((i = 0; i < runs; ++i)); do
+  for kind in none large; do
+    start=$(date +%s%N)
+    load=$(wine "$probe" --load "$dll" "$(winepath -w "$work/$kind")")
+    end=$(date +%s%N)
+    echo "$load" >>"$work/$kind.load"
+    echo "$(( (end - start) / 1000 ))" | awk '{ print $1 / 1000 }' >>"$work/$kind.process"
+  done
+done
+
+printf 'Tobrelfin.dll start-up under Wine, medians of %d interleaved runs (file: %d bytes)\n' "$runs" "$bytes"
+printf '%-34s %12s %12s %8s\n' "" "no file" "1 MB file" "ratio"
+for what in load process; do
+  a=$(median <"$work/none.$what")
+  b=$(median <"$work/large.$what")
+  label=$([ $what = load ] && echo "LoadLibrary (the start-up)" || echo "whole process (Wine included)")
+  printf '%-34s %9.1f ms %9.1f ms %7.2fx\n' "$label" "$a" "$b" "$(awk -v a="$a" -v b="$b" 'BEGIN { print b / a }')"
+done
