@@ -27,7 +27,7 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 for ((i = 0; i < runs; ++i)); do
   for kind in none large; do
     start=$(date +%s%N)
-    load=$(wine "$probe" --load "$dll" "$(winepath -w "$work/$kind")")
+    load=$(wine "$probe" --load "$dll" "$(winepath -w "$work/$kind")" | tr -d "\r")
     end=$(date +%s%N)
     echo "$load" >>"$work/$kind.load"
     echo "$(( (end - start) / 1000 ))" | awk '{ print $1 / 1000 }' >>"$work/$kind.process"

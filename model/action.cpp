@@ -10,7 +10,7 @@ void Action::ReleaseStrings() {
   ReleaseString(Run.Directory);
 }
 
-bool Action::CopyFrom(const Action& source) {
+bool Action::CopyWithStrings(const Action& source) {
   if (&source == this) return true;
   char* program = nullptr;
   char* parameters = nullptr;

@@ -85,8 +85,13 @@ struct Action {
     if (Type == ActionType::RunProgram) ReleaseStrings();
     Construct();
   }
-  // Deep copy. Returns false and leaves this action unchanged when memory runs out.
-  bool CopyFrom(const Action& source);
+  // Deep copy. Returns false and leaves this action unchanged when memory
+  // runs out. Inline for actions without strings, which cannot fail.
+  bool CopyFrom(const Action& source) {
+    if (source.Type == ActionType::RunProgram || Type == ActionType::RunProgram) return CopyWithStrings(source);
+    if (&source != this) std::memcpy(static_cast<void*>(this), &source, sizeof(*this));
+    return true;
+  }
   // New type with a cleared payload; Flags are kept.
   void Reset(ActionType type);
   // A ControlSetAction naming set `from` names `to` instead, whatever its mode.
@@ -96,4 +101,5 @@ struct Action {
 
  private:
   void ReleaseStrings();
+  bool CopyWithStrings(const Action& source);
 };

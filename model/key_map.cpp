@@ -28,6 +28,16 @@ void KeyMap::Clear() {
 
 bool KeyMap::CopyFrom(const KeyMap& other) {
   if (&other == this) return true;
+  // Without strings to duplicate nothing can fail: copy in place.
+  bool strings = false;
+  for (const KeyMapEntry& entry : other.Entries) strings = strings || entry.Action.Type == ActionType::RunProgram;
+  if (!strings) {
+    for (int i = 0; i < KeyMapSize; ++i) {
+      Entries[i].Action.Destroy();
+      Entries[i] = other.Entries[i];
+    }
+    return true;
+  }
   // Copy into a scratch table first so that running out of memory half-way
   // leaves this map as it was.
   KeyMap* scratch = new (std::nothrow) KeyMap;
