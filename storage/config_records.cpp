@@ -34,25 +34,7 @@ bool WriteString(const char* text, ConfigWriter& file) {
 }
 
 namespace {
-// The whole record of an action without strings, by type: flags, type and
-// payload. 0 for RunProgram, whose strings make its size vary.
 constexpr std::size_t LongestFixedAction = 15;
-std::size_t FixedActionSize(std::uint8_t type) {
-  switch (static_cast<ActionType>(type)) {
-    case ActionType::RunProgram:
-      return 0;
-    case ActionType::UseKeyboard:
-      return 5;
-    case ActionType::UseMouse:
-      return 12;
-    case ActionType::ControlSetAction:
-      return 7;
-    case ActionType::WindowMessage:
-      return 15;
-    default:  // NoAction and unknown types
-      return 2;
-  }
-}
 
 // The record straight from the bytes, all of which are there.
 void DecodeFixedAction(Action& action, const std::uint8_t* at) {
@@ -141,8 +123,6 @@ bool ReadAction(Action& action, ConfigReader& file, std::uint8_t) {
   return !file.HasError();
 }
 
-namespace {
-// The record straight into its bytes, which have room for it.
 void EncodeFixedAction(const Action& action, std::uint8_t* at) {
   at[0] = action.Flags;
   at[1] = static_cast<std::uint8_t>(action.Type);
@@ -170,7 +150,6 @@ void EncodeFixedAction(const Action& action, std::uint8_t* at) {
       break;
   }
 }
-}  // namespace
 
 bool WriteAction(const Action& action, ConfigWriter& file) {
   // A record without strings in one step; the fields one by one below.

@@ -42,6 +42,15 @@ bool KeyMap::Read(ConfigReader& file, std::uint8_t version) {
 
 bool KeyMap::Write(ConfigWriter& file) const {
   for (const KeyMapEntry& entry : Entries) {
+    // A record without strings in one step.
+    if (const std::size_t size = FixedActionSize(static_cast<std::uint8_t>(entry.Action.Type))) {
+      std::uint8_t* at = file.Append(2 + size);
+      if (at == nullptr) break;
+      at[0] = entry.Button;
+      at[1] = entry.Event;
+      EncodeFixedAction(entry.Action, at + 2);
+      continue;
+    }
     file.WriteU8(entry.Button);
     file.WriteU8(entry.Event);
     WriteAction(entry.Action, file);
@@ -138,6 +147,16 @@ bool SequenceMap::Write(ConfigWriter& file) const {
   file.WriteU32(Count);
   for (std::uint32_t i = 0; i < Count; ++i) {
     const Sequence& sequence = Items[i];
+    const std::size_t size = FixedActionSize(static_cast<std::uint8_t>(sequence.Action.Type));
+    if (size > 0 && sequence.Length <= 16 && (sequence.Length == 0 || sequence.Buttons != nullptr)) {
+      // A short sequence whose action has no strings, in one step.
+      std::uint8_t* at = file.Append(4 + sequence.Length + size);
+      if (at == nullptr) break;
+      StoreU32(at, sequence.Length);
+      for (std::uint32_t b = 0; b < sequence.Length; ++b) at[4 + b] = sequence.Buttons[b];
+      EncodeFixedAction(sequence.Action, at + 4 + sequence.Length);
+      continue;
+    }
     file.WriteU32(sequence.Length);
     if (sequence.Length > 0) file.Write(sequence.Buttons, sequence.Length);
     WriteAction(sequence.Action, file);
