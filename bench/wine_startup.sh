@@ -11,7 +11,7 @@ runs=${1:-15}
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j 6 --target tobrelfin_plugin wine_startup >/dev/null
 export WINEPREFIX="$PWD/build/win32/wineprefix" WINEDEBUG=-all
-sh tests/wine/prepare_prefix.sh >/dev/null
+sh scripts/prepare_prefix.sh >/dev/null
 dll=$(winepath -w build/win32/Tobrelfin.dll 2>/dev/null)
 probe=build/win32/wine_startup.exe
 
