@@ -13,7 +13,7 @@ cmake --build --preset win32 -j 6 --target tobrelfin_plugin wine_startup >/dev/n
 export WINEPREFIX="$PWD/build/win32/wineprefix" WINEDEBUG=-all
 sh scripts/prepare_prefix.sh >/dev/null
 dll=$(winepath -w build/win32/Tobrelfin.dll 2>/dev/null)
-probe=build/win32/wine_startup.exe
+probe=build/win32/bench/wine_startup.exe
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
