@@ -35,11 +35,6 @@ bool CommitEditSets() {
   return true;
 }
 
-bool CommitAndSave() {
-  if (!CommitEditSets()) return false;
-  return LiveSets.Save(ConfigPath);
-}
-
 std::uint32_t SystemCharacterCount(const char* text) {
   std::uint32_t count = 0;
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {

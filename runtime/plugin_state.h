@@ -36,11 +36,6 @@ Desktop::Window OwnerOrSelf(Desktop::Window window);
 // LiveSets becomes a copy of EditSets and the references are re-pointed.
 // False, with LiveSets unchanged, when memory runs out.
 bool CommitEditSets();
-// What the main dialog's OK does once the rows are read back: CommitEditSets,
-// then LiveSets is saved to ConfigPath. False when either fails; the dialog
-// closes regardless, and a failed save leaves the old file as it was.
-bool CommitAndSave();
-
 // The number of characters of a UTF-8 text as the system counts them (UTF-16
 // units): a character beyond the basic plane counts twice.
 std::uint32_t SystemCharacterCount(const char* text);

@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <string>
-
 #include "tests/runtime/runtime_fixture.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/test_allocator.h"
 
 namespace {
@@ -108,27 +104,3 @@ TEST_F(Commit, RunningOutOfMemoryLeavesLiveSetsAndTheReferencesAsTheyWere) {
 
 }  // namespace
 
-namespace {
-// The main dialog's OK: the commit, then the save to ConfigPath, which fails
-// without touching anything where there is no path to write to.
-TEST_F(Commit, CommitAndSaveWritesTheNewSetsToConfigPath) {
-  TempFolder folder;
-  ASSERT_TRUE(folder.Made());
-  const std::string path = folder.File("Tobrelfin.cfg");
-  ASSERT_LT(path.size(), sizeof ConfigPath);
-  std::strcpy(ConfigPath, path.c_str());
-  ASSERT_TRUE(CommitAndSave());
-  ControlSetList saved;
-  ASSERT_TRUE(saved.Load(path.c_str()));
-  EXPECT_EQ(saved.Count, 3);
-  EXPECT_EQ(saved.Current, 2);
-  EXPECT_STREQ(saved.Items[2]->Name, "Video");
-
-  ConfigPath[0] = '\0';
-  ASSERT_NE(EditSets.AddNamed("Later"), nullptr);
-  EXPECT_FALSE(CommitAndSave()) << "no path: nothing is saved";
-  EXPECT_EQ(LiveSets.Count, 4) << "the commit itself still happened";
-  ASSERT_TRUE(saved.Load(path.c_str()));
-  EXPECT_EQ(saved.Count, 3);
-}
-}  // namespace

@@ -69,10 +69,11 @@ TEST(UnicodeAppData, StartUpLoadsAndTheDialogsSaveWritesInTheFolder) {
     ASSERT_EQ(2, LiveSets.Count) << "the file was read";
     EXPECT_STREQ("Mine", LiveSets.Items[1]->Name);
 
-    // What the main dialog's OK does.
+    // What the main dialog's OK does: the commit, then the save to ConfigPath.
     ASSERT_NE(nullptr, EditSets.AddNamed("Added"));
     EditSets.SetCurrent(2);
-    ASSERT_TRUE(CommitAndSave());
+    ASSERT_TRUE(CommitEditSets());
+    ASSERT_TRUE(LiveSets.Save(ConfigPath));
     ControlSetList reread;
     LoadReport report{};
     ASSERT_TRUE(LoadConfiguration(reread, file.c_str(), &report)) << report.Message;
