@@ -1,38 +1,40 @@
-// The control set dialogs (New Set, Delete Set, Settings) and the process map
-// dialogs (Edit Processes and its row editor), driven from a second thread
-// as a user drives them. Each case starts from a configuration of its own,
-// opens the dialog from the main dialog's button, and checks what the main
-// dialog's OK saves.
+// The control-set dialogs (New Set, Delete Set, Settings) and the process-map
+// dialogs (Edit Processes and its row editor) of the real Tobrelfin.dll. The
+// test is the host: each case saves a configuration of its own, loads the
+// DLL and calls Configure on its main thread, while a script on a second
+// thread opens the dialog from the main dialog's button, works it as a user
+// does and ends the main dialog with OK. What OK saved is read back with the
+// project's own reader.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "model/control_set_list.h"
+#include "model/owned_string.h"
+#include "plugin/plugin_exports.h"
 #include "resources/resource.h"
 #include "tests/support/action_builders.h"
+#include "tests/support/appdata_folder.h"
 #include "tests/support/dialog_driver.h"
-
-#include "runtime/plugin_state.h"
-#include "ui/add_set_dialog_win32.h"
-#include "ui/delete_set_dialog_win32.h"
-#include "ui/process_map_dialog_win32.h"
-#include "ui/set_settings_dialog_win32.h"
+#include "tests/support/win32_support.h"
+#include "tests/support/window_helper_process.h"
 
 namespace {
 
 using Driver::MessageBoxSeen;
 
-constexpr int NewSetButton = 201;
-constexpr int DeleteSetButton = 202;
-constexpr int EditProcessesButton = 20700;
-constexpr int SettingsButton = 21000;
+constexpr int NewSetButton = IDC_MAIN_NEW_SET;
+constexpr int DeleteSetButton = IDC_MAIN_DELETE_SET;
+constexpr int EditProcessesButton = IDC_MAIN_EDIT_PROCESSES;
+constexpr int SettingsButton = IDC_MAIN_SETTINGS;
 
+const char* const MainCaption = "Tobrelfin";
 const char* const AddCaption = "Add a new control set";
 const char* const DeleteCaption = "Delete this control set?";
 const char* const SettingsCaption = "Control Set Settings";
@@ -157,14 +159,16 @@ bool RealChooseByKeys(HWND dialog, int id, int index) {
 
 class SetDialogs : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&controls);
-    // The templates are linked into this program.
-    ModuleInstance = reinterpret_cast<Desktop::Module>(GetModuleHandleA(nullptr));
+  void SetUp() override {
+    host = host_.Handle();
+    appData_.reset(new AppDataFolder);
+    ASSERT_TRUE(appData_->Made());
   }
 
-  void SetUp() override { host = host_.Handle(); }
+  void TearDown() override {
+    Unload();  // before the folder goes
+    appData_.reset();
+  }
 
   // The configuration the plug-in starts from: the default set, then
   // `names`, in order.
@@ -176,46 +180,96 @@ class SetDialogs : public ::testing::Test {
     return given_;
   }
 
-  // Opens the dialog of `button` with set `shown` chosen in the main dialog,
-  // runs `script` on it (given the dialog that owns it) and ends the main
-  // dialog with OK; `expected` is what the sub-dialog should return.
-  void Session(int button, int shown, bool expected, const std::function<void(HWND owner)>& script) {
-    EXPECT_TRUE(EditSets.CopyFrom(given_));
-    const HWND owner = host_.Handle();
-    bool leftOpen = false;
-    const bool result = Driver::RunSession(
-        [&] {
-          switch (button) {
-            case NewSetButton:
-              return AddSetDialog(owner);
-            case DeleteSetButton:
-              return DeleteSetDialog(owner, shown);
-            case SettingsButton:
-              return SetSettingsDialog(owner, shown);
-            case EditProcessesButton:
-              return OpenProcessMapDialog(owner);
-          }
-          return false;
-        },
-        [&] { script(owner); }, &leftOpen);
-    EXPECT_FALSE(leftOpen) << "the script left a dialog open";
-    EXPECT_EQ(result, expected) << "the dialog's result";
+  // Saves the given configuration and loads the DLL afresh, which reads it.
+  void Load() {
+    Unload();
+    ASSERT_TRUE(given_.Save(appData_->ConfigFile().c_str()));
+    module_ = LoadLibraryA(WindowsPath(TOBRELFIN_DLL_PATH).c_str());
+    ASSERT_NE(module_, nullptr) << GetLastError();
+    configure_ = Export<ConfigureFunction>("Configure");
+    handleKey_ = Export<HandleKeyFunction>("HandleKey");
+    ASSERT_NE(configure_, nullptr);
+    ASSERT_NE(handleKey_, nullptr);
   }
+
+  void Unload() {
+    if (module_ != nullptr) FreeLibrary(module_);
+    module_ = nullptr;
+    configure_ = nullptr;
+    handleKey_ = nullptr;
+  }
+
+  template <typename Function>
+  Function Export(const char* name) const {
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module_, name)));
+  }
+
+  // Runs Configure as the host does while `script` works the main dialog,
+  // which it then ends with OK. Configure's result.
+  std::int32_t Configure(const std::function<void(HWND main)>& script) {
+    bool leftOpen = false;
+    const std::int32_t result = Driver::RunSession(
+        [this] { return configure_(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(host))); },
+        [&] {
+          HWND main = Opened(host, MainCaption);
+          ASSERT_NE(main, nullptr) << "the main dialog did not open";
+          script(main);
+          Ready(main);
+          Driver::Click(main, IDOK);
+          EXPECT_TRUE(Driver::WaitUntilGone(main));
+        },
+        &leftOpen);
+    EXPECT_FALSE(leftOpen) << "the script left a dialog open";
+    return result;
+  }
+
+  // Loads the given configuration, shows set `shown` in the main dialog,
+  // clicks `button` and runs `script` (given the main dialog, which owns
+  // what the button opens). Afterwards `MainList` and `MainShown` tell what
+  // the main dialog's set list held and showed, and OK has saved.
+  void Session(int button, int shown, const std::function<void(HWND main)>& script) {
+    ASSERT_NO_FATAL_FAILURE(Load());
+    const std::int32_t result = Configure([&](HWND main) {
+      if (shown != 0) {
+        Driver::Choose(main, IDC_MAIN_SET_LIST, shown);
+        ASSERT_TRUE(Driver::WaitFor([&] { return Driver::ComboSelection(main, IDC_MAIN_SET_LIST) == shown; }));
+        Ready(main);
+      }
+      Driver::Click(main, button);
+      script(main);
+      mainList_ = ComboEntries(main, IDC_MAIN_SET_LIST);
+      mainShown_ = Driver::ComboSelection(main, IDC_MAIN_SET_LIST);
+    });
+    EXPECT_EQ(result, 1) << "the main dialog did not end with OK";
+  }
+
+  const std::string& MainList() const { return mainList_; }
+  int MainShown() const { return mainShown_; }
 
   // What the session left: the configuration that OK saved.
   const ControlSetList& Result() {
-    return EditSets;
+    EXPECT_TRUE(result_.Load(appData_->ConfigFile().c_str()));
+    return result_;
   }
 
+  std::uint32_t Key(std::uint32_t button, std::uint32_t event) { return handleKey_(0, button, event); }
+
   Driver::HostWindow host_;
+  std::unique_ptr<AppDataFolder> appData_;
   ControlSetList given_;
+  ControlSetList result_;
+  HMODULE module_ = nullptr;
+  ConfigureFunction configure_ = nullptr;
+  HandleKeyFunction handleKey_ = nullptr;
+  std::string mainList_;
+  int mainShown_ = -1;
 };
 
 // --- New Set ----------------------------------------------------------------
 
 TEST_F(SetDialogs, AddOpensEmptyOnTheDefaultSetAndAnEmptyNameIsRefused) {
   Given({"Music"});
-  Session(NewSetButton, 0, false, [](HWND owner) {
+  Session(NewSetButton, 0, [](HWND owner) {
     HWND dialog = Opened(owner, AddCaption);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(Driver::Text(dialog, IDC_ADD_SET_NAME), "");
@@ -232,18 +286,22 @@ TEST_F(SetDialogs, AddOpensEmptyOnTheDefaultSetAndAnEmptyNameIsRefused) {
     Driver::Click(dialog, IDCANCEL);
     EXPECT_TRUE(Driver::WaitUntilGone(dialog));
   });
+  EXPECT_EQ(MainList(), "Default,Music");
   EXPECT_EQ(Names(Result()), "Default,Music");
 }
 
 TEST_F(SetDialogs, AddTypedByKeyboardAppendsAnEmptySetAndATakenNameAddsNothing) {
   Given({"Music"});
-  Session(NewSetButton, 0, true, [](HWND owner) {
+  Session(NewSetButton, 0, [](HWND owner) {
     HWND dialog = Opened(owner, AddCaption);
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(RealTypeChecked(dialog, IDC_ADD_SET_NAME, "Games 2"));
     ASSERT_TRUE(Driver::RealKey(VK_RETURN));
     EXPECT_TRUE(Driver::WaitUntilGone(dialog));
   });
+  // The main dialog's list gains the name; the shown set stays.
+  EXPECT_EQ(MainList(), "Default,Music,Games 2");
+  EXPECT_EQ(MainShown(), 0);
   ASSERT_EQ(Names(Result()), "Default,Music,Games 2");
   const ControlSet* added = Result().GetItem(2);
   EXPECT_EQ(added->Sequences.Count, 0u);
@@ -254,7 +312,7 @@ TEST_F(SetDialogs, AddTypedByKeyboardAppendsAnEmptySetAndATakenNameAddsNothing) 
   for (const char* taken : {"default", "MUSIC"}) {
     SCOPED_TRACE(taken);
     Given({"Music"});
-    Session(NewSetButton, 0, true, [taken](HWND owner) {
+    Session(NewSetButton, 0, [taken](HWND owner) {
       HWND dialog = Opened(owner, AddCaption);
       ASSERT_NE(dialog, nullptr);
       Driver::SetText(dialog, IDC_ADD_SET_NAME, taken);
@@ -262,7 +320,8 @@ TEST_F(SetDialogs, AddTypedByKeyboardAppendsAnEmptySetAndATakenNameAddsNothing) 
       EXPECT_TRUE(Driver::WaitUntilGone(dialog)) << taken;
       EXPECT_FALSE(Driver::HasOwnedDialog(owner)) << taken << ": a message was shown";
     });
-    EXPECT_EQ(Names(Result()), "Default,Music") << taken;
+    EXPECT_EQ(MainList(), "Default,Music");
+    EXPECT_EQ(Names(Result()), "Default,Music");
   }
 }
 
@@ -277,7 +336,7 @@ TEST_F(SetDialogs, AddAsACopyTakesKeysSequencesTimeoutAndSuppressUnderTheNewName
   music->Sequences.Timeout = 1234;
   music->Sequences.Suppress = SuppressMode::OnComplete;
 
-  Session(NewSetButton, 0, true, [](HWND owner) {
+  Session(NewSetButton, 0, [](HWND owner) {
     HWND dialog = Opened(owner, AddCaption);
     ASSERT_NE(dialog, nullptr);
     Driver::SetText(dialog, IDC_ADD_SET_NAME, "Music copy");
@@ -290,6 +349,7 @@ TEST_F(SetDialogs, AddAsACopyTakesKeysSequencesTimeoutAndSuppressUnderTheNewName
     ASSERT_TRUE(RealClickSettled(dialog, IDOK));
     EXPECT_TRUE(Driver::WaitUntilGone(dialog));
   });
+  EXPECT_EQ(MainList(), "Default,Music,Video,Music copy");
   ASSERT_EQ(Names(Result()), "Default,Music,Video,Music copy");
   const ControlSet* copy = Result().GetItem(3);
   EXPECT_EQ(copy->Keys.GetEntry(7, EventHeld)->Action.Type, ActionType::ControlSetAction);
@@ -309,13 +369,15 @@ TEST_F(SetDialogs, AddAsACopyTakesKeysSequencesTimeoutAndSuppressUnderTheNewName
 
 TEST_F(SetDialogs, DeleteOfTheDefaultSetIsRefusedBeforeAnyDialogOpens) {
   Given({"Music"});
-  Session(DeleteSetButton, 0, false, [](HWND owner) {
+  Session(DeleteSetButton, 0, [](HWND owner) {
     HWND box = Driver::FindDialog(owner, "Error deleting control set");
     ASSERT_NE(box, nullptr);
     Driver::Screenshot(box, "delete_set_default_refused");
     ExpectMessage(owner, "Error deleting control set", "You cannot delete the default control set.");
     EXPECT_EQ(Driver::FindDialog(owner, DeleteCaption, 300), nullptr);
   });
+  EXPECT_EQ(MainList(), "Default,Music");
+  EXPECT_EQ(MainShown(), 0);
   EXPECT_EQ(Names(Result()), "Default,Music");
 }
 
@@ -332,7 +394,7 @@ ControlSetList& FourSetsWithReferences(ControlSetList& list) {
 
 TEST_F(SetDialogs, DeleteAsksAboutTheShownSetAndCancelChangesNothing) {
   FourSetsWithReferences(Given({"Music", "Video", "Games"}));
-  Session(DeleteSetButton, 2, false, [](HWND owner) {
+  Session(DeleteSetButton, 2, [](HWND owner) {
     HWND dialog = Opened(owner, DeleteCaption);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(Driver::Text(dialog, IDC_DELETE_SET_QUESTION), "Are you sure you want to delete control set \"Video\"?");
@@ -341,6 +403,8 @@ TEST_F(SetDialogs, DeleteAsksAboutTheShownSetAndCancelChangesNothing) {
     Driver::Screenshot(dialog, "delete_set");
     EXPECT_TRUE(Driver::Close(dialog));
   });
+  EXPECT_EQ(MainList(), "Default,Music,Video,Games");
+  EXPECT_EQ(MainShown(), 2);
   EXPECT_EQ(Names(Result()), "Default,Music,Video,Games");
   EXPECT_EQ(Processes(Result()), "music.exe=1;video.exe=2;games.exe=3;");
 }
@@ -359,7 +423,7 @@ TEST_F(SetDialogs, DeleteRedirectsReferencesToTheChosenSetAndRenumbersTheLaterOn
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Position);
     FourSetsWithReferences(Given({"Music", "Video", "Games"}));
-    Session(DeleteSetButton, 2, true, [&c](HWND owner) {
+    Session(DeleteSetButton, 2, [&c](HWND owner) {
       HWND dialog = Opened(owner, DeleteCaption);
       ASSERT_NE(dialog, nullptr);
       if (c.Position != 0) {
@@ -368,14 +432,18 @@ TEST_F(SetDialogs, DeleteRedirectsReferencesToTheChosenSetAndRenumbersTheLaterOn
       ASSERT_TRUE(RealClickSettled(dialog, IDOK));
       EXPECT_TRUE(Driver::WaitUntilGone(dialog));
     });
+    // The main dialog shows the set before the deleted one, and OK makes it current.
+    EXPECT_EQ(MainList(), "Default,Music,Games");
+    EXPECT_EQ(MainShown(), 1);
     const ControlSetList& result = Result();
-    ASSERT_EQ(Names(result), "Default,Music,Games") << c.Position;
+    ASSERT_EQ(Names(result), "Default,Music,Games");
+    EXPECT_EQ(result.Current, 1);
     for (int set = 0; set < 3; ++set) {
       EXPECT_EQ(SetActionTarget(result, set, 1, EventPushed), 1) << "Music, from set " << set;
       EXPECT_EQ(SetActionTarget(result, set, 2, EventPushed), c.VideoBecomes) << "Video, from set " << set;
       EXPECT_EQ(SetActionTarget(result, set, 3, EventPushed), 2) << "Games, from set " << set;
     }
-    EXPECT_EQ(Processes(result), c.Processes) << c.Position;
+    EXPECT_EQ(Processes(result), c.Processes);
   }
 }
 
@@ -385,7 +453,7 @@ TEST_F(SetDialogs, SettingsShowTheSetsValuesAndRefuseTimeoutsThatAreNotANumber) 
   ControlSetList& given = Given({"Music"});
   given.GetItem(1)->Sequences.Timeout = 750;
   given.GetItem(1)->Sequences.Suppress = SuppressMode::OnComplete;
-  Session(SettingsButton, 1, true, [](HWND owner) {
+  Session(SettingsButton, 1, [](HWND owner) {
     HWND dialog = Opened(owner, SettingsCaption);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(Driver::Text(dialog, IDC_SET_SETTINGS_TIMEOUT), "750");
@@ -431,7 +499,7 @@ TEST_F(SetDialogs, SettingsCancelKeepsTheValuesAndAnUnknownSuppressValueOpensAsN
   ControlSetList& given = Given({"Music"});
   given.GetItem(1)->Sequences.Timeout = 300;
   given.GetItem(1)->Sequences.Suppress = static_cast<SuppressMode>(7);
-  Session(SettingsButton, 1, false, [](HWND owner) {
+  Session(SettingsButton, 1, [](HWND owner) {
     HWND dialog = Opened(owner, SettingsCaption);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(Driver::ComboSelection(dialog, IDC_SET_SETTINGS_SUPPRESS), 0);
@@ -445,7 +513,7 @@ TEST_F(SetDialogs, SettingsCancelKeepsTheValuesAndAnUnknownSuppressValueOpensAsN
   EXPECT_EQ(static_cast<int>(Result().GetItem(1)->Sequences.Suppress), 7);
 
   given.GetItem(1)->Sequences.Suppress = static_cast<SuppressMode>(7);
-  Session(SettingsButton, 1, true, [](HWND owner) {
+  Session(SettingsButton, 1, [](HWND owner) {
     HWND dialog = Opened(owner, SettingsCaption);
     ASSERT_NE(dialog, nullptr);
     Driver::Click(dialog, IDOK);
@@ -462,7 +530,7 @@ TEST_F(SetDialogs, ProcessMapShowsEveryEntryAndOkWithoutChangesRebuildsTheSameEn
   ASSERT_NE(given.Processes.Add("gone.exe", 9), nullptr);
   ASSERT_NE(given.Processes.Add("", 0), nullptr);
   ReleaseString(given.Processes.Items[2].PathSuffix);  // as read from a file that stored it empty
-  Session(EditProcessesButton, 0, true, [](HWND owner) {
+  Session(EditProcessesButton, 0, [](HWND owner) {
     HWND map = Opened(owner, MapCaption);
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(Rows(map), "\\apps\\vlc.exe=Music;gone.exe=Invalid Control Set;=Default;");
@@ -490,13 +558,14 @@ TEST_F(SetDialogs, ProcessMapShowsEveryEntryAndOkWithoutChangesRebuildsTheSameEn
     ASSERT_TRUE(RealClickSettled(map, IDOK));
     EXPECT_TRUE(Driver::WaitUntilGone(map));
   });
-  EXPECT_EQ(Processes(Result()), "\\apps\\vlc.exe=1;gone.exe=0;=0;");
+  // The file keeps an empty suffix as length 0, which reads back absent.
+  EXPECT_EQ(Processes(Result()), "\\apps\\vlc.exe=1;gone.exe=0;<absent>=0;");
 }
 
 TEST_F(SetDialogs, ProcessMapOkWithNoRowsEmptiesTheMap) {
   ControlSetList& given = Given({"Music"});
   ASSERT_NE(given.Processes.Add("vlc.exe", 1), nullptr);
-  Session(EditProcessesButton, 0, true, [](HWND owner) {
+  Session(EditProcessesButton, 0, [](HWND owner) {
     HWND map = Opened(owner, MapCaption);
     ASSERT_NE(map, nullptr);
     Driver::SelectListViewRow(map, IDC_PROCESS_LIST, 0);
@@ -516,7 +585,7 @@ TEST_F(SetDialogs, ProcessRowsAreAddedAtTheEndAndEditedInPlace) {
   ControlSetList& given = Given({"Music", "Video"});
   ASSERT_NE(given.Processes.Add("vlc.exe", 1), nullptr);
   ASSERT_NE(given.Processes.Add("lost.exe", 7), nullptr);
-  Session(EditProcessesButton, 0, true, [](HWND owner) {
+  Session(EditProcessesButton, 0, [](HWND owner) {
     HWND map = Opened(owner, MapCaption);
     ASSERT_NE(map, nullptr);
     // A new row opens empty on the default set; an empty text is accepted.
@@ -554,13 +623,14 @@ TEST_F(SetDialogs, ProcessRowsAreAddedAtTheEndAndEditedInPlace) {
     Driver::Click(map, IDOK);
     EXPECT_TRUE(Driver::WaitUntilGone(map));
   });
-  EXPECT_EQ(Processes(Result()), "vlc.exe=1;\\games\\found.exe=0;=2;");
+  // The empty suffix is saved as length 0, which reads back absent.
+  EXPECT_EQ(Processes(Result()), "vlc.exe=1;\\games\\found.exe=0;<absent>=2;");
 }
 
 TEST_F(SetDialogs, ProcessMapAsksForASelectionAndDeleteAnsweredNoKeepsTheRow) {
   ControlSetList& given = Given({"Music"});
   ASSERT_NE(given.Processes.Add("vlc.exe", 1), nullptr);
-  Session(EditProcessesButton, 0, true, [](HWND owner) {
+  Session(EditProcessesButton, 0, [](HWND owner) {
     HWND map = Opened(owner, MapCaption);
     ASSERT_NE(map, nullptr);
     for (int button : {IDC_PROCESS_EDIT, IDC_PROCESS_DELETE}) {
@@ -587,7 +657,7 @@ TEST_F(SetDialogs, ProcessMapCancelAfterChangesLeavesTheMapAsItWas) {
   ControlSetList& given = Given({"Music"});
   ASSERT_NE(given.Processes.Add("vlc.exe", 1), nullptr);
   ASSERT_NE(given.Processes.Add("gone.exe", 9), nullptr);
-  Session(EditProcessesButton, 0, false, [](HWND owner) {
+  Session(EditProcessesButton, 0, [](HWND owner) {
     HWND map = Opened(owner, MapCaption);
     ASSERT_NE(map, nullptr);
     Driver::Click(map, IDC_PROCESS_ADD);
@@ -609,7 +679,7 @@ TEST_F(SetDialogs, ProcessMapCancelAfterChangesLeavesTheMapAsItWas) {
 
 TEST_F(SetDialogs, ProcessPathsWithADriveAreRefusedAndBrowseDropsTheDrive) {
   Given({"Music"});
-  Session(EditProcessesButton, 0, true, [](HWND owner) {
+  Session(EditProcessesButton, 0, [](HWND owner) {
     HWND map = Opened(owner, MapCaption);
     ASSERT_NE(map, nullptr);
     Driver::Click(map, IDC_PROCESS_ADD);
@@ -659,7 +729,7 @@ TEST_F(SetDialogs, ASetNamedInvalidControlSetTakesTheRowsOfMissingSets) {
   ControlSetList& given = Given({"Music", "Invalid Control Set"});
   ASSERT_NE(given.Processes.Add("lost.exe", 5), nullptr);
   ASSERT_NE(given.Processes.Add("vlc.exe", 1), nullptr);
-  Session(EditProcessesButton, 0, true, [](HWND owner) {
+  Session(EditProcessesButton, 0, [](HWND owner) {
     HWND map = Opened(owner, MapCaption);
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(Rows(map), "lost.exe=Invalid Control Set;vlc.exe=Music;");
@@ -667,6 +737,85 @@ TEST_F(SetDialogs, ASetNamedInvalidControlSetTakesTheRowsOfMissingSets) {
     EXPECT_TRUE(Driver::WaitUntilGone(map));
   });
   EXPECT_EQ(Processes(Result()), "lost.exe=2;vlc.exe=1;");
+}
+
+// --- End to end ---------------------------------------------------------------
+
+// A set made in the dialogs and the process row made for it reach the live
+// configuration at OK: with the helper program in front, activation by focus
+// chooses the new set. The set it was copied from is deleted on the way, so
+// only the new set answers button 11, and only after its references have
+// followed it from index 2 to 1.
+TEST_F(SetDialogs, ANewSetAndItsProcessRowAreChosenWhenTheirProgramIsInFront) {
+  ControlSetList& given = Given({"Template"});
+  Action& byFocus = given.GetItem(0)->Keys.GetEntry(10, EventReleased)->Action;
+  MakeSetAction(byFocus, 0, ControlSetMode::ActivateByFocus);
+  byFocus.Flags |= ActionEnabled;
+  Action& post = given.GetItem(1)->Keys.GetEntry(11, EventReleased)->Action;
+  post.Reset(ActionType::WindowMessage);
+  post.Window.Target = WindowTarget::LastActivationWindow;
+  post.Window.Message = WM_APP + 5;
+  post.Window.WParam = 77;
+  post.Window.LParam = -3;
+  post.Flags |= ActionEnabled;
+  ASSERT_NO_FATAL_FAILURE(Load());
+
+  EXPECT_EQ(Configure([](HWND main) {
+              // New Set: "Helper", a copy of Template.
+              Driver::Click(main, NewSetButton);
+              HWND add = Opened(main, AddCaption);
+              ASSERT_NE(add, nullptr);
+              ASSERT_TRUE(RealTypeChecked(add, IDC_ADD_SET_NAME, "Helper"));
+              Driver::SetCheck(add, IDC_ADD_SET_COPY, true);
+              ASSERT_TRUE(RealChooseByKeys(add, IDC_ADD_SET_SOURCE, 1));
+              ASSERT_TRUE(Driver::RealKey(VK_RETURN));
+              ASSERT_TRUE(Driver::WaitUntilGone(add));
+              Ready(main);
+
+              // Edit Processes: the helper program chooses Helper.
+              Driver::Click(main, EditProcessesButton);
+              HWND map = Opened(main, MapCaption);
+              ASSERT_NE(map, nullptr);
+              ASSERT_TRUE(RealClickSettled(map, IDC_PROCESS_ADD));
+              HWND row = Opened(map, RowCaption);
+              ASSERT_NE(row, nullptr);
+              ASSERT_TRUE(RealTypeChecked(row, IDC_PROCESS_EDIT_PATH, "tobrelfin_window_helper.exe"));
+              ASSERT_TRUE(RealChooseByKeys(row, IDC_PROCESS_EDIT_SET, 2));
+              ASSERT_TRUE(RealClickSettled(row, IDOK));
+              ASSERT_TRUE(Driver::WaitUntilGone(row));
+              EXPECT_EQ(Rows(map), "tobrelfin_window_helper.exe=Helper;");
+              Ready(map);
+              ASSERT_TRUE(RealClickSettled(map, IDOK));
+              ASSERT_TRUE(Driver::WaitUntilGone(map));
+              Ready(main);
+
+              // Delete Set on Template, its references to the default set.
+              ASSERT_TRUE(RealChooseByKeys(main, IDC_MAIN_SET_LIST, 1));
+              Driver::Click(main, DeleteSetButton);
+              HWND doomed = Opened(main, DeleteCaption);
+              ASSERT_NE(doomed, nullptr);
+              ASSERT_TRUE(RealClickSettled(doomed, IDOK));
+              ASSERT_TRUE(Driver::WaitUntilGone(doomed));
+              EXPECT_EQ(ComboEntries(main, IDC_MAIN_SET_LIST), "Default,Helper");
+            }),
+            1);
+
+  // The live configuration, in the DLL still loaded: the default set is
+  // active, and leaves button 11 to the host.
+  WindowHelper helper(TOBRELFIN_WINDOW_HELPER_PATH, appData_->Path() + "\\helper");
+  ASSERT_NE(helper.Window(), nullptr) << "the window helper did not start";
+  EXPECT_EQ(Key(11, EventReleased), 0u);
+  ASSERT_TRUE(PumpToFront(helper.Window()));
+  EXPECT_EQ(Key(10, EventReleased), 1u);
+  // Helper is active: its button 11 posts to the window that chose it.
+  ASSERT_TRUE(PumpToFront(host));
+  EXPECT_EQ(Key(11, EventReleased), 1u);
+  const std::string expected = std::to_string(WM_APP + 5) + " 77 -3\n";
+  EXPECT_TRUE(PumpUntil([&] { return helper.Messages() == expected; })) << helper.Messages();
+
+  const ControlSetList& saved = Result();
+  EXPECT_EQ(Names(saved), "Default,Helper");
+  EXPECT_EQ(Processes(saved), "tobrelfin_window_helper.exe=1;");
 }
 
 }  // namespace
