@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "model/control_set_list.h"
+#include "resources/resource.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/remote_host_process.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/win32_support.h"
 #include "tools/cfgtool/example_config.h"
+#include "ui/key_names.h"
 
 namespace {
 
@@ -259,6 +261,39 @@ TEST_F(VirtualRemoteTest, ARecordedSessionReplaysWithTheSameAnswers) {
   EXPECT_NE(std::string::npos, script.find("push Mute\nwait ")) << script;
   EXPECT_NE(std::string::npos, script.find("hold Mute\n")) << script;
   EXPECT_EQ(EventLines(output), EventLines(replay.Output())) << script;
+}
+
+TEST_F(VirtualRemoteTest, ConfigureOpensTheDialogOverItAndItsChangeIsLiveForTheNextClick) {
+  constexpr int Row = 5 * 3 + 1;  // Number 5 Pushed, on the first page of the Buttons view
+  RemoteHost host(folder_);
+  ASSERT_TRUE(host.Start(RemoteArguments()));
+  ASSERT_NE(nullptr, host.WaitForWindow()) << host.Errors();
+  EXPECT_TRUE(host.Click("5", "Number 5 Released: passed on")) << host.Output();
+  EXPECT_NE(std::string::npos, host.Output().find("Number 5 Pushed: passed on")) << host.Output();
+
+  HWND configure = host.Button("Configure...");
+  ASSERT_NE(nullptr, configure);
+  ASSERT_TRUE(Driver::RealClickAt(configure, -1, -1));
+  HWND dialog = FindOwnedDialog(host.Window(), "Tobrelfin");
+  ASSERT_NE(nullptr, dialog) << host.Output();
+  EXPECT_TRUE(host.WaitForOutput("Configure: the dialog is open"));
+  Driver::SetCheck(dialog, IDC_MAIN_ROW_ENABLED + Row, true);
+  Driver::Choose(dialog, IDC_MAIN_ROW_ACTION_TYPE + Row, 2);  // Use Keyboard
+  HWND editor = FindOwnedDialog(dialog, "Simulate a keyboard event");
+  ASSERT_NE(nullptr, editor);
+  Driver::Choose(editor, IDC_KEYBOARD_KEY, KeyListIndexFromCode('T'));
+  Driver::Click(editor, IDOK);
+  ASSERT_TRUE(Driver::WaitUntilGone(editor));
+  Driver::Click(dialog, IDOK);
+  ASSERT_TRUE(Driver::WaitUntilGone(dialog));
+  ASSERT_TRUE(host.WaitForOutput("Configure returned 1")) << host.Output();
+
+  // The next click already has the new mapping, and the remote is in front again.
+  EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == host.Window(); }));
+  EXPECT_TRUE(host.Click("5", "Number 5 Released: passed on")) << host.Output();
+  EXPECT_TRUE(host.WaitForOutput("virtual remote: WM_KEYUP T (0x54)")) << host.Output();
+  EXPECT_NE(std::string::npos, host.Output().find("Number 5 Pushed: consumed")) << host.Output();
+  EXPECT_EQ(0u, host.Close()) << host.Errors();
 }
 
 TEST_F(VirtualRemoteTest, APlugInCannotCloseIt) {

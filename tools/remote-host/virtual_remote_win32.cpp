@@ -483,9 +483,8 @@ int RunVirtualRemote(const Plugin& plugin, const HostOptions& options) {
   }
   Remote = &remote;
   if (!CreateRemoteWindow()) {
-    const DWORD error = GetLastError();
-    std::fprintf(stderr, "remote-host: cannot create the virtual remote (error %lu); under Wine it needs an X display\n",
-                 static_cast<unsigned long>(error));
+    std::fprintf(stderr, "remote-host: no display for the virtual remote; under Wine it needs an X display "
+                         "(bash scripts/with_xvfb.sh starts one)\n");
     if (remote.Record != nullptr) std::fclose(remote.Record);
     Remote = nullptr;
     return 4;
