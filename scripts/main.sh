@@ -3,7 +3,10 @@
 # example configuration into the demo's AppData folder, build/demo/AppData,
 # and runs Tobrelfin.dll in remote-host under Wine (on an Xvfb display of its
 # own), replaying tools/remote-host/demo.script so that every kind of action
-# can be seen working. Everything the demo writes stays in build/demo/.
+# can be seen working. Then the dialog tour (tests/tour/) drives the
+# configuration dialog on a fresh example configuration, saves a new mapping
+# and shows it at work, scripted and in the virtual remote, with screenshots
+# in build/win32/screenshots/. Everything the demo writes stays in build/demo/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,7 +21,7 @@ done
 echo "Built:"
 find build/native build/win32 -maxdepth 1 -type f \( -name '*.exe' -o -name '*.dll' -o -name cfgtool \) | sort |
   sed 's/^/  /'
-for built in build/native/cfgtool build/win32/remote-host.exe build/win32/Tobrelfin.dll; do
+for built in build/native/cfgtool build/win32/remote-host.exe build/win32/Tobrelfin.dll build/win32/dialog-tour.exe; do
   if [ ! -f "$built" ]; then
     echo "main: $built was not built" >&2
     exit 1
@@ -46,10 +49,21 @@ sh scripts/with_xvfb.sh bash tools/remote-host/run_demo.sh "$PWD/build/win32" "$
   "$PWD/tools/remote-host/demo.script" "$demo/remote-host.txt"
 
 echo
+echo "== The dialog tour: Tobrelfin.dll's configuration dialog driven by the tests' dialog driver on a"
+echo "   fresh example configuration in $demo/tour/AppData, then the new mapping at work in"
+echo "   remote-host and in the virtual remote, pressed with the mouse"
+sh scripts/with_xvfb.sh sh tests/tour/run_tour.sh "$PWD/build/native/cfgtool" "$PWD/build/win32/dialog-tour.exe" \
+  "$PWD/$demo/tour" "$PWD/build/win32/screenshots"
+
+echo
 echo "== To replay the session by hand, from $PWD:"
 echo "   sh scripts/with_xvfb.sh sh scripts/wine.sh build/win32/remote-host.exe --appdata $appdata \\"
 echo "     --script tools/remote-host/demo.script"
 echo "   or give events yourself instead of the script: ... --appdata $appdata press 1 wait 200 press Play"
 echo "   (sh scripts/wine.sh uses the Wine prefix build/win32/demo-wineprefix and WINEDEBUG=-all.)"
 echo
-echo "The demo ran through: the example configuration in $appdata drove every kind of action in remote-host."
+echo "   To try mappings with the mouse, on a display you can see (DISPLAY set):"
+echo "   sh scripts/wine.sh build/win32/remote-host.exe --remote --appdata $appdata"
+echo
+echo "The demo and the dialog tour ran through: the example configuration in $appdata drove every kind of action"
+echo "in remote-host, and a mapping made in the dialogs worked at once."
