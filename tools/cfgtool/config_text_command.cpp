@@ -37,6 +37,10 @@ bool ReadText(const char* path, std::string& text, std::FILE* err) {
       return false;
     }
   }
+#ifdef _WIN32
+  // In text mode a stray Ctrl+Z would end the text early, unnoticed.
+  if (standardInput) _setmode(_fileno(stdin), _O_BINARY);
+#endif
   std::FILE* stream = standardInput ? stdin : OpenForReading(path);
   if (stream == nullptr) {
     std::fprintf(err, "cfgtool: cannot open %s: %s\n", path, std::strerror(errno));
@@ -139,7 +143,8 @@ int Export(const char* path, const char* outPath, bool force, std::FILE* out, st
     std::fprintf(err, "cfgtool: note: %s: %s (byte offset %llu)\n", path, report.Message,
                  static_cast<unsigned long long>(report.Offset));
   if (outPath != nullptr)
-    std::fprintf(out, "Exported %ld control sets from %s to %s\n", static_cast<long>(list.Count), path, outPath);
+    std::fprintf(out, "Exported %s to %s (%ld control set%s)\n", path, outPath, static_cast<long>(list.Count),
+                 list.Count == 1 ? "" : "s");
   return CfgToolOk;
 }
 
@@ -162,7 +167,8 @@ int Import(const char* textPath, const char* path, bool force, std::FILE* out, s
     ReportSaveFailure(err, path, force, errno);
     return CfgToolRefused;
   }
-  std::fprintf(out, "Wrote %ld control sets from %s to %s\n", static_cast<long>(list.Count), textPath, path);
+  std::fprintf(out, "Wrote %s from %s (%ld control set%s)\n", path, textPath, static_cast<long>(list.Count),
+               list.Count == 1 ? "" : "s");
   return CfgToolOk;
 }
 
