@@ -395,6 +395,46 @@ TEST_F(MainDialogTest, ChoosingAnActionTypeOpensItsEditorAndOnlyAConfirmedEditSt
   EXPECT_EQ(keys.GetEntry(0, 2)->Action.Type, ActionType::NoAction);
 }
 
+TEST_F(MainDialogTest, ANewSetJoinsTheListAndDeletingTheShownSetShowsTheOneBefore) {
+  ASSERT_NO_FATAL_FAILURE(Start(2));
+  const std::int32_t result = Configure([&](HWND dialog) {
+    Driver::Click(dialog, IDC_MAIN_NEW_SET);
+    HWND add = Driver::FindDialog(dialog, "Add a new control set");
+    ASSERT_NE(add, nullptr);
+    Driver::SetText(add, IDC_ADD_SET_NAME, "Radio");
+    Driver::Click(add, IDOK);
+    ASSERT_TRUE(Driver::WaitUntilGone(add));
+    Settle();
+    ASSERT_EQ(Driver::ComboCount(dialog, IDC_MAIN_SET_LIST), 4);
+    EXPECT_EQ(Driver::ComboEntry(dialog, IDC_MAIN_SET_LIST, 3), "Radio");
+    EXPECT_EQ(Driver::ComboSelection(dialog, IDC_MAIN_SET_LIST), 1) << "the shown set stays";
+    EXPECT_TRUE(Driver::IsChecked(dialog, Enabled(0))) << "Music's rows stay";
+
+    Driver::Choose(dialog, IDC_MAIN_SET_LIST, 2);
+    Settle();
+    Driver::Click(dialog, IDC_MAIN_DELETE_SET);
+    HWND remove = Driver::FindDialog(dialog, "Delete this control set?");
+    ASSERT_NE(remove, nullptr);
+    Driver::Click(remove, IDOK);
+    ASSERT_TRUE(Driver::WaitUntilGone(remove));
+    Settle();
+    ASSERT_EQ(Driver::ComboCount(dialog, IDC_MAIN_SET_LIST), 3);
+    EXPECT_EQ(Driver::ComboSelection(dialog, IDC_MAIN_SET_LIST), 1);
+    EXPECT_EQ(Driver::ComboEntry(dialog, IDC_MAIN_SET_LIST, 2), "Radio");
+    EXPECT_TRUE(Driver::IsChecked(dialog, Enabled(0))) << "Music's rows again";
+    EXPECT_EQ(Driver::TabSelection(dialog, IDC_MAIN_PAGES_TAB), 0);
+    Driver::Click(dialog, IDOK);
+    EXPECT_TRUE(Driver::WaitUntilGone(dialog));
+  });
+  EXPECT_EQ(result, 1);
+  ControlSetList saved;
+  ASSERT_NO_FATAL_FAILURE(Saved(saved));
+  ASSERT_EQ(saved.Count, 3);
+  EXPECT_STREQ(saved.GetItem(1)->Name, "Music");
+  EXPECT_STREQ(saved.GetItem(2)->Name, "Radio");
+  EXPECT_EQ(saved.Current, 1);
+}
+
 TEST_F(MainDialogTest, CancelDropsEveryChangeAndTheNextOpeningShowsTheLiveSets) {
   ASSERT_NO_FATAL_FAILURE(Start(2));
   const std::int32_t first = Configure([&](HWND dialog) {
