@@ -308,10 +308,12 @@ void OnDeleteSet(MainDialog& state, HWND dialog) {
   HWND sets = Item(dialog, IDC_MAIN_SET_LIST);
   const int deleted = ComboGetSelection(sets);
   if (!DeleteSetDialog(dialog, deleted)) return;
+  // The set before takes its place; "Default" is never deleted, so there is one.
+  const int shown = EditSets.GetItem(deleted - 1) != nullptr ? deleted - 1 : 0;
   ComboDeleteString(sets, deleted);
-  ComboSetSelection(sets, deleted - 1);
-  state.AcceptedSetIndex = deleted - 1;
-  EditedSet = EditSets.GetItem(deleted - 1);
+  ComboSetSelection(sets, shown);
+  state.AcceptedSetIndex = shown;
+  EditedSet = EditSets.GetItem(shown);
   ShowPage(state, dialog, true);
 }
 
