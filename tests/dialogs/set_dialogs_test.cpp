@@ -505,6 +505,9 @@ TEST_F(SetDialogs, SettingsCancelKeepsTheValuesAndAnUnknownSuppressValueOpensAsN
     EXPECT_EQ(Driver::ComboSelection(dialog, IDC_SET_SETTINGS_SUPPRESS), 0);
     Driver::SetText(dialog, IDC_SET_SETTINGS_TIMEOUT, "");
     Driver::Click(dialog, IDOK);
+    HWND box = Driver::FindDialog(dialog, "No timeout specified");
+    ASSERT_NE(box, nullptr);
+    Driver::Screenshot(box, "set_settings_no_timeout");
     ExpectMessage(dialog, "No timeout specified", "Please enter a timeout.");
     Driver::Click(dialog, IDCANCEL);
     EXPECT_TRUE(Driver::WaitUntilGone(dialog));
