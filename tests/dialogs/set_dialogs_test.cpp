@@ -88,8 +88,15 @@ std::string ComboEntries(HWND dialog, int id) {
 void Ready(HWND dialog);
 
 // Waits for the message box owned by `owner`, expects its caption and text,
-// answers it, and waits until `owner` is Ready again.
-void ExpectMessage(HWND owner, const char* caption, const char* text, int answer = IDOK) {
+// takes its picture when `screenshot` names one, answers it, and waits until
+// `owner` is Ready again.
+void ExpectMessage(HWND owner, const char* caption, const char* text, int answer = IDOK,
+                   const char* screenshot = nullptr) {
+  if (screenshot != nullptr) {
+    HWND box = Driver::FindDialog(owner, caption);
+    ASSERT_NE(box, nullptr) << "no message box: " << text;
+    Driver::Screenshot(box, screenshot);
+  }
   MessageBoxSeen seen;
   ASSERT_TRUE(Driver::AnswerMessageBox(owner, answer, &seen)) << "no message box: " << text;
   EXPECT_EQ(seen.Caption, caption);
@@ -278,10 +285,7 @@ TEST_F(SetDialogs, AddOpensEmptyOnTheDefaultSetAndAnEmptyNameIsRefused) {
     EXPECT_EQ(Driver::ComboSelection(dialog, IDC_ADD_SET_SOURCE), 0);
     Driver::Screenshot(dialog, "add_set");
     Driver::Click(dialog, IDOK);
-    HWND box = Driver::FindDialog(dialog, "No name");
-    ASSERT_NE(box, nullptr);
-    Driver::Screenshot(box, "add_set_no_name");
-    ExpectMessage(dialog, "No name", "Please enter a name.");
+    ExpectMessage(dialog, "No name", "Please enter a name.", IDOK, "add_set_no_name");
     EXPECT_TRUE(IsWindow(dialog)) << "the dialog closed";
     Driver::Click(dialog, IDCANCEL);
     EXPECT_TRUE(Driver::WaitUntilGone(dialog));
@@ -370,10 +374,7 @@ TEST_F(SetDialogs, AddAsACopyTakesKeysSequencesTimeoutAndSuppressUnderTheNewName
 TEST_F(SetDialogs, DeleteOfTheDefaultSetIsRefusedBeforeAnyDialogOpens) {
   Given({"Music"});
   Session(DeleteSetButton, 0, [](HWND owner) {
-    HWND box = Driver::FindDialog(owner, "Error deleting control set");
-    ASSERT_NE(box, nullptr);
-    Driver::Screenshot(box, "delete_set_default_refused");
-    ExpectMessage(owner, "Error deleting control set", "You cannot delete the default control set.");
+    ExpectMessage(owner, "Error deleting control set", "You cannot delete the default control set.", IDOK, "delete_set_default_refused");
     EXPECT_EQ(Driver::FindDialog(owner, DeleteCaption, 300), nullptr);
   });
   EXPECT_EQ(MainList(), "Default,Music");
@@ -475,12 +476,7 @@ TEST_F(SetDialogs, SettingsShowTheSetsValuesAndRefuseTimeoutsThatAreNotANumber) 
     for (const Refusal& r : refusals) {
       Driver::SetText(dialog, IDC_SET_SETTINGS_TIMEOUT, r.Text);
       Driver::Click(dialog, IDOK);
-      if (r.Text[0] == 'a') {
-        HWND box = Driver::FindDialog(dialog, r.Caption);
-        ASSERT_NE(box, nullptr);
-        Driver::Screenshot(box, "set_settings_invalid_timeout");
-      }
-      ExpectMessage(dialog, r.Caption, r.Message);
+      ExpectMessage(dialog, r.Caption, r.Message, IDOK, r.Text[0] == 'a' ? "set_settings_invalid_timeout" : nullptr);
       EXPECT_TRUE(IsWindow(dialog)) << r.Text;
     }
     ASSERT_TRUE(RealTypeChecked(dialog, IDC_SET_SETTINGS_TIMEOUT, "0"));
@@ -505,10 +501,7 @@ TEST_F(SetDialogs, SettingsCancelKeepsTheValuesAndAnUnknownSuppressValueOpensAsN
     EXPECT_EQ(Driver::ComboSelection(dialog, IDC_SET_SETTINGS_SUPPRESS), 0);
     Driver::SetText(dialog, IDC_SET_SETTINGS_TIMEOUT, "");
     Driver::Click(dialog, IDOK);
-    HWND box = Driver::FindDialog(dialog, "No timeout specified");
-    ASSERT_NE(box, nullptr);
-    Driver::Screenshot(box, "set_settings_no_timeout");
-    ExpectMessage(dialog, "No timeout specified", "Please enter a timeout.");
+    ExpectMessage(dialog, "No timeout specified", "Please enter a timeout.", IDOK, "set_settings_no_timeout");
     Driver::Click(dialog, IDCANCEL);
     EXPECT_TRUE(Driver::WaitUntilGone(dialog));
   });
@@ -573,10 +566,7 @@ TEST_F(SetDialogs, ProcessMapOkWithNoRowsEmptiesTheMap) {
     ASSERT_NE(map, nullptr);
     Driver::SelectListViewRow(map, IDC_PROCESS_LIST, 0);
     Driver::Click(map, IDC_PROCESS_DELETE);
-    HWND box = Driver::FindDialog(map, "Delete Item?");
-    ASSERT_NE(box, nullptr);
-    Driver::Screenshot(box, "process_map_delete_question");
-    ExpectMessage(map, "Delete Item?", "Are you sure you want to delete this module?", IDYES);
+    ExpectMessage(map, "Delete Item?", "Are you sure you want to delete this module?", IDYES, "process_map_delete_question");
     EXPECT_EQ(Driver::ListViewRowCount(map, IDC_PROCESS_LIST), 0);
     Driver::Click(map, IDOK);
     EXPECT_TRUE(Driver::WaitUntilGone(map));
@@ -638,12 +628,8 @@ TEST_F(SetDialogs, ProcessMapAsksForASelectionAndDeleteAnsweredNoKeepsTheRow) {
     ASSERT_NE(map, nullptr);
     for (int button : {IDC_PROCESS_EDIT, IDC_PROCESS_DELETE}) {
       Driver::Click(map, button);
-      if (button == IDC_PROCESS_EDIT) {
-        HWND box = Driver::FindDialog(map, "No Selection");
-        ASSERT_NE(box, nullptr);
-        Driver::Screenshot(box, "process_map_no_selection");
-      }
-      ExpectMessage(map, "No Selection", "Please make a selection.");
+      ExpectMessage(map, "No Selection", "Please make a selection.", IDOK,
+                    button == IDC_PROCESS_EDIT ? "process_map_no_selection" : nullptr);
       EXPECT_EQ(Driver::FindDialog(map, RowCaption, 200), nullptr);
     }
     Driver::SelectListViewRow(map, IDC_PROCESS_LIST, 0);
@@ -692,10 +678,7 @@ TEST_F(SetDialogs, ProcessPathsWithADriveAreRefusedAndBrowseDropsTheDrive) {
     // A typed drive letter is refused and the text stays as typed.
     Driver::SetText(row, IDC_PROCESS_EDIT_PATH, "C:\\apps\\vlc.exe");
     Driver::Click(row, IDOK);
-    HWND box = Driver::FindDialog(row, "No Drive Letters");
-    ASSERT_NE(box, nullptr);
-    Driver::Screenshot(box, "process_edit_drive_letter");
-    ExpectMessage(row, "No Drive Letters", "Do not include a drive letter in your path.");
+    ExpectMessage(row, "No Drive Letters", "Do not include a drive letter in your path.", IDOK, "process_edit_drive_letter");
     EXPECT_EQ(Driver::Text(row, IDC_PROCESS_EDIT_PATH), "C:\\apps\\vlc.exe");
 
     // Cancelling the open-file dialog changes nothing.
