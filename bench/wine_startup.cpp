@@ -1,13 +1,17 @@
 // The DLL's start-up under Wine (bench/wine_startup.sh):
 //   wine_startup --make FILE SETS     writes a large configuration
-//   wine_startup --load DLL APPDATA   points "AppData" at APPDATA, loads the
-//                                     DLL and prints the milliseconds
-//                                     LoadLibrary took (start-up runs in it)
+//   wine_startup --load DLL APPDATA [N]
+//                                     points "AppData" at APPDATA, loads the
+//                                     DLL (N times, freeing it in between)
+//                                     and prints the milliseconds LoadLibrary
+//                                     took (the median); start-up runs in it
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "bench/large_configuration.h"
 
@@ -20,21 +24,32 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  if (argc == 4 && std::strcmp(argv[1], "--load") == 0) {
+  if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--load") == 0) {
+    // With a count, the DLL is loaded and freed that many times in this one
+    // process (its start-up runs each time; the system DLLs stay loaded)
+    // and the median is printed: far steadier than one load per process.
+    const int times = argc == 5 ? std::atoi(argv[4]) : 1;
     SetEnvironmentVariableA("AppData", argv[3]);
-    LARGE_INTEGER frequency, before, after;
+    LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&before);
-    HMODULE module = LoadLibraryA(argv[2]);
-    QueryPerformanceCounter(&after);
-    if (module == nullptr) {
-      std::fprintf(stderr, "cannot load %s\n", argv[2]);
-      return 1;
+    std::vector<double> milliseconds;
+    for (int i = 0; i < times; ++i) {
+      LARGE_INTEGER before, after;
+      QueryPerformanceCounter(&before);
+      HMODULE module = LoadLibraryA(argv[2]);
+      QueryPerformanceCounter(&after);
+      if (module == nullptr) {
+        std::fprintf(stderr, "cannot load %s\n", argv[2]);
+        return 1;
+      }
+      milliseconds.push_back(1000.0 * static_cast<double>(after.QuadPart - before.QuadPart) /
+                             static_cast<double>(frequency.QuadPart));
+      if (i + 1 < times) FreeLibrary(module);
     }
-    std::printf("%.3f\n", 1000.0 * static_cast<double>(after.QuadPart - before.QuadPart) /
-                              static_cast<double>(frequency.QuadPart));
+    std::sort(milliseconds.begin(), milliseconds.end());
+    std::printf("%.3f\n", milliseconds[milliseconds.size() / 2]);
     return 0;
   }
-  std::fprintf(stderr, "usage: wine_startup --make FILE SETS | --load DLL APPDATA\n");
+  std::fprintf(stderr, "usage: wine_startup --make FILE SETS | --load DLL APPDATA [TIMES]\n");
   return 2;
 }

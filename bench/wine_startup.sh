@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # The DLL's start-up under Wine with a 1 MB configuration beside the
 # start-up without one, interleaved, medians of the runs:
-#   - LoadLibrary alone (the plug-in's start-up: reading the file, indexing
-#     the sequences, the working copy), timed inside the process;
-#   - the whole process, Wine's own start included, as a host would see it.
+#   - the first LoadLibrary of a fresh process, as the host loads the
+#     plug-in (Wine loads the system DLLs it imports too);
+#   - a LoadLibrary once the system DLLs are in (the median of 15 loads and
+#     frees in one process): the plug-in's own start-up, reading the file,
+#     indexing the sequences and making the working copy;
+#   - the whole process, Wine's own start included.
+# Times vary with the machine's load; run it on a quiet machine.
 #   bash bench/wine_startup.sh [runs]      (default 15)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,14 +35,19 @@ for ((i = 0; i < runs; ++i)); do
     end=$(date +%s%N)
     echo "$load" >>"$work/$kind.load"
     echo "$(( (end - start) / 1000 ))" | awk '{ print $1 / 1000 }' >>"$work/$kind.process"
+    wine "$probe" --load "$dll" "$(winepath -w "$work/$kind")" 15 | tr -d "\r" >>"$work/$kind.again"
   done
 done
 
 printf 'Tobrelfin.dll start-up under Wine, medians of %d interleaved runs (file: %d bytes)\n' "$runs" "$bytes"
 printf '%-34s %12s %12s %8s\n' "" "no file" "1 MB file" "ratio"
-for what in load process; do
+for what in load again process; do
   a=$(median <"$work/none.$what")
   b=$(median <"$work/large.$what")
-  label=$([ $what = load ] && echo "LoadLibrary (the start-up)" || echo "whole process (Wine included)")
+  case $what in
+    load) label="first LoadLibrary of a process" ;;
+    again) label="LoadLibrary again (own start-up)" ;;
+    *) label="whole process (Wine included)" ;;
+  esac
   printf '%-34s %9.1f ms %9.1f ms %7.2fx\n' "$label" "$a" "$b" "$(awk -v a="$a" -v b="$b" 'BEGIN { print b / a }')"
 done
