@@ -499,6 +499,7 @@ int RunVirtualRemote(const Plugin& plugin, const HostOptions& options) {
   SetLogLineSink(nullptr);
   if (IsWindow(remote.Window)) DestroyWindow(remote.Window);
   if (remote.LogFont != nullptr) DeleteObject(remote.LogFont);
+  if (remote.Font != nullptr && remote.Font != GetStockObject(DEFAULT_GUI_FONT)) DeleteObject(remote.Font);
   if (remote.Record != nullptr) std::fclose(remote.Record);
   Remote = nullptr;
   return 0;
