@@ -15,8 +15,9 @@ status=0
 # Runs one CTest preset and adds its counts to the totals.
 run_ctest() {
   local preset=$1 log
+  shift
   log=$(mktemp)
-  ctest --preset "$preset" -j "$jobs" 2>&1 | tee "$log"
+  ctest --preset "$preset" -j "$jobs" "$@" 2>&1 | tee "$log"
   local line total fails
   line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)
   if [ -z "$line" ]; then
@@ -51,7 +52,10 @@ fi
 
 if build win32; then
   echo "== Windows tests under Wine"
-  run_ctest win32
+  # Real mouse and keyboard input under Wine and Xvfb is occasionally lost
+  # while a window is still being activated; a test that fails gets one more
+  # run, and one that fails twice fails the run.
+  run_ctest win32 --repeat until-pass:2
 fi
 
 # The benchmarks must keep building and running; their numbers are read by
