@@ -3,8 +3,11 @@
 // in errno.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+
+#include "model/owned_string.h"
 
 // What a path names, found without opening it (opening a FIFO can block).
 enum class PathKind : std::uint8_t { Missing, Regular, Folder, Fifo, Device, Other };
@@ -24,6 +27,14 @@ std::FILE* OpenForReading(const char* path);
 // a regular file: a folder, a FIFO, a device. `target` is released by the
 // caller with delete[].
 bool ResolveSaveTarget(const char* path, char*& target);
+
+// A copy of `path` that the caller releases with delete[]; null, with errno
+// ENOMEM, when memory runs out, so that the save can say why it failed.
+inline char* CopyPath(const char* path) {
+  char* copy = nullptr;
+  if (!DuplicateString(path, &copy)) errno = ENOMEM;
+  return copy;
+}
 
 // Creates `path` as a new, empty file open for writing in binary mode, only
 // if nothing of that name exists: an existing file is never opened, truncated

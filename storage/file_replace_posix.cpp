@@ -12,17 +12,6 @@
 
 namespace {
 
-char* Copy(const char* text) {
-  const std::size_t length = std::strlen(text);
-  char* copy = new (std::nothrow) char[length + 1];
-  if (copy == nullptr) {
-    errno = ENOMEM;
-    return nullptr;
-  }
-  std::memcpy(copy, text, length + 1);
-  return copy;
-}
-
 bool IsRegular(const struct stat& info) {
   if (S_ISREG(info.st_mode)) return true;
   errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
@@ -48,11 +37,11 @@ bool ResolveSaveTarget(const char* path, char*& target) {
   target = nullptr;
   struct stat info {};
   // Nothing there (or nothing reachable): the save's own steps say why.
-  if (lstat(path, &info) != 0) return (target = Copy(path)) != nullptr;
-  if (!S_ISLNK(info.st_mode)) return IsRegular(info) && (target = Copy(path)) != nullptr;
+  if (lstat(path, &info) != 0) return (target = CopyPath(path)) != nullptr;
+  if (!S_ISLNK(info.st_mode)) return IsRegular(info) && (target = CopyPath(path)) != nullptr;
   char* resolved = realpath(path, nullptr);  // follows every link; ENOENT for a link to nothing
   if (resolved == nullptr) return false;
-  if (stat(resolved, &info) == 0 && IsRegular(info)) target = Copy(resolved);
+  if (stat(resolved, &info) == 0 && IsRegular(info)) target = CopyPath(resolved);
   std::free(resolved);
   return target != nullptr;
 }

@@ -103,17 +103,6 @@ char* Utf8Path(const wchar_t* path) {
   return narrow;
 }
 
-char* Copy(const char* text) {
-  const std::size_t length = std::strlen(text);
-  char* copy = new (std::nothrow) char[length + 1];
-  if (copy == nullptr) {
-    errno = ENOMEM;
-    return nullptr;
-  }
-  std::memcpy(copy, text, length + 1);
-  return copy;
-}
-
 // The file a link (a reparse point) leads to, as UTF-8, from an open handle
 // on it. Asked for by name: the call came with Windows Vista, and the DLL
 // must still load where it is missing.
@@ -162,7 +151,7 @@ bool ResolveSaveTarget(const char* path, char*& target) {
   bool resolved = false;
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     // Nothing there (or nothing reachable): the save's own steps say why.
-    target = Copy(path);
+    target = CopyPath(path);
     resolved = target != nullptr;
   } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     errno = EISDIR;
@@ -177,7 +166,7 @@ bool ResolveSaveTarget(const char* path, char*& target) {
       if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
         errno = ENOENT;
       } else {
-        target = Copy(path);
+        target = CopyPath(path);
         resolved = target != nullptr;
       }
     } else if (GetFileType(file) != FILE_TYPE_DISK) {
@@ -186,7 +175,7 @@ bool ResolveSaveTarget(const char* path, char*& target) {
                (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
       errno = EISDIR;
     } else {
-      target = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? FinalPath(file) : Copy(path);
+      target = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? FinalPath(file) : CopyPath(path);
       resolved = target != nullptr;
     }
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
