@@ -18,6 +18,7 @@
 #include "tests/dialogs/editor_keys.h"
 #include "tests/support/action_builders.h"
 #include "tests/support/appdata_folder.h"
+#include "tests/dialogs/configure_session.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/remote_host_process.h"
 #include "tests/support/win32_support.h"
@@ -108,17 +109,7 @@ class EditorSessionTest : public ::testing::Test {
   // Runs Configure as the host does while `script` works the main dialog.
   template <typename Script>
   std::int32_t Configure(Script script) {
-    bool leftOpen = false;
-    const std::int32_t result = Driver::RunSession(
-        [this] { return configure_(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(host_.Handle()))); },
-        [&] {
-          HWND dialog = Driver::FindDialog(host_.Handle(), MainCaption);
-          ASSERT_NE(dialog, nullptr) << "the main dialog did not open";
-          script(dialog);
-        },
-        &leftOpen);
-    EXPECT_FALSE(leftOpen) << "the script left a dialog open";
-    return result;
+    return RunConfigureSession(configure_, host_.Handle(), MainCaption, script);
   }
 
   bool Settle() { return Driver::Settle(host_.Handle()); }

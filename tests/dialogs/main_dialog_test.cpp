@@ -16,6 +16,7 @@
 #include "model/owned_string.h"
 #include "plugin/plugin_exports.h"
 #include "resources/resource.h"
+#include "tests/dialogs/configure_session.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/appdata_folder.h"
 #include "tests/support/win32_support.h"
@@ -110,17 +111,7 @@ class MainDialogTest : public ::testing::Test {
   // Configure returned.
   template <typename Script>
   std::int32_t Configure(Script script) {
-    bool leftOpen = false;
-    const std::int32_t result = Driver::RunSession(
-        [this] { return configure_(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(host_.Handle()))); },
-        [&] {
-          HWND dialog = Driver::FindDialog(host_.Handle(), DialogCaption);
-          ASSERT_NE(dialog, nullptr) << "the main dialog did not open";
-          script(dialog);
-        },
-        &leftOpen);
-    EXPECT_FALSE(leftOpen) << "the script left a dialog open";
-    return result;
+    return RunConfigureSession(configure_, host_.Handle(), DialogCaption, script);
   }
 
   void Settle() { ASSERT_TRUE(Driver::Settle(host_.Handle())); }
