@@ -7,12 +7,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "bench/bench_harness.h"
 #include "bench/large_configuration.h"
 #include "model/control_set_list.h"
+#include "storage/config_load.h"
+#include "storage/config_save.h"
+#include "storage/config_stream.h"
 
 namespace {
 
@@ -97,6 +101,49 @@ void MeasuredLoopFwriteFsync(std::uint64_t iterations) {
   }
 }
 
+// Load's work without the file: the same bytes decoded from memory.
+void MeasuredLoopLoadBytes(std::uint64_t iterations) {
+  for (std::uint64_t i = 0; i < iterations; ++i)
+    Bench::Check(LoadConfigurationBytes(list, bytes.data(), bytes.size(), nullptr), "LoadConfigurationBytes failed");
+}
+
+// Save's work without the file: the bytes collected in memory.
+void MeasuredLoopSerialize(std::uint64_t iterations) {
+  for (std::uint64_t i = 0; i < iterations; ++i) {
+    ConfigWriter out;
+    Bench::Check(SerializeConfiguration(list, out) && out.Size() == bytes.size(), "SerializeConfiguration failed");
+  }
+}
+
+// The floor the in-memory records set for Load: blocks of the sizes a
+// loaded list holds (each set with its key map, its sequence records and
+// their buttons) written once, then looked at once and released, as
+// replacing a loaded list does. No file is read and nothing is decoded.
+void MeasuredLoopRecordsOnly(std::uint64_t iterations) {
+  const std::size_t setBytes = sizeof(ControlSet);
+  const std::size_t sequenceBytes = SequencesPerSet * sizeof(Sequence);
+  const std::size_t buttonBytes = SequencesPerSet * 3;
+  std::vector<std::uint8_t*> blocks(3 * Sets);
+  unsigned sum = 0;
+  for (std::uint64_t i = 0; i < iterations; ++i) {
+    for (int s = 0; s < Sets; ++s) {
+      const std::size_t sizes[3] = {setBytes, sequenceBytes, buttonBytes};
+      for (int k = 0; k < 3; ++k) {
+        std::uint8_t* block = new std::uint8_t[sizes[k]];
+        std::memset(block, s + k, sizes[k]);
+        benchmark::DoNotOptimize(block);
+        blocks[3 * s + k] = block;
+      }
+    }
+    for (int s = 0; s < Sets; ++s) {
+      for (std::size_t at = 0; at < setBytes; at += sizeof(KeyMapEntry)) sum += blocks[3 * s][at];
+      for (std::size_t at = 0; at < sequenceBytes; at += sizeof(Sequence)) sum += blocks[3 * s + 1][at];
+      for (int k = 0; k < 3; ++k) delete[] blocks[3 * s + k];
+    }
+  }
+  benchmark::DoNotOptimize(sum);
+}
+
 // What start-up does after loading: the working copy of the list.
 void MeasuredLoopCopy(std::uint64_t iterations) {
   ControlSetList copy;
@@ -106,14 +153,20 @@ void MeasuredLoopCopy(std::uint64_t iterations) {
 const int cases[] = {
     Bench::Register({"BM_Load_300x300", SetUpLoad, MeasuredLoopLoad, Release, 1, nullptr}),
     Bench::Register({"BM_Fread_SameFile", SetUpLoad, MeasuredLoopFread, Release, 1, nullptr}),
+    Bench::Register({"BM_LoadBytes_300x300", SetUpLoad, MeasuredLoopLoadBytes, Release, 1, nullptr}),
+    Bench::Register({"BM_RecordsOnly_300x300", SetUpLoad, MeasuredLoopRecordsOnly, Release, 1, nullptr}),
     Bench::Register({"BM_Save_300x300", SetUpSave, MeasuredLoopSave, Release, 1, nullptr}),
     Bench::Register({"BM_FwriteFsync_SameBytes", SetUpSave, MeasuredLoopFwriteFsync, Release, 1, nullptr}),
+    Bench::Register({"BM_Serialize_300x300", SetUpSave, MeasuredLoopSerialize, Release, 1, nullptr}),
     Bench::Register({"BM_CopyList_300x300", SetUpSave, MeasuredLoopCopy, Release, 1, nullptr}),
 };
 
 const int comparisons[] = {
     Bench::Compare("Load / fread of the same 300 x 300 file", "BM_Load_300x300", "BM_Fread_SameFile"),
     Bench::Compare("Save / fwrite + fsync of the same bytes", "BM_Save_300x300", "BM_FwriteFsync_SameBytes"),
+    Bench::Compare("Load from memory / fread", "BM_LoadBytes_300x300", "BM_Fread_SameFile"),
+    Bench::Compare("Records only (fill, release) / fread", "BM_RecordsOnly_300x300", "BM_Fread_SameFile"),
+    Bench::Compare("Load / records only", "BM_Load_300x300", "BM_RecordsOnly_300x300"),
 };
 
 }  // namespace

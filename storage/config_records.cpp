@@ -33,37 +33,6 @@ bool WriteString(const char* text, ConfigWriter& file) {
   return file.WriteI32(static_cast<std::int32_t>(length)) && file.Write(text, length);
 }
 
-namespace {
-constexpr std::size_t LongestFixedAction = 15;
-
-// The record straight from the bytes, all of which are there.
-void DecodeFixedAction(Action& action, const std::uint8_t* at) {
-  action.Flags = at[0];
-  action.Type = static_cast<ActionType>(at[1]);
-  const std::uint8_t* payload = at + 2;
-  switch (action.Type) {
-    case ActionType::UseKeyboard:
-      action.Keys = {payload[0], payload[1], static_cast<KeyStroke>(payload[2])};
-      break;
-    case ActionType::UseMouse:
-      for (int i = 0; i < 5; ++i) action.Mouse.MouseData[i] = LoadU16(payload + 2 * i);
-      break;
-    case ActionType::ControlSetAction:
-      action.Set.SetIndex = static_cast<std::int32_t>(LoadU32(payload));
-      action.Set.Mode = static_cast<ControlSetMode>(payload[4]);
-      action.Set.DeferDepth = 0;
-      break;
-    case ActionType::WindowMessage:
-      action.Window.Target = static_cast<WindowTarget>(payload[0]);
-      action.Window.Message = LoadU32(payload + 1);
-      action.Window.WParam = LoadU32(payload + 5);
-      action.Window.LParam = static_cast<std::int32_t>(LoadU32(payload + 9));
-      break;
-    default:
-      break;
-  }
-}
-}  // namespace
 
 bool ReadAction(Action& action, ConfigReader& file, std::uint8_t) {
   action.Destroy();
@@ -121,34 +90,6 @@ bool ReadAction(Action& action, ConfigReader& file, std::uint8_t) {
       break;
   }
   return !file.HasError();
-}
-
-void EncodeFixedAction(const Action& action, std::uint8_t* at) {
-  at[0] = action.Flags;
-  at[1] = static_cast<std::uint8_t>(action.Type);
-  std::uint8_t* payload = at + 2;
-  switch (action.Type) {
-    case ActionType::UseKeyboard:
-      payload[0] = action.Keys.VirtualKey;
-      payload[1] = action.Keys.Modifiers;
-      payload[2] = static_cast<std::uint8_t>(action.Keys.Stroke);
-      break;
-    case ActionType::UseMouse:
-      for (int i = 0; i < 5; ++i) StoreU16(payload + 2 * i, action.Mouse.MouseData[i]);
-      break;
-    case ActionType::ControlSetAction:
-      StoreU32(payload, static_cast<std::uint32_t>(action.Set.SetIndex));
-      payload[4] = static_cast<std::uint8_t>(action.Set.Mode);
-      break;
-    case ActionType::WindowMessage:
-      payload[0] = static_cast<std::uint8_t>(action.Window.Target);
-      StoreU32(payload + 1, action.Window.Message);
-      StoreU32(payload + 5, action.Window.WParam);
-      StoreU32(payload + 9, static_cast<std::uint32_t>(action.Window.LParam));
-      break;
-    default:
-      break;
-  }
 }
 
 bool WriteAction(const Action& action, ConfigWriter& file) {

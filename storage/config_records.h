@@ -4,9 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-struct Action;
-class ConfigReader;
-class ConfigWriter;
+#include "model/action.h"
+#include "storage/config_stream.h"
 
 // A new zero-terminated string the caller owns (release with ReleaseString),
 // or absent for a length of 0 or less. A length longer than the rest of the
@@ -29,5 +28,63 @@ inline std::size_t FixedActionSize(std::uint8_t type) {
   constexpr std::uint8_t sizes[] = {2, 0, 5, 12, 7, 15};  // NoAction to WindowMessage
   return type < sizeof sizes ? sizes[type] : 2;            // unknown types carry no payload
 }
+constexpr std::size_t LongestFixedAction = 15;
+
+// The record of an action without strings straight from its bytes, all of
+// which are there, into a constructed action that owns nothing. Inline, as
+// the encoder below: a large file holds a few hundred thousand.
+inline void DecodeFixedAction(Action& action, const std::uint8_t* at) {
+  action.Flags = at[0];
+  action.Type = static_cast<ActionType>(at[1]);
+  const std::uint8_t* payload = at + 2;
+  switch (action.Type) {
+    case ActionType::UseKeyboard:
+      action.Keys = {payload[0], payload[1], static_cast<KeyStroke>(payload[2])};
+      break;
+    case ActionType::UseMouse:
+      for (int i = 0; i < 5; ++i) action.Mouse.MouseData[i] = LoadU16(payload + 2 * i);
+      break;
+    case ActionType::ControlSetAction:
+      action.Set.SetIndex = static_cast<std::int32_t>(LoadU32(payload));
+      action.Set.Mode = static_cast<ControlSetMode>(payload[4]);
+      action.Set.DeferDepth = 0;
+      break;
+    case ActionType::WindowMessage:
+      action.Window.Target = static_cast<WindowTarget>(payload[0]);
+      action.Window.Message = LoadU32(payload + 1);
+      action.Window.WParam = LoadU32(payload + 5);
+      action.Window.LParam = static_cast<std::int32_t>(LoadU32(payload + 9));
+      break;
+    default:
+      break;
+  }
+}
+
 // Writes the record of an action of fixed size into bytes that have room for it.
-void EncodeFixedAction(const Action& action, std::uint8_t* at);
+inline void EncodeFixedAction(const Action& action, std::uint8_t* at) {
+  at[0] = action.Flags;
+  at[1] = static_cast<std::uint8_t>(action.Type);
+  std::uint8_t* payload = at + 2;
+  switch (action.Type) {
+    case ActionType::UseKeyboard:
+      payload[0] = action.Keys.VirtualKey;
+      payload[1] = action.Keys.Modifiers;
+      payload[2] = static_cast<std::uint8_t>(action.Keys.Stroke);
+      break;
+    case ActionType::UseMouse:
+      for (int i = 0; i < 5; ++i) StoreU16(payload + 2 * i, action.Mouse.MouseData[i]);
+      break;
+    case ActionType::ControlSetAction:
+      StoreU32(payload, static_cast<std::uint32_t>(action.Set.SetIndex));
+      payload[4] = static_cast<std::uint8_t>(action.Set.Mode);
+      break;
+    case ActionType::WindowMessage:
+      payload[0] = static_cast<std::uint8_t>(action.Window.Target);
+      StoreU32(payload + 1, action.Window.Message);
+      StoreU32(payload + 5, action.Window.WParam);
+      StoreU32(payload + 9, static_cast<std::uint32_t>(action.Window.LParam));
+      break;
+    default:
+      break;
+  }
+}

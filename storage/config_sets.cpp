@@ -7,6 +7,19 @@
 namespace {
 // The smallest sequence record: a length of 0 and a bare action.
 constexpr std::uint64_t MinSequenceRecord = 4 + 2;
+// Sequences up to this many buttons are read in one step.
+constexpr std::uint32_t ShortSequence = 16;
+// How many sequence records ahead a save asks the memory for.
+constexpr std::uint32_t PrefetchDistance = 16;
+}  // namespace
+
+#if defined(__GNUC__)
+#define TOBRELFIN_PREFETCH(address) __builtin_prefetch(address)
+#else
+#define TOBRELFIN_PREFETCH(address) static_cast<void>(address)
+#endif
+
+namespace {
 }  // namespace
 
 bool KeyMap::Read(ConfigReader& file, std::uint8_t version) {
@@ -14,6 +27,21 @@ bool KeyMap::Read(ConfigReader& file, std::uint8_t version) {
   // writing the map back cannot pour them all onto button 0, Released.
   Reset();
   for (int record = 0; record < KeyMapSize && file.Good(); ++record) {
+    // Away from the end of the file a record without strings goes straight
+    // from the bytes into its entry; the field-by-field reading below gives
+    // the same, and also handles strings and a record the end cuts.
+    if (const std::uint8_t* at = file.Peek(2 + LongestFixedAction)) {
+      if (const std::size_t size = FixedActionSize(at[3])) {
+        if (KeyMapEntry* entry = GetEntry(at[0], at[1])) {
+          entry->Action.Destroy();  // an earlier record may have named it too
+          DecodeFixedAction(entry->Action, at + 2);
+          entry->Button = at[0];
+          entry->Event = at[1];
+        }
+        file.Skip(2 + size);
+        continue;
+      }
+    }
     std::uint8_t button = 0;
     std::uint8_t event = 0;
     file.ReadU8(button);
@@ -113,6 +141,24 @@ bool SequenceMap::Read(ConfigReader& file, std::uint8_t version) {
       file.Fail(file.Offset(), "memory ran out for sequence %lu", static_cast<unsigned long>(Count));
       break;
     }
+    // Away from the end of the file a short sequence whose action has no
+    // strings goes straight from the bytes into its empty slot; the reading
+    // below gives the same, and also handles the rest.
+    if (const std::uint8_t* at = file.Peek(4 + ShortSequence + 2 + LongestFixedAction)) {
+      const std::uint32_t length = LoadU32(at);
+      const std::size_t actionSize = length <= ShortSequence ? FixedActionSize(at[4 + length + 1]) : 0;
+      if (actionSize > 0) {
+        Sequence& sequence = Items[Count++];
+        if (length > 0 && !SetPooledButtons(Pool, sequence, at + 4, length, reserve)) {
+          file.Fail(file.Offset(), "memory ran out for sequence %lu", static_cast<unsigned long>(Count - 1));
+          break;
+        }
+        DecodeFixedAction(sequence.Action, at + 4 + length);
+        file.Skip(4 + length + actionSize);
+        if (Count == count) break;
+        continue;
+      }
+    }
     // The sequence counts as present from here on, even if the file ends
     // inside it.
     Sequence& sequence = Items[Count];
@@ -147,8 +193,11 @@ bool SequenceMap::Write(ConfigWriter& file) const {
   file.WriteU32(Count);
   for (std::uint32_t i = 0; i < Count; ++i) {
     const Sequence& sequence = Items[i];
+    // A large configuration is far larger than the caches: ask for the
+    // records a few steps ahead while this one is written.
+    if (i + PrefetchDistance < Count) TOBRELFIN_PREFETCH(&Items[i + PrefetchDistance]);
     const std::size_t size = FixedActionSize(static_cast<std::uint8_t>(sequence.Action.Type));
-    if (size > 0 && sequence.Length <= 16 && (sequence.Length == 0 || sequence.Buttons != nullptr)) {
+    if (size > 0 && sequence.Length <= ShortSequence && (sequence.Length == 0 || sequence.Buttons != nullptr)) {
       // A short sequence whose action has no strings, in one step.
       std::uint8_t* at = file.Append(4 + sequence.Length + size);
       if (at == nullptr) break;

@@ -53,6 +53,18 @@ void Fill(ControlSetList& list, const char* prefix) {
     const ButtonCode codes[] = {1, 2, 3};
     ASSERT_TRUE(sequence->SetButtons(codes, 3));
     MakeRunProgram(sequence->Action, "seq.exe", nullptr, nullptr);
+    // A copy stopped part-way leaves records behind the one that failed:
+    // one without strings, and one more with them, after it.
+    const ButtonCode more[] = {4, 5};
+    for (int k = 0; k < 2; ++k) {
+      sequence = set->Sequences.Append();
+      ASSERT_NE(sequence, nullptr);
+      ASSERT_TRUE(sequence->SetButtons(more, 2 - k));
+      if (k == 0)
+        MakeSetAction(sequence->Action, i, ControlSetMode::DeferTo);
+      else
+        MakeRunProgram(sequence->Action, "late.exe", "-q", nullptr);
+    }
   }
   ASSERT_NE(list.Processes.Add("a.exe", 1), nullptr);
   ASSERT_NE(list.Processes.Add("b.exe", 2), nullptr);

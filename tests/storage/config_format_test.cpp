@@ -214,6 +214,35 @@ TEST(ConfigFormat, RecordsNamingNoEntryAreSkippedAndTheRestStaysAligned) {
   EXPECT_EQ(set.Sequences.Items[0].Action.Keys.VirtualKey, 0x20);
 }
 
+TEST(ConfigFormat, ALaterRecordForTheSameEntryReplacesTheEarlierOneStringsAndAll) {
+  // A program record, then a keystroke for the same entry, and the other way
+  // round: the last one read stands and nothing of the first one is kept.
+  for (const bool programFirst : {true, false}) {
+    FileBytes bytes;
+    bytes.Header(3, 1, 0).Text("Default");
+    for (int i = 0; i < 178; ++i) bytes.U8(i / 3).U8(i % 3).NoAction();
+    for (int k = 0; k < 2; ++k) {
+      bytes.U8(7).U8(1);
+      if ((k == 0) == programFirst)
+        bytes.Program(1, "first.exe", "-a", "C:\\", 1);
+      else
+        bytes.Keyboard(1, 0x42, 0, 0);
+    }
+    bytes.SequenceHeader(3, 5000, 2, 0).U32(0);
+
+    ControlSetList list;
+    ASSERT_TRUE(LoadBytes(list, bytes)) << programFirst;
+    const Action& action = list.Items[0]->Keys.GetEntry(7, 1)->Action;
+    if (programFirst) {
+      EXPECT_EQ(action.Type, ActionType::UseKeyboard);
+      EXPECT_EQ(action.Keys.VirtualKey, 0x42);
+    } else {
+      ASSERT_EQ(action.Type, ActionType::RunProgram);
+      EXPECT_EQ(Shown(action.Run.Program), "first.exe");
+    }
+  }
+}
+
 TEST(ConfigFormat, AnIncompleteKeyMapSavesBackWithoutLosingButtonZero) {
   // A file that names only one entry: the others must not all be written
   // back under button 0, Released, where they would bury its action.
