@@ -1,6 +1,7 @@
 // Loading and saving the configuration file, beside reading and writing the
 // same bytes with stdio: Load of a 300 x 300 file against one fread of it,
 // Save against fwrite, fflush and fsync of the same bytes.
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +40,12 @@ bool ReadWhole(const std::string& path, std::vector<std::uint8_t>& into) {
 
 void MakeFiles() {
   if (!folder.empty()) return;
+  // The C library hands freed memory back to the system whenever the top of
+  // its heap is free, and each case would then pay for fresh pages in its
+  // loop, or not, by the order of its frees. Keeping it makes every case
+  // run on memory it has touched before, as a process that stays does.
+  mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+  mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
   char pattern[] = "/tmp/tobrelfin-file-bench-XXXXXX";
   if (mkdtemp(pattern) == nullptr) {
     Bench::Check(false, "cannot make a folder for the files");
@@ -101,12 +108,6 @@ void MeasuredLoopFwriteFsync(std::uint64_t iterations) {
   }
 }
 
-// Load's work without the file: the same bytes decoded from memory.
-void MeasuredLoopLoadBytes(std::uint64_t iterations) {
-  for (std::uint64_t i = 0; i < iterations; ++i)
-    Bench::Check(LoadConfigurationBytes(list, bytes.data(), bytes.size(), nullptr), "LoadConfigurationBytes failed");
-}
-
 // Save's work without the file: the bytes collected in memory.
 void MeasuredLoopSerialize(std::uint64_t iterations) {
   for (std::uint64_t i = 0; i < iterations; ++i) {
@@ -153,7 +154,6 @@ void MeasuredLoopCopy(std::uint64_t iterations) {
 const int cases[] = {
     Bench::Register({"BM_Load_300x300", SetUpLoad, MeasuredLoopLoad, Release, 1, nullptr}),
     Bench::Register({"BM_Fread_SameFile", SetUpLoad, MeasuredLoopFread, Release, 1, nullptr}),
-    Bench::Register({"BM_LoadBytes_300x300", SetUpLoad, MeasuredLoopLoadBytes, Release, 1, nullptr}),
     Bench::Register({"BM_RecordsOnly_300x300", SetUpLoad, MeasuredLoopRecordsOnly, Release, 1, nullptr}),
     Bench::Register({"BM_Save_300x300", SetUpSave, MeasuredLoopSave, Release, 1, nullptr}),
     Bench::Register({"BM_FwriteFsync_SameBytes", SetUpSave, MeasuredLoopFwriteFsync, Release, 1, nullptr}),
@@ -164,7 +164,6 @@ const int cases[] = {
 const int comparisons[] = {
     Bench::Compare("Load / fread of the same 300 x 300 file", "BM_Load_300x300", "BM_Fread_SameFile"),
     Bench::Compare("Save / fwrite + fsync of the same bytes", "BM_Save_300x300", "BM_FwriteFsync_SameBytes"),
-    Bench::Compare("Load from memory / fread", "BM_LoadBytes_300x300", "BM_Fread_SameFile"),
     Bench::Compare("Records only (fill, release) / fread", "BM_RecordsOnly_300x300", "BM_Fread_SameFile"),
     Bench::Compare("Load / records only", "BM_Load_300x300", "BM_RecordsOnly_300x300"),
 };
