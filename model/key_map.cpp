@@ -1,14 +1,25 @@
 #include "model/map.h"
 
+#include <cstring>
 #include <new>
 
-KeyMap::KeyMap() { Reset(); }
+KeyMap::KeyMap() { NamePositions(); }  // every action is constructed already
 
 void KeyMap::Reset() {
-  for (int i = 0; i < KeyMapSize; ++i) {
-    Entries[i].Action.Destroy();
-    Entries[i].Button = static_cast<ButtonCode>(i / EventCount);
-    Entries[i].Event = static_cast<ButtonEvent>(i % EventCount);
+  // The whole table at once: a large configuration holds a few hundred maps.
+  for (KeyMapEntry& entry : Entries)
+    if (entry.Action.Type == ActionType::RunProgram) entry.Action.Destroy();
+  std::memset(static_cast<void*>(Entries), 0, sizeof Entries);
+  NamePositions();
+}
+
+void KeyMap::NamePositions() {
+  KeyMapEntry* entry = Entries;
+  for (int button = 0; button < ButtonCount; ++button) {
+    for (int event = 0; event < EventCount; ++event, ++entry) {
+      entry->Button = static_cast<ButtonCode>(button);
+      entry->Event = static_cast<ButtonEvent>(event);
+    }
   }
 }
 

@@ -58,4 +58,8 @@ class KeyMap final : public Map {
   void Reset();
   // Returns false, with this map unchanged, when memory runs out.
   bool CopyFrom(const KeyMap& other);
+
+ private:
+  // Every entry's button and event become those of its position.
+  void NamePositions();
 };

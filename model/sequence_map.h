@@ -140,6 +140,11 @@ class SequenceMap final : public Map {
     return true;
   }
 
+  // Reads the run of short sequences without strings that starts here
+  // straight from the bytes into empty slots (storage/). False, with the
+  // reader failed, when memory runs out.
+  bool ReadShortRun(ConfigReader& file, std::uint32_t count, std::size_t reserve);
+
   SequenceIndex Index;
   PoolBlock* Pool = nullptr;
 };

@@ -25,7 +25,7 @@ bool WriteAction(const Action& action, ConfigWriter& file);
 // The whole record of an action without strings, by type: flags, type and
 // payload. 0 for RunProgram, whose strings make its size vary.
 inline std::size_t FixedActionSize(std::uint8_t type) {
-  constexpr std::uint8_t sizes[] = {2, 0, 5, 12, 7, 15};  // NoAction to WindowMessage
+  static constexpr std::uint8_t sizes[] = {2, 0, 5, 12, 7, 15};  // NoAction to WindowMessage
   return type < sizeof sizes ? sizes[type] : 2;            // unknown types carry no payload
 }
 constexpr std::size_t LongestFixedAction = 15;

@@ -7,8 +7,12 @@
 namespace {
 // The smallest sequence record: a length of 0 and a bare action.
 constexpr std::uint64_t MinSequenceRecord = 4 + 2;
-// Sequences up to this many buttons are read in one step.
+// Sequences up to this many buttons are read in one step, while the longest
+// such record lies ahead.
 constexpr std::uint32_t ShortSequence = 16;
+constexpr std::size_t ShortRecordAhead = 4 + ShortSequence + 2 + LongestFixedAction;
+// And key-map records without strings.
+constexpr std::size_t KeyRecordAhead = 2 + LongestFixedAction;
 // How many sequence records ahead a save asks the memory for.
 constexpr std::uint32_t PrefetchDistance = 16;
 }  // namespace
@@ -22,26 +26,41 @@ constexpr std::uint32_t PrefetchDistance = 16;
 namespace {
 }  // namespace
 
+namespace {
+// Reads key-map records without strings from record `record` on, while the
+// longest such record lies ahead. Returns the first record not read.
+int ReadFixedKeyRecords(KeyMap& map, ConfigReader& file, int record) {
+  const std::uint8_t* const start = file.Peek(0);
+  if (start == nullptr) return record;
+  const std::uint8_t* const last = start + file.Remaining();
+  const std::uint8_t* at = start;
+  for (; record < KeyMapSize && static_cast<std::size_t>(last - at) >= KeyRecordAhead; ++record) {
+    const std::size_t size = FixedActionSize(at[3]);
+    if (size == 0) break;
+    if (KeyMapEntry* entry = map.GetEntry(at[0], at[1])) {
+      entry->Action.Destroy();  // an earlier record may have named it too
+      DecodeFixedAction(entry->Action, at + 2);
+      entry->Button = at[0];
+      entry->Event = at[1];
+    }
+    at += 2 + size;
+  }
+  file.Skip(static_cast<std::size_t>(at - start));
+  return record;
+}
+}  // namespace
+
 bool KeyMap::Read(ConfigReader& file, std::uint8_t version) {
   // Entries that no record names keep naming their own position, so that
   // writing the map back cannot pour them all onto button 0, Released.
   Reset();
   for (int record = 0; record < KeyMapSize && file.Good(); ++record) {
-    // Away from the end of the file a record without strings goes straight
-    // from the bytes into its entry; the field-by-field reading below gives
-    // the same, and also handles strings and a record the end cuts.
-    if (const std::uint8_t* at = file.Peek(2 + LongestFixedAction)) {
-      if (const std::size_t size = FixedActionSize(at[3])) {
-        if (KeyMapEntry* entry = GetEntry(at[0], at[1])) {
-          entry->Action.Destroy();  // an earlier record may have named it too
-          DecodeFixedAction(entry->Action, at + 2);
-          entry->Button = at[0];
-          entry->Event = at[1];
-        }
-        file.Skip(2 + size);
-        continue;
-      }
-    }
+    // Away from the end of the file, records without strings go straight
+    // from the bytes into their entries, as many in a row as there are; the
+    // reading below gives the same, one at a time, and also handles strings
+    // and a record the end cuts.
+    record = ReadFixedKeyRecords(*this, file, record);
+    if (record == KeyMapSize) break;
     std::uint8_t button = 0;
     std::uint8_t event = 0;
     file.ReadU8(button);
@@ -141,24 +160,14 @@ bool SequenceMap::Read(ConfigReader& file, std::uint8_t version) {
       file.Fail(file.Offset(), "memory ran out for sequence %lu", static_cast<unsigned long>(Count));
       break;
     }
-    // Away from the end of the file a short sequence whose action has no
-    // strings goes straight from the bytes into its empty slot; the reading
-    // below gives the same, and also handles the rest.
-    if (const std::uint8_t* at = file.Peek(4 + ShortSequence + 2 + LongestFixedAction)) {
-      const std::uint32_t length = LoadU32(at);
-      const std::size_t actionSize = length <= ShortSequence ? FixedActionSize(at[4 + length + 1]) : 0;
-      if (actionSize > 0) {
-        Sequence& sequence = Items[Count++];
-        if (length > 0 && !SetPooledButtons(Pool, sequence, at + 4, length, reserve)) {
-          file.Fail(file.Offset(), "memory ran out for sequence %lu", static_cast<unsigned long>(Count - 1));
-          break;
-        }
-        DecodeFixedAction(sequence.Action, at + 4 + length);
-        file.Skip(4 + length + actionSize);
-        if (Count == count) break;
-        continue;
-      }
-    }
+    // Away from the end of the file, short sequences whose actions have no
+    // strings go straight from the bytes into their empty slots, as many in
+    // a row as there are; the reading below gives the same, one at a time,
+    // and also handles the rest.
+    if (!ReadShortRun(file, count, reserve)) break;
+    if (Count == count) break;
+    if (file.Remaining() == 0) continue;  // met above, as for any other sequence
+    if (Count == Capacity) continue;      // room is made above
     // The sequence counts as present from here on, even if the file ends
     // inside it.
     Sequence& sequence = Items[Count];
@@ -185,6 +194,37 @@ bool SequenceMap::Read(ConfigReader& file, std::uint8_t version) {
   if (file.AtEnd())
     file.NoteEnd("sequence %lu of %lu", static_cast<unsigned long>(Count - 1), static_cast<unsigned long>(count));
   return true;
+}
+
+bool SequenceMap::ReadShortRun(ConfigReader& file, std::uint32_t count, std::size_t reserve) {
+  // The cursor, the count and the items are kept in locals: every byte
+  // stored below could otherwise be taken to change them.
+  const std::uint8_t* const start = file.Peek(0);
+  if (start == nullptr) return true;
+  const std::uint8_t* const last = start + file.Remaining();
+  const std::uint8_t* at = start;
+  Sequence* const items = Items;
+  const std::uint32_t room = Capacity < count ? Capacity : count;
+  std::uint32_t read = Count;
+  bool stored = true;
+  while (read < room && static_cast<std::size_t>(last - at) >= ShortRecordAhead) {
+    const std::uint32_t length = LoadU32(at);
+    if (length > ShortSequence) break;
+    const std::size_t actionSize = FixedActionSize(at[4 + length + 1]);
+    if (actionSize == 0) break;
+    Sequence& sequence = items[read];
+    if (length > 0 && !SetPooledButtons(Pool, sequence, at + 4, length, reserve)) {
+      stored = false;
+      break;
+    }
+    DecodeFixedAction(sequence.Action, at + 4 + length);
+    ++read;
+    at += 4 + length + actionSize;
+  }
+  Count = read;
+  file.Skip(static_cast<std::size_t>(at - start));
+  if (!stored) file.Fail(file.Offset(), "memory ran out for sequence %lu", static_cast<unsigned long>(read));
+  return stored;
 }
 
 bool SequenceMap::Write(ConfigWriter& file) const {
