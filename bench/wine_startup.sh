@@ -7,6 +7,7 @@
 #     frees in one process): the plug-in's own start-up, reading the file,
 #     indexing the sequences and making the working copy;
 #   - the whole process, Wine's own start included.
+# then the steps of start-up with the 1 MB file, one by one.
 # Times vary with the machine's load; run it on a quiet machine.
 #   bash bench/wine_startup.sh [runs]      (default 15)
 set -euo pipefail
@@ -51,3 +52,8 @@ for what in load again process; do
   esac
   printf '%-34s %9.1f ms %9.1f ms %7.2fx\n' "$label" "$a" "$b" "$(awk -v a="$a" -v b="$b" 'BEGIN { print b / a }')"
 done
+
+# Where the file's share goes: the steps of start-up with the 1 MB file,
+# in one process, medians of 25.
+printf '\nStart-up steps with the 1 MB file (statically linked, medians of 25)\n'
+wine "$probe" --phases "$(winepath -w "$work/large/Tobrelfin.cfg")" 25 | tr -d "\r"

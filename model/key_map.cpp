@@ -39,14 +39,14 @@ void KeyMap::Clear() {
 
 bool KeyMap::CopyFrom(const KeyMap& other) {
   if (&other == this) return true;
-  // Without strings to duplicate nothing can fail: copy in place.
+  // Without strings to duplicate nothing can fail: the whole table at once,
+  // once this map's own strings are released.
   bool strings = false;
-  for (const KeyMapEntry& entry : other.Entries) strings = strings || entry.Action.Type == ActionType::RunProgram;
+  for (const KeyMapEntry& entry : other.Entries) strings |= entry.Action.Type == ActionType::RunProgram;
   if (!strings) {
-    for (int i = 0; i < KeyMapSize; ++i) {
-      Entries[i].Action.Destroy();
-      Entries[i] = other.Entries[i];
-    }
+    for (KeyMapEntry& entry : Entries)
+      if (entry.Action.Type == ActionType::RunProgram) entry.Action.Destroy();
+    std::memcpy(static_cast<void*>(Entries), other.Entries, sizeof Entries);
     return true;
   }
   // Copy into a scratch table first so that running out of memory half-way

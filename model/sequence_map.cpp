@@ -107,8 +107,10 @@ bool SequenceMap::CopyFrom(const SequenceMap& other) {
         ReleasePool(pool);
         return false;
       }
-      // Progress as it stands in the source.
-      if (to.Progress != nullptr && from.Progress != nullptr) std::memcpy(to.Progress, from.Progress, from.Length - 1);
+      // Progress as it stands in the source; byte by byte, as most
+      // sequences have one flag or a few.
+      if (to.Progress != nullptr && from.Progress != nullptr)
+        for (std::uint32_t j = 0; j + 1 < from.Length; ++j) to.Progress[j] = from.Progress[j];
     }
   }
   Clear();  // drops the index and the old storage too
