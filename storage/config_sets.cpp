@@ -24,9 +24,6 @@ constexpr std::uint32_t PrefetchDistance = 16;
 #endif
 
 namespace {
-}  // namespace
-
-namespace {
 // Reads key-map records without strings from record `record` on, while the
 // longest such record lies ahead. Returns the first record not read.
 int ReadFixedKeyRecords(KeyMap& map, ConfigReader& file, int record) {
