@@ -7,8 +7,7 @@ KeyMap::KeyMap() { NamePositions(); }  // every action is constructed already
 
 void KeyMap::Reset() {
   // The whole table at once: a large configuration holds a few hundred maps.
-  for (KeyMapEntry& entry : Entries)
-    if (entry.Action.Type == ActionType::RunProgram) entry.Action.Destroy();
+  ReleaseStrings();
   std::memset(static_cast<void*>(Entries), 0, sizeof Entries);
   NamePositions();
 }
@@ -23,8 +22,9 @@ void KeyMap::NamePositions() {
   }
 }
 
-KeyMap::~KeyMap() {
-  // Only the strings need releasing; the table goes with the map.
+KeyMap::~KeyMap() { ReleaseStrings(); }  // the table goes with the map
+
+void KeyMap::ReleaseStrings() {
   for (KeyMapEntry& entry : Entries)
     if (entry.Action.Type == ActionType::RunProgram) entry.Action.Destroy();
 }
@@ -44,8 +44,7 @@ bool KeyMap::CopyFrom(const KeyMap& other) {
   bool strings = false;
   for (const KeyMapEntry& entry : other.Entries) strings |= entry.Action.Type == ActionType::RunProgram;
   if (!strings) {
-    for (KeyMapEntry& entry : Entries)
-      if (entry.Action.Type == ActionType::RunProgram) entry.Action.Destroy();
+    ReleaseStrings();
     std::memcpy(static_cast<void*>(Entries), other.Entries, sizeof Entries);
     return true;
   }

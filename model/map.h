@@ -62,4 +62,6 @@ class KeyMap final : public Map {
  private:
   // Every entry's button and event become those of its position.
   void NamePositions();
+  // Every program action releases its strings and becomes a NoAction.
+  void ReleaseStrings();
 };

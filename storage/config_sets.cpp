@@ -10,7 +10,7 @@ constexpr std::uint64_t MinSequenceRecord = 4 + 2;
 // Sequences up to this many buttons are read in one step, while the longest
 // such record lies ahead.
 constexpr std::uint32_t ShortSequence = 16;
-constexpr std::size_t ShortRecordAhead = 4 + ShortSequence + 2 + LongestFixedAction;
+constexpr std::size_t ShortRecordAhead = 4 + ShortSequence + LongestFixedAction;
 // And key-map records without strings.
 constexpr std::size_t KeyRecordAhead = 2 + LongestFixedAction;
 // How many sequence records ahead a save asks the memory for.
@@ -147,6 +147,11 @@ bool SequenceMap::Read(ConfigReader& file, std::uint8_t version) {
   const std::uint64_t most = 2 * static_cast<std::uint64_t>(file.Remaining()) + 1;
   const std::size_t reserve = static_cast<std::size_t>(guess < most ? guess : most);
   while (file.Good()) {
+    // Away from the end of the file, short sequences whose actions have no
+    // strings go straight from the bytes into their empty slots, as many in
+    // a row as there are; the reading below gives the same, one at a time,
+    // and also handles the rest.
+    if (!ReadShortRun(file, count, reserve) || Count == count) break;
     if (file.Remaining() == 0) {
       // A sequence of which the file holds no byte is not made up.
       file.MeetEnd();
@@ -157,14 +162,6 @@ bool SequenceMap::Read(ConfigReader& file, std::uint8_t version) {
       file.Fail(file.Offset(), "memory ran out for sequence %lu", static_cast<unsigned long>(Count));
       break;
     }
-    // Away from the end of the file, short sequences whose actions have no
-    // strings go straight from the bytes into their empty slots, as many in
-    // a row as there are; the reading below gives the same, one at a time,
-    // and also handles the rest.
-    if (!ReadShortRun(file, count, reserve)) break;
-    if (Count == count) break;
-    if (file.Remaining() == 0) continue;  // met above, as for any other sequence
-    if (Count == Capacity) continue;      // room is made above
     // The sequence counts as present from here on, even if the file ends
     // inside it.
     Sequence& sequence = Items[Count];
@@ -181,7 +178,6 @@ bool SequenceMap::Read(ConfigReader& file, std::uint8_t version) {
       break;
     }
     ReadAction(sequence.Action, file, version);
-    if (Count == count) break;
   }
   if (file.HasError()) {
     // A set that failed here keeps no sequences.

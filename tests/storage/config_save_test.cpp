@@ -9,8 +9,6 @@
 #include <vector>
 
 #ifndef _WIN32
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -25,6 +23,9 @@
 #include "tests/storage/list_summary.h"
 #include "tests/storage/serialized.h"
 #include "tests/support/temp_folder.h"
+#ifndef _WIN32
+#include "tests/support/file_size_limit.h"
+#endif
 
 namespace {
 // Enough sets that the file is far larger than any write limit below.
@@ -106,20 +107,11 @@ TEST(ConfigSave, FailsCleanlyWhereNoFileCanBeWritten) {
 // A write that fails part-way, as on a full disk: the file size limit stops
 // the temporary file after a few hundred bytes.
 TEST_F(ConfigSaveOverOldFile, AWriteThatFailsPartWayKeepsIt) {
-  rlimit saved;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  struct sigaction ignore = {}, previous = {};
-  ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previous), 0);
-  rlimit small = saved;
-  small.rlim_cur = 300;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-
+  FileSizeLimit limit(300);
+  ASSERT_TRUE(limit.Active());
   const bool savedOk = list.Save(path.c_str());
   const int reason = errno;
-
-  setrlimit(RLIMIT_FSIZE, &saved);
-  sigaction(SIGXFSZ, &previous, nullptr);
+  limit.Lift();
 
   EXPECT_FALSE(savedOk);
   EXPECT_EQ(reason, EFBIG) << "the failed write's reason is kept: " << std::strerror(reason);

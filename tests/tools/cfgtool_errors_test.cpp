@@ -10,8 +10,7 @@
 #include "tests/tools/run_cfgtool.h"
 
 #ifndef _WIN32
-#include <signal.h>
-#include <sys/resource.h>
+#include "tests/support/file_size_limit.h"
 #endif
 
 namespace {
@@ -102,17 +101,10 @@ TEST(CfgToolErrors, AWriteThatFailsSaysWhy) {
   TempFolder folder;
   ASSERT_TRUE(folder.Made());
   const std::string path = folder.File("Tobrelfin.cfg");
-  rlimit saved;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  struct sigaction ignore = {}, previous = {};
-  ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previous), 0);
-  rlimit small = saved;
-  small.rlim_cur = 300;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  FileSizeLimit limit(300);
+  ASSERT_TRUE(limit.Active());
   const CfgToolOutcome outcome = RunCfgToolWith({"example", path.c_str()});
-  setrlimit(RLIMIT_FSIZE, &saved);
-  sigaction(SIGXFSZ, &previous, nullptr);
+  limit.Lift();
 
   EXPECT_EQ(CfgToolRefused, outcome.Status);
   EXPECT_EQ("cfgtool: cannot write " + path + ": File too large\n", outcome.Err);
