@@ -27,7 +27,13 @@ std::uint32_t TickCount();  // GetTickCount
 // needed (terminator included) when the buffer is too small or the value
 // cannot be read, or 0 when the variable is missing.
 std::uint32_t EnvironmentVariable(const char* name, char* buffer, std::uint32_t size);
-Process OpenProcessForQuery(std::uint32_t processId);  // PROCESS_QUERY_INFORMATION, not inheritable
+// The right a process is opened with: the limited one (enough for the image
+// path, and granted for an elevated process to a host without administrator
+// rights) or the full query right, which older systems need instead.
+enum class ProcessAccess : std::uint8_t { LimitedQuery, Query };
+// OpenProcess with PROCESS_QUERY_LIMITED_INFORMATION or
+// PROCESS_QUERY_INFORMATION, not inheritable; 0 when refused.
+Process OpenProcessForQuery(std::uint32_t processId, ProcessAccess access);
 // GetProcessImageFileNameA (device form); the length, 0 on failure.
 std::uint32_t ProcessImagePath(Process process, char* buffer, std::uint32_t size);
 void CloseProcess(Process process);

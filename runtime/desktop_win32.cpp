@@ -36,8 +36,9 @@ std::uint32_t EnvironmentVariable(const char* name, char* buffer, std::uint32_t 
   return static_cast<std::uint32_t>(needed - 1);
 }
 
-Process OpenProcessForQuery(std::uint32_t processId) {
-  return reinterpret_cast<Process>(OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, processId));
+Process OpenProcessForQuery(std::uint32_t processId, ProcessAccess access) {
+  const DWORD right = access == ProcessAccess::LimitedQuery ? PROCESS_QUERY_LIMITED_INFORMATION : PROCESS_QUERY_INFORMATION;
+  return reinterpret_cast<Process>(OpenProcess(right, FALSE, processId));
 }
 
 std::uint32_t ProcessImagePath(Process process, char* buffer, std::uint32_t size) {

@@ -178,7 +178,11 @@ void ActivateByFocus() {
     ActivateControlSet(0);
     return;
   }
-  const Desktop::Process process = Desktop::OpenProcessForQuery(Desktop::WindowProcessId(window));
+  // The limited right first: the full one is refused for an elevated
+  // program, whose row would then never apply.
+  const std::uint32_t processId = Desktop::WindowProcessId(window);
+  Desktop::Process process = Desktop::OpenProcessForQuery(processId, Desktop::ProcessAccess::LimitedQuery);
+  if (process == 0) process = Desktop::OpenProcessForQuery(processId, Desktop::ProcessAccess::Query);
   if (process == 0) {
     ActivateControlSet(0);
     return;

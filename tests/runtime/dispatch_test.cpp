@@ -549,25 +549,32 @@ struct FocusCase {
   const char* Name;
   Desktop::Window Foreground;
   Desktop::Window Owner;
-  bool CanOpen;
+  bool CanOpenLimited;  // the process grants the limited query right
+  bool CanOpen;         // the process grants the full query right
   bool HasPath;
   const char* ImagePath;
   std::int32_t Active;             // after the activation; the sets start with 2 active
   Desktop::Window LastActivation;  // starts as 0x999
-  bool Opened;
+  std::vector<Desktop::ProcessAccess> Asked;
 };
 
 TEST_F(RuntimeTest, ActivateByFocusChoosesTheSetOfTheForegroundProcess) {
+  using Desktop::ProcessAccess;
+  const std::vector<ProcessAccess> limited{ProcessAccess::LimitedQuery};
+  const std::vector<ProcessAccess> both{ProcessAccess::LimitedQuery, ProcessAccess::Query};
+  const char* const vlc = "\\Device\\HarddiskVolume2\\bin\\vlc.exe";
   const FocusCase cases[] = {
-      {"no foreground window", 0, 0, true, true, "", 0, 0x999, false},
-      {"process cannot be opened", 0x100, 0, false, true, "\\Device\\HarddiskVolume2\\bin\\vlc.exe", 0, 0x999, true},
-      {"no entry matches", 0x100, 0, true, true, "\\Device\\HarddiskVolume2\\bin\\calc.exe", 0, 0x100, true},
-      {"matching entry", 0x100, 0, true, true, "\\Device\\HarddiskVolume2\\bin\\VLC.EXE", 1, 0x100, true},
-      {"matching entry, owned window", 0x100, 0x200, true, true, "\\Device\\HarddiskVolume2\\bin\\vlc.exe", 1, 0x200,
-       true},
-      {"first matching entry wins", 0x100, 0, true, true, "\\Device\\HarddiskVolume2\\games\\vlc.exe", 1, 0x100, true},
-      {"entry naming no set", 0x100, 0, true, true, "\\Device\\HarddiskVolume2\\x\\old.exe", 2, 0x100, true},
-      {"image path unreadable", 0x100, 0, true, false, "\\Device\\HarddiskVolume2\\bin\\vlc.exe", 0, 0x100, true},
+      {"no foreground window", 0, 0, true, true, true, "", 0, 0x999, {}},
+      {"process cannot be opened", 0x100, 0, false, false, true, vlc, 0, 0x999, both},
+      {"elevated program: the limited right is enough", 0x100, 0, true, false, true, vlc, 1, 0x100, limited},
+      {"only the full right is granted", 0x100, 0, false, true, true, vlc, 1, 0x100, both},
+      {"no entry matches", 0x100, 0, true, true, true, "\\Device\\HarddiskVolume2\\bin\\calc.exe", 0, 0x100, limited},
+      {"matching entry", 0x100, 0, true, true, true, "\\Device\\HarddiskVolume2\\bin\\VLC.EXE", 1, 0x100, limited},
+      {"matching entry, owned window", 0x100, 0x200, true, true, true, vlc, 1, 0x200, limited},
+      {"first matching entry wins", 0x100, 0, true, true, true, "\\Device\\HarddiskVolume2\\games\\vlc.exe", 1, 0x100,
+       limited},
+      {"entry naming no set", 0x100, 0, true, true, true, "\\Device\\HarddiskVolume2\\x\\old.exe", 2, 0x100, limited},
+      {"image path unreadable", 0x100, 0, true, true, false, vlc, 0, 0x100, limited},
   };
   for (const FocusCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -581,7 +588,7 @@ TEST_F(RuntimeTest, ActivateByFocusChoosesTheSetOfTheForegroundProcess) {
     desktop.Foreground = c.Foreground;
     if (c.Owner != 0) desktop.Owners[c.Foreground] = c.Owner;
     desktop.WindowProcesses[0x100] = 42;
-    desktop.Processes[42] = {c.CanOpen, c.HasPath, c.ImagePath};
+    desktop.Processes[42] = {c.CanOpen, c.HasPath, c.ImagePath, c.CanOpenLimited};
 
     KeyMapEntry& entry = Entry(2, 0, EventReleased);
     MakeSetAction(entry.Action, 2, ControlSetMode::ActivateByFocus);
@@ -590,7 +597,8 @@ TEST_F(RuntimeTest, ActivateByFocusChoosesTheSetOfTheForegroundProcess) {
     EXPECT_EQ(ActiveSet, &Set(c.Active));
     EXPECT_EQ(LiveSets.Current, c.Active);
     EXPECT_EQ(LastActivationWindow, c.LastActivation);
-    EXPECT_EQ(desktop.OpenedProcessIds, c.Opened ? std::vector<std::uint32_t>{42} : std::vector<std::uint32_t>{});
+    EXPECT_EQ(desktop.OpenedProcessAccess, c.Asked);
+    EXPECT_EQ(desktop.OpenedProcessIds, std::vector<std::uint32_t>(c.Asked.size(), 42));
     EXPECT_EQ(desktop.OpenHandles, 0u) << "the process handle is closed";
   }
 }

@@ -48,11 +48,13 @@ std::uint32_t EnvironmentVariable(const char* name, char* buffer, std::uint32_t 
   return static_cast<std::uint32_t>(value.size());
 }
 
-Process OpenProcessForQuery(std::uint32_t processId) {
+Process OpenProcessForQuery(std::uint32_t processId, ProcessAccess access) {
   State& s = Instance();
   s.OpenedProcessIds.push_back(processId);
+  s.OpenedProcessAccess.push_back(access);
   auto found = s.Processes.find(processId);
-  if (found == s.Processes.end() || !found->second.CanOpen) return 0;
+  if (found == s.Processes.end()) return 0;
+  if (!(access == ProcessAccess::LimitedQuery ? found->second.CanOpenLimited : found->second.CanOpen)) return 0;
   ++s.OpenHandles;
   return processId + FakeDesktop::HandleOffset;
 }

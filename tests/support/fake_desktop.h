@@ -37,9 +37,10 @@ struct ShellCall {
 };
 
 struct FakeProcess {
-  bool CanOpen = true;
+  bool CanOpen = true;  // with the full query right
   bool HasPath = true;
-  std::string ImagePath;  // device form, as the system reports it
+  std::string ImagePath;      // device form, as the system reports it
+  bool CanOpenLimited = true;  // with the limited query right
 };
 
 struct State {
@@ -63,7 +64,8 @@ struct State {
   PostedMessage Posted[MaxRecorded] = {};
   std::uint32_t KeyStateQueries = 0;
   std::vector<ShellCall> ShellCalls;
-  std::vector<std::uint32_t> OpenedProcessIds;
+  std::vector<std::uint32_t> OpenedProcessIds;              // one per OpenProcess call
+  std::vector<Desktop::ProcessAccess> OpenedProcessAccess;  // the right each call asked for
   std::uint32_t OpenHandles = 0;  // opened and not yet closed
   std::vector<std::int32_t> KeyNameQueries;
   std::vector<std::uint32_t> RegisteredControlClasses;
