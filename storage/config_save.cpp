@@ -12,6 +12,9 @@
 #include "storage/config_stream.h"
 #include "storage/file_replace.h"
 
+std::atomic<const char*> SaveTemporaryPath{nullptr};
+static_assert(std::atomic<const char*>::is_always_lock_free, "a signal handler reads SaveTemporaryPath");
+
 namespace {
 // Tried in this order in place of the target's last character. Lower-case
 // letters only: Windows does not tell names apart by case.
@@ -37,6 +40,7 @@ bool WriteFileSafely(const char* path, const std::uint8_t* data, std::size_t siz
     delete[] target;
     return false;
   }
+  SaveTemporaryPath.store(temporary);
 
   // The first step that fails leaves its reason in errno.
   bool written = size == 0 || std::fwrite(data, 1, size, stream) == size;
@@ -45,6 +49,9 @@ bool WriteFileSafely(const char* path, const std::uint8_t* data, std::size_t siz
   int reason = written ? 0 : errno;
   written = std::fclose(stream) == 0 && written;
   if (!written && reason == 0) reason = errno;
+  // From here the temporary file is moved into place or removed: a signal
+  // handler must no longer remove it behind this save's back.
+  SaveTemporaryPath.store(nullptr);
   const bool saved =
       written && (replaceExisting ? MoveFileOver(temporary, destination) : MoveFileToNewName(temporary, destination));
   if (!saved && reason == 0) reason = errno;

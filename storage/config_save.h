@@ -1,11 +1,17 @@
 // Writing a configuration: the bytes in memory, then the file in one step.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
 class ConfigWriter;
+
+// The temporary file a save in this process is writing now, or null; a
+// signal handler may remove it with unlink/DeleteFile, as reading it is
+// lock-free.
+extern std::atomic<const char*> SaveTemporaryPath;
 
 // The format version the writer writes; the reader reads newer versions as
 // this one.
