@@ -32,13 +32,26 @@ constexpr char SaveFailedText[] =
     "The configuration could not be saved to \"%s\". The changes are in use now, but they will be lost when the "
     "program closes.";
 constexpr int ButtonPages = 9;
+// Posted after a refused change of page, view or set: puts the tabs and the
+// set list back on what the rows show, once the control that moved is done.
+constexpr UINT RestoreChoicesMessage = WM_APP + 1;
 
 // What the dialog keeps besides its controls. Sequence texts and check states
 // live in the row controls until ReadRow reads them back into EditedSet.
 struct MainDialog {
-  // The set list's selection that the rows show; a refused change of set
-  // selects it again.
+  // The set the rows show, by its index in EditSets and its position in the
+  // set list; a refused change of set selects it again.
   int AcceptedSetIndex = 0;
+  // The view and page the rows show, and how many page tabs there are. Set
+  // only by ShowPage (and AddRow, which adds a tab): the tab controls can
+  // move without the dialog's consent (arrow keys, TCM_SETCURFOCUS), so rows
+  // are never mapped through them.
+  MainView View = MainView::Buttons;
+  int Page = 0;
+  int PageCount = 0;
+  // Whether the TCN_SELCHANGING just before read the rows back: only then
+  // may the following TCN_SELCHANGE show another page.
+  bool TabChangeRead = false;
   // Set while the dialog writes row texts itself: EN_CHANGE from those is
   // not typing.
   bool Filling = false;
@@ -49,23 +62,34 @@ struct MainDialog {
 
 HWND Item(HWND dialog, int id) { return GetDlgItem(dialog, id); }
 
-MainView CurrentView(HWND dialog) {
-  return TabGetSelection(Item(dialog, IDC_MAIN_TYPES_TAB)) == 1 ? MainView::Sequences : MainView::Buttons;
-}
+// The Types tab's item of a view.
+int ViewTab(MainView view) { return view == MainView::Sequences ? 1 : 0; }
 
-int CurrentPage(HWND dialog) {
-  const int page = TabGetSelection(Item(dialog, IDC_MAIN_PAGES_TAB));
-  return page < 0 ? 0 : page;
-}
+bool OnLastPage(const MainDialog& state) { return state.Page >= state.PageCount - 1; }
 
-bool OnLastPage(HWND dialog) { return CurrentPage(dialog) >= TabCount(Item(dialog, IDC_MAIN_PAGES_TAB)) - 1; }
+std::int64_t RowEntryOf(const MainDialog& state, int row) { return RowEntry(state.Page, row); }
 
-std::int64_t RowEntryOf(HWND dialog, int row) { return RowEntry(CurrentPage(dialog), row); }
-
-int LastShownRow(HWND dialog, bool skipOne) {
+int LastShownRow(const MainDialog& state, HWND dialog, bool skipOne) {
   bool shown[MainRowsPerPage];
   for (int row = 0; row < MainRowsPerPage; ++row) shown[row] = IsControlShown(dialog, IDC_MAIN_ROW_ENABLED + row);
-  return LastVisibleRow(OnLastPage(dialog), shown, skipOne);
+  return LastVisibleRow(OnLastPage(state), shown, skipOne);
+}
+
+// Puts the tabs and the set list back on what the rows show.
+void RestoreChoices(const MainDialog& state, HWND dialog) {
+  HWND types = Item(dialog, IDC_MAIN_TYPES_TAB);
+  HWND pages = Item(dialog, IDC_MAIN_PAGES_TAB);
+  HWND sets = Item(dialog, IDC_MAIN_SET_LIST);
+  if (TabGetSelection(types) != ViewTab(state.View)) TabSetSelection(types, ViewTab(state.View));
+  if (TabGetSelection(pages) != state.Page) TabSetSelection(pages, state.Page);
+  if (ComboGetSelection(sets) != state.AcceptedSetIndex) ComboSetSelection(sets, state.AcceptedSetIndex);
+}
+
+// After a refusal: at once, and again once the control that moved has
+// finished with the input that moved it.
+void RefuseChoice(const MainDialog& state, HWND dialog) {
+  RestoreChoices(state, dialog);
+  PostMessageA(dialog, RestoreChoicesMessage, 0, 0);
 }
 
 // Shows or hides one control, touching it only when that changes something:
@@ -115,7 +139,7 @@ void DescribeIfChanged(HWND dialog, int id, const Action& action) {
 }
 
 void FillRow(MainDialog& state, HWND dialog, int row, std::int64_t entry) {
-  const MainView view = CurrentView(dialog);
+  const MainView view = state.View;
   const Action blank;
   const Action* action = EntryAction(*EditedSet, view, entry);
   state.Filling = true;
@@ -138,23 +162,28 @@ void FillRow(MainDialog& state, HWND dialog, int row, std::int64_t entry) {
   DescribeIfChanged(dialog, IDC_MAIN_ROW_DESCRIPTION + row, *action);
 }
 
-void ShowPage(MainDialog& state, HWND dialog, bool rebuild) {
-  const MainView view = CurrentView(dialog);
+// Shows page `page` of `view`; with `rebuild`, the view's page tabs are made
+// anew and page 1 is shown. The only place that says what the rows show.
+void ShowPage(MainDialog& state, HWND dialog, MainView view, int page, bool rebuild) {
+  HWND pages = Item(dialog, IDC_MAIN_PAGES_TAB);
   if (rebuild) EditedSet->Sequences.Compact();
   const std::int64_t entries = EntryCount(view, EditedSet->Sequences.Count);
   if (rebuild) {
-    HWND pages = Item(dialog, IDC_MAIN_PAGES_TAB);
     const std::int64_t wanted = PageCount(entries);
     while (TabCount(pages) > wanted && TabDelete(pages, TabCount(pages) - 1)) {
     }
     while (TabCount(pages) < wanted && AppendPageTab(pages)) {
     }
-    TabSetSelection(pages, 0);
+    page = 0;
   }
-  const std::int64_t page = CurrentPage(dialog);
-  const int shown = RowsShown(entries, page);
+  state.View = view;
+  state.PageCount = TabCount(pages);
+  state.Page = page >= state.PageCount ? state.PageCount - 1 : page;
+  if (state.Page < 0) state.Page = 0;
+  RestoreChoices(state, dialog);
+  const int shown = RowsShown(entries, state.Page);
   for (int row = 0; row < MainRowsPerPage; ++row) {
-    if (row < shown) FillRow(state, dialog, row, RowEntry(page, row));
+    if (row < shown) FillRow(state, dialog, row, RowEntry(state.Page, row));
     ShowRow(dialog, row, view, row < shown);
   }
 }
@@ -162,7 +191,7 @@ void ShowPage(MainDialog& state, HWND dialog, bool rebuild) {
 // Reads row `row` back into entry `entry` of EditedSet; false, after telling
 // the user, when its sequence text does not read or memory runs out.
 bool ReadRow(MainDialog& state, HWND dialog, int row, std::int64_t entry) {
-  const MainView view = CurrentView(dialog);
+  const MainView view = state.View;
   char* text = nullptr;
   if (view == MainView::Sequences && !state.TextUnshown[row]) {
     text = GetControlText(dialog, IDC_MAIN_ROW_SEQUENCE + row);
@@ -174,7 +203,11 @@ bool ReadRow(MainDialog& state, HWND dialog, int row, std::int64_t entry) {
   const char* rest = nullptr;
   const RowRead result =
       ReadRowInto(*EditedSet, view, entry, text, IsChecked(dialog, IDC_MAIN_ROW_ENABLED + row), &rest);
-  if (result == RowRead::BadSequence) RefuseInput(dialog, rest, SequenceErrorCaption, IDC_MAIN_ROW_SEQUENCE + row);
+  if (result == RowRead::BadSequence) {
+    char quote[SequenceQuoteSize];
+    QuoteSequenceRest(rest, quote);
+    RefuseInput(dialog, quote, SequenceErrorCaption, IDC_MAIN_ROW_SEQUENCE + row);
+  }
   if (result == RowRead::OutOfMemory) RefuseOutOfMemory(dialog);
   ReleaseString(text);  // after the message, which shows part of it
   return result == RowRead::Read;
@@ -182,26 +215,26 @@ bool ReadRow(MainDialog& state, HWND dialog, int row, std::int64_t entry) {
 
 // Reads back every shown row of the page, but the blank row.
 bool ValidatePage(MainDialog& state, HWND dialog) {
-  const int last = LastShownRow(dialog, CurrentView(dialog) == MainView::Sequences);
+  const int last = LastShownRow(state, dialog, state.View == MainView::Sequences);
   for (int row = 0; row <= last; ++row)
-    if (!ReadRow(state, dialog, row, RowEntryOf(dialog, row))) return false;
+    if (!ReadRow(state, dialog, row, RowEntryOf(state, row))) return false;
   return true;
 }
 
 // After a sequence was appended for the blank row: the row below becomes
 // the blank row, or a full page gets a page tab for it (the page stays).
-void AddRow(HWND dialog) {
-  const int last = LastShownRow(dialog, false);
+void AddRow(MainDialog& state, HWND dialog) {
+  const int last = LastShownRow(state, dialog, false);
   if (last < MainRowsPerPage - 1)
     ShowRow(dialog, last + 1, MainView::Sequences, true);
-  else
-    AppendPageTab(Item(dialog, IDC_MAIN_PAGES_TAB));
+  else if (AppendPageTab(Item(dialog, IDC_MAIN_PAGES_TAB)))
+    ++state.PageCount;
 }
 
 // Opens the editor of type `type` on the Action of row `row`, whose entry
 // exists (ReadRow ran first). True when the editor rewrote the Action.
-bool EditAction(HWND dialog, int row, int type) {
-  Action* action = EntryAction(*EditedSet, CurrentView(dialog), RowEntryOf(dialog, row));
+bool EditAction(const MainDialog& state, HWND dialog, int row, int type) {
+  Action* action = EntryAction(*EditedSet, state.View, RowEntryOf(state, row));
   if (action == nullptr) return false;
   bool edited = false;
   switch (static_cast<ActionType>(type)) {
@@ -215,7 +248,7 @@ bool EditAction(HWND dialog, int row, int type) {
       edited = EditKeyboardAction(dialog, *action);
       break;
     case ActionType::ControlSetAction:
-      edited = EditControlSetAction(dialog, *action, ComboGetSelection(Item(dialog, IDC_MAIN_SET_LIST)));
+      edited = EditControlSetAction(dialog, *action, state.AcceptedSetIndex);
       break;
     case ActionType::WindowMessage:
       edited = EditWindowMessageAction(dialog, *action);
@@ -253,7 +286,7 @@ INT_PTR OnInit(MainDialog& state, HWND dialog) {
   TabAppend(types, "Sequences");
   HWND pages = Item(dialog, IDC_MAIN_PAGES_TAB);
   for (int page = 0; page < ButtonPages; ++page) AppendPageTab(pages);
-  ShowPage(state, dialog, true);
+  ShowPage(state, dialog, MainView::Buttons, 0, true);
   return TRUE;
 }
 
@@ -261,27 +294,27 @@ void OnSetChosen(MainDialog& state, HWND dialog) {
   HWND sets = Item(dialog, IDC_MAIN_SET_LIST);
   const int chosen = ComboGetSelection(sets);
   if (EditSets.GetItem(chosen) == nullptr || !ValidatePage(state, dialog)) {
-    ComboSetSelection(sets, state.AcceptedSetIndex);
+    RefuseChoice(state, dialog);
     return;
   }
   state.AcceptedSetIndex = chosen;
   EditedSet = EditSets.GetItem(chosen);
-  ShowPage(state, dialog, true);
+  ShowPage(state, dialog, state.View, 0, true);
 }
 
 void OnActionTypeChosen(MainDialog& state, HWND dialog, int row) {
-  const std::int64_t entry = RowEntryOf(dialog, row);
+  const std::int64_t entry = RowEntryOf(state, row);
   HWND list = Item(dialog, IDC_MAIN_ROW_ACTION_TYPE + row);
-  if (ReadRow(state, dialog, row, entry) && EditAction(dialog, row, ComboGetSelection(list))) return;
-  const Action* stored = EntryAction(*EditedSet, CurrentView(dialog), entry);
+  if (ReadRow(state, dialog, row, entry) && EditAction(state, dialog, row, ComboGetSelection(list))) return;
+  const Action* stored = EntryAction(*EditedSet, state.View, entry);
   ComboSetSelection(list, static_cast<int>(stored != nullptr ? stored->Type : ActionType::NoAction));
 }
 
 void OnEditClicked(MainDialog& state, HWND dialog, int row) {
-  const std::int64_t entry = RowEntryOf(dialog, row);
+  const std::int64_t entry = RowEntryOf(state, row);
   if (!ReadRow(state, dialog, row, entry)) return;
-  if (const Action* action = EntryAction(*EditedSet, CurrentView(dialog), entry))
-    EditAction(dialog, row, static_cast<int>(action->Type));
+  if (const Action* action = EntryAction(*EditedSet, state.View, entry))
+    EditAction(state, dialog, row, static_cast<int>(action->Type));
 }
 
 // Typing into the blank row gives it a sequence of its own and shows a new
@@ -289,13 +322,13 @@ void OnEditClicked(MainDialog& state, HWND dialog, int row) {
 void OnSequenceTextChanged(MainDialog& state, HWND dialog, int row) {
   if (state.Filling) return;
   state.TextUnshown[row] = false;
-  if (CurrentView(dialog) != MainView::Sequences || !OnLastPage(dialog) || row != LastShownRow(dialog, false)) return;
+  if (state.View != MainView::Sequences || !OnLastPage(state) || row != LastShownRow(state, dialog, false)) return;
   if (EditedSet->Sequences.Append() == nullptr) {
     RefuseOutOfMemory(dialog);
     return;
   }
-  if (row < MainRowsPerPage - 1) FillRow(state, dialog, row + 1, RowEntryOf(dialog, row + 1));
-  AddRow(dialog);
+  if (row < MainRowsPerPage - 1) FillRow(state, dialog, row + 1, RowEntryOf(state, row + 1));
+  AddRow(state, dialog);
 }
 
 void OnNewSet(HWND dialog) {
@@ -306,7 +339,7 @@ void OnNewSet(HWND dialog) {
 
 void OnDeleteSet(MainDialog& state, HWND dialog) {
   HWND sets = Item(dialog, IDC_MAIN_SET_LIST);
-  const int deleted = ComboGetSelection(sets);
+  const int deleted = state.AcceptedSetIndex;
   if (!DeleteSetDialog(dialog, deleted)) return;
   // The set before takes its place; "Default" is never deleted, so there is one.
   const int shown = EditSets.GetItem(deleted - 1) != nullptr ? deleted - 1 : 0;
@@ -314,7 +347,7 @@ void OnDeleteSet(MainDialog& state, HWND dialog) {
   ComboSetSelection(sets, shown);
   state.AcceptedSetIndex = shown;
   EditedSet = EditSets.GetItem(shown);
-  ShowPage(state, dialog, true);
+  ShowPage(state, dialog, state.View, 0, true);
 }
 
 void ReportSaveFailure(HWND dialog) {
@@ -333,11 +366,11 @@ void ReportSaveFailure(HWND dialog) {
 void OnOk(MainDialog& state, HWND dialog) {
   if (!ValidatePage(state, dialog)) return;
   EditedSet->Sequences.Compact();
-  EditSets.SetCurrent(ComboGetSelection(Item(dialog, IDC_MAIN_SET_LIST)));
+  EditSets.SetCurrent(state.AcceptedSetIndex);
   if (!CommitEditSets()) {
     // Nothing is committed; the compacted page is shown again.
     RefuseOutOfMemory(dialog);
-    ShowPage(state, dialog, true);
+    ShowPage(state, dialog, state.View, 0, true);
     return;
   }
   // The changes are in use from here on, saved or not; a failed save is
@@ -380,7 +413,7 @@ INT_PTR OnCommand(MainDialog& state, HWND dialog, int id, int code) {
         OpenProcessMapDialog(dialog);
         return TRUE;
       case IDC_MAIN_SETTINGS:
-        SetSettingsDialog(dialog, ComboGetSelection(Item(dialog, IDC_MAIN_SET_LIST)));
+        SetSettingsDialog(dialog, state.AcceptedSetIndex);
         return TRUE;
     }
     if (const int row = RowOf(id, IDC_MAIN_ROW_EDIT); row >= 0) {
@@ -409,13 +442,38 @@ INT_PTR OnCommand(MainDialog& state, HWND dialog, int id, int code) {
   return FALSE;
 }
 
-// A tab change that would leave a bad sequence text behind is refused right
-// in TCN_SELCHANGING (the message has been shown), so the tab never moves.
+// A tab change that would leave a bad sequence text behind is refused in
+// TCN_SELCHANGING, after the message. A click honours that; the arrow keys
+// and TCM_SETCURFOCUS move the tab regardless, so the tab is put back.
+INT_PTR OnTabChanging(MainDialog& state, HWND dialog) {
+  state.TabChangeRead = ValidatePage(state, dialog);
+  if (!state.TabChangeRead) RefuseChoice(state, dialog);
+  return DialogAnswer(dialog, state.TabChangeRead ? FALSE : TRUE);
+}
+
+// The tab's new item is shown only when the rows were read back just before.
+void OnTabChanged(MainDialog& state, HWND dialog, bool typesTab) {
+  HWND tab = Item(dialog, typesTab ? IDC_MAIN_TYPES_TAB : IDC_MAIN_PAGES_TAB);
+  const int chosen = TabGetSelection(tab);
+  const bool read = state.TabChangeRead;
+  state.TabChangeRead = false;
+  const bool moved = typesTab ? chosen != ViewTab(state.View) : chosen != state.Page;
+  if (!moved) return;
+  if (chosen < 0 || (!read && !ValidatePage(state, dialog))) {
+    RefuseChoice(state, dialog);
+    return;
+  }
+  if (typesTab)
+    ShowPage(state, dialog, chosen == 1 ? MainView::Sequences : MainView::Buttons, 0, true);
+  else
+    ShowPage(state, dialog, state.View, chosen, false);
+}
+
 INT_PTR OnNotify(MainDialog& state, HWND dialog, const NMHDR& header) {
   if (header.idFrom != IDC_MAIN_PAGES_TAB && header.idFrom != IDC_MAIN_TYPES_TAB) return FALSE;
-  if (header.code == TCN_SELCHANGING) return DialogAnswer(dialog, ValidatePage(state, dialog) ? FALSE : TRUE);
+  if (header.code == TCN_SELCHANGING) return OnTabChanging(state, dialog);
   if (header.code == TCN_SELCHANGE) {
-    ShowPage(state, dialog, header.idFrom == IDC_MAIN_TYPES_TAB);
+    OnTabChanged(state, dialog, header.idFrom == IDC_MAIN_TYPES_TAB);
     return TRUE;
   }
   return FALSE;
@@ -429,6 +487,9 @@ INT_PTR HandleMainDialog(MainDialog& state, HWND dialog, UINT message, WPARAM wP
       return OnCommand(state, dialog, LOWORD(wParam), HIWORD(wParam));
     case WM_NOTIFY:
       return OnNotify(state, dialog, *reinterpret_cast<const NMHDR*>(lParam));
+    case RestoreChoicesMessage:
+      RestoreChoices(state, dialog);
+      return TRUE;
     case WM_PRINTCLIENT: {
       RECT client;
       GetClientRect(dialog, &client);

@@ -1,6 +1,7 @@
 #include "ui/main_page.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "ui/name_tables.h"
 #include "ui/sequence_text.h"
@@ -64,4 +65,15 @@ RowRead ReadRowInto(ControlSet& set, MainView view, std::int64_t entry, const ch
   action->Flags =
       static_cast<std::uint8_t>(checked ? (action->Flags | ActionEnabled) : (action->Flags & ~ActionEnabled));
   return RowRead::Read;
+}
+
+void QuoteSequenceRest(const char* rest, char (&quote)[SequenceQuoteSize]) {
+  if (rest == nullptr) rest = "";
+  const std::size_t length = std::strlen(rest);
+  if (length <= SequenceQuoteLength) {
+    std::memcpy(quote, rest, length + 1);
+    return;
+  }
+  std::memcpy(quote, rest, SequenceQuoteLength);
+  std::memcpy(quote + SequenceQuoteLength, "...", 4);
 }

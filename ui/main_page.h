@@ -74,3 +74,11 @@ enum class RowRead {
 // not be shown).
 RowRead ReadRowInto(ControlSet& set, MainView view, std::int64_t entry, const char* sequenceText, bool checked,
                     const char** rest);
+
+// The error box of a faulty sequence quotes the rest of the text from the
+// failing name on. A text without blanks cannot wrap, so a long one would
+// make the box wider than the screen: at most SequenceQuoteLength
+// characters are quoted, then "...".
+constexpr std::uint32_t SequenceQuoteLength = 60;
+constexpr std::uint32_t SequenceQuoteSize = SequenceQuoteLength + 3 + 1;
+void QuoteSequenceRest(const char* rest, char (&quote)[SequenceQuoteSize]);

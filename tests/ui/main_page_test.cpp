@@ -3,6 +3,7 @@
 // has, and what reading a row does to the set, the blank row above all.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -174,6 +175,28 @@ TEST(MainPage, OutOfMemoryChangesNothing) {
   EXPECT_EQ(existing, RowRead::OutOfMemory);
   EXPECT_EQ(set->Sequences.Count, count);
   EXPECT_EQ(Buttons(*set->Sequences.GetItem(0)), "0");
+}
+
+TEST(MainPage, TheSequenceErrorQuotesAtMostSixtyCharactersOfTheRest) {
+  const std::string sixty(60, 'x');
+  struct Case {
+    std::string Rest;
+    std::string Quoted;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"Nope,Stop", "Nope,Stop"},
+      {sixty, sixty},  // exactly the limit stays whole
+      {sixty + "y", sixty + "..."},
+      {" " + sixty, " " + std::string(59, 'x') + "..."},  // leading blanks are part of the rest
+      {std::string(5000, 'z'), std::string(60, 'z') + "..."},
+  };
+  for (const Case& c : cases) {
+    char quote[SequenceQuoteSize];
+    std::memset(quote, '#', sizeof quote);
+    QuoteSequenceRest(c.Rest.c_str(), quote);
+    EXPECT_EQ(std::string(quote), c.Quoted) << "a rest of " << c.Rest.size() << " characters";
+  }
 }
 
 }  // namespace
