@@ -130,6 +130,12 @@ bool SequenceMap::Read(ConfigReader& file, std::uint8_t version) {
 
   Clear();
   LastTick = 0;
+  // A file cut short keeps the sequences it began; a count that no file
+  // could hold is damage, and the set keeps none of what would follow it.
+  if (file.NoFileHolds(count, MinSequenceRecord)) {
+    file.Fail(countOffset, "its sequence count (%lu) is more than a file can hold", static_cast<unsigned long>(count));
+    return false;
+  }
   // A count the rest of the file cannot hold means the file was cut: room is
   // made for what it can hold, and the reading below stops at its end.
   // Room for exactly the sequences read, not twice as many as an append
@@ -170,6 +176,11 @@ bool SequenceMap::Read(ConfigReader& file, std::uint8_t version) {
     const std::size_t lengthOffset = file.Offset();
     std::uint32_t length = 0;
     file.ReadU32(length);
+    if (file.NoFileHolds(length, 1)) {
+      file.Fail(lengthOffset, "the length of sequence %lu (%lu) is more than a file can hold",
+                static_cast<unsigned long>(Count - 1), static_cast<unsigned long>(length));
+      break;
+    }
     // Buttons cut off by the end of the file are not kept: the sequence
     // stays without buttons, as when its length itself is cut.
     const std::uint8_t* buttons = length > 0 ? file.ReadSpan(length) : nullptr;

@@ -6,6 +6,8 @@
 #include <limits>
 #include <new>
 
+#include "storage/config_load.h"
+
 const std::uint8_t* ConfigReader::MeetEndWith(std::size_t size) {
   if (error_ || end_) return nullptr;
   if (size > Remaining()) {
@@ -31,6 +33,12 @@ std::uint64_t ConfigReader::ReservationFor(std::uint64_t count, std::uint64_t re
   // Every whole record takes recordSize bytes; one more may start and be cut.
   const std::uint64_t most = Remaining() / recordSize + 1;
   return count < most ? count : most;
+}
+
+bool ConfigReader::NoFileHolds(std::uint64_t count, std::uint64_t recordSize) const {
+  const std::uint64_t room = position_ < MaxConfigFileSize ? MaxConfigFileSize - position_ : 0;
+  // Divided, not multiplied: a count near 2^32 times a record must not wrap.
+  return recordSize != 0 && count > room / recordSize;
 }
 
 void ConfigReader::Note(ProblemKind kind, std::size_t offset, const char* format, va_list arguments) {

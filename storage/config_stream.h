@@ -38,7 +38,8 @@ inline void StoreU32(std::uint8_t* at, std::uint32_t value) {
 // remaining bytes, as fread would.
 //
 // A count or length larger than the rest of the file is a file cut short: the
-// read of what it announces meets the end like any other. Only what cannot be
+// read of what it announces meets the end like any other. One that no file
+// could hold (NoFileHolds) is damage, which the record's reader fails. Only what cannot be
 // honoured at all (memory running out) sets the sticky error flag through
 // Fail; after that nothing more is read. The first problem met is kept, with its
 // byte offset, so that callers can say what went wrong.
@@ -116,6 +117,10 @@ class ConfigReader {
   // room for up front: no more than the rest of the file can begin. Bounds a
   // reservation only; reading goes on as far as the file does.
   std::uint64_t ReservationFor(std::uint64_t count, std::uint64_t recordSize) const;
+  // Whether `count` records of at least `recordSize` bytes each could not
+  // follow here in any file the reader takes (MaxConfigFileSize): such a
+  // count or length is damage, not a file cut short.
+  bool NoFileHolds(std::uint64_t count, std::uint64_t recordSize) const;
 
   // Sets the error flag and, if nothing was noted before, keeps the message
   // (printf style) and the offset of the offending field.

@@ -225,3 +225,74 @@ TEST(ConfigCutSweep, EveryCutOfTheExampleKeepsWhatItHoldsWhole) {
     ASSERT_FALSE(::testing::Test::HasFailure());
   }
 }
+
+// A sequence count or length that no file could hold is damage, not a cut:
+// whatever follows it in the file would be read as made-up sequences. The
+// sets before stay whole; the damaged set keeps its name and key map and no
+// sequences; the stored current index is not applied.
+TEST(ConfigCutSweep, ACountOrLengthNoFileCouldHoldEmptiesItsSet) {
+  ControlSetList whole;
+  ASSERT_TRUE(BuildExampleConfiguration(whole));
+  // The last set gets sequences of its own too, so that the damage there has
+  // sequences to drop, and a stored index that would show if applied.
+  for (const ButtonCode first : {ButtonCode{7}, ButtonCode{8}}) {
+    Sequence* added = whole.Items[2]->Sequences.Append();
+    const ButtonCode buttons[] = {first, 9};
+    ASSERT_TRUE(added != nullptr && added->SetButtons(buttons, 2));
+  }
+  whole.SetCurrent(1);
+  const std::vector<std::uint8_t> bytes = Serialized(whole);
+  const FileLayout layout = Measure(whole);
+  ASSERT_EQ(layout.Size, bytes.size());
+  ASSERT_EQ(whole.Items[1]->Sequences.Count, 2u);
+  ASSERT_EQ(whole.Items[2]->Sequences.Count, 2u);
+
+  ControlSetList old;
+  MakeOldList(old);
+  const std::string oldProcesses = ProcessesOf(old);
+
+  const std::string countTooLarge = "its sequence count (";
+  struct Case {
+    const char* what;
+    std::size_t set;
+    std::size_t offset;  // of the damaged field
+    std::uint32_t value;
+    std::string message;
+  } cases[] = {
+      {"middle set, count 0x7FFFFFFF", 1, layout.Sets[1].HeaderEnd - 4, 0x7FFFFFFF, countTooLarge + "2147483647)"},
+      {"middle set, count -1", 1, layout.Sets[1].HeaderEnd - 4, 0xFFFFFFFFu, countTooLarge + "4294967295)"},
+      {"middle set, first length 0x7FFFFFFF", 1, layout.Sets[1].SequenceStart[0], 0x7FFFFFFF,
+       "the length of sequence 0 (2147483647)"},
+      {"middle set, second length 0x7FFFFFFF", 1, layout.Sets[1].SequenceStart[1], 0x7FFFFFFF,
+       "the length of sequence 1 (2147483647)"},
+      {"last set, count 0x7FFFFFFF", 2, layout.Sets[2].HeaderEnd - 4, 0x7FFFFFFF, countTooLarge + "2147483647)"},
+      {"last set, count -1", 2, layout.Sets[2].HeaderEnd - 4, 0xFFFFFFFFu, countTooLarge + "4294967295)"},
+      {"last set, second length 0x7FFFFFFF", 2, layout.Sets[2].SequenceStart[1], 0x7FFFFFFF,
+       "the length of sequence 1 (2147483647)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> damaged = bytes;
+    for (int i = 0; i < 4; ++i) damaged[c.offset + i] = static_cast<std::uint8_t>(c.value >> (8 * i));
+    ControlSetList list;
+    MakeOldList(list);
+    LoadReport report{};
+    EXPECT_FALSE(LoadConfigurationBytes(list, damaged.data(), damaged.size(), &report));
+    EXPECT_FALSE(report.Complete);
+    EXPECT_EQ(std::string(report.Message),
+              "control set " + std::to_string(c.set) + ": " + c.message + " is more than a file can hold");
+    EXPECT_EQ(report.Offset, c.offset);
+
+    ASSERT_EQ(list.Count, static_cast<std::int32_t>(c.set + 1)) << "no set after the damaged one";
+    for (std::size_t s = 0; s < c.set; ++s)
+      EXPECT_EQ(DescribeSet(*list.Items[s]), DescribeSet(*whole.Items[s])) << "set " << s << " is whole";
+    const ControlSet& kept = *list.Items[c.set];
+    const ControlSet& source = *whole.Items[c.set];
+    EXPECT_STREQ(kept.Name, source.Name);
+    for (int i = 0; i < KeyMapSize; ++i)
+      EXPECT_EQ(DescribeKeyEntry(kept.Keys.Entries[i]), DescribeKeyEntry(source.Keys.Entries[i])) << "record " << i;
+    EXPECT_EQ(kept.Sequences.Count, 0u);
+    EXPECT_EQ(list.Current, 0);
+    EXPECT_EQ(ProcessesOf(list), oldProcesses);
+  }
+}

@@ -89,21 +89,27 @@ TEST(ConfigDamage, BadCountsLengthsAndIndexesGiveTheirOutcomes) {
       {"set count 0", Patched(good.bytes, 1, 0), false, OldSummary, "the set count is 0", 1},
       {"set count -1", Patched(good.bytes, 1, 0xFFFFFFFFu), false, OldSummary, "the set count is negative (-1)", 1},
       {"set count 0x80000000", Patched(good.bytes, 1, 0x80000000u), false, OldSummary, "the set count is negative", 1},
-      // A count or length larger than the rest of the file is a cut file:
-      // what is there is read.
+      // A count or length larger than the rest of the file, but one a file
+      // could hold, is a cut file: what is there is read.
       {"set count 0x7FFFFFFF, file cut after the third set", Cut(Patched(good.bytes, 1, 0x7FFFFFFF), good.processCount),
        false, "current 0, sets [Default (0 seq), Music (2 seq), Video (0 seq)], processes [old.exe -> 1]",
        "the file ends before control set 3 of 2147483647", good.processCount},
       {"set count 4 of 3, cut inside the fourth name", Cut(Patched(good.bytes, 1, 4), good.processCount + 2), false,
        "current 0, sets [Default (0 seq), Music (2 seq), Video (0 seq)], processes [old.exe -> 1]",
        "the file ends inside control set 3 (its name)", good.processCount},
+      {"sequence count 3, cut after two sequences",
+       Cut(Patched(currentOne.bytes, good.secondSequenceCount, 3), good.thirdName), false,
+       "current 1, sets [Default (0 seq), Music (2 seq)], processes [old.exe -> 1]",
+       "the file ends inside control set 1 (before sequence 2 of 3)", good.thirdName},
+      // One that no file could hold is damage: the set keeps no sequences.
       {"sequence count 0x7FFFFFFF, cut after two sequences",
        Cut(Patched(currentOne.bytes, good.secondSequenceCount, 0x7FFFFFFF), good.thirdName), false,
-       "current 1, sets [Default (0 seq), Music (2 seq)], processes [old.exe -> 1]",
-       "the file ends inside control set 1 (before sequence 2 of 2147483647)", good.thirdName},
+       "current 0, sets [Default (0 seq), Music (0 seq)], processes [old.exe -> 1]",
+       "control set 1: its sequence count (2147483647) is more than a file can hold", good.secondSequenceCount},
       {"sequence length 0x7FFFFFFF", Patched(good.bytes, good.secondSequenceCount + 4, 0x7FFFFFFF), false,
-       "current 0, sets [Default (0 seq), Music (1 seq)], processes [old.exe -> 1]",
-       "the file ends inside control set 1 (sequence 0 of 2)", good.secondSequenceCount + 8},
+       "current 0, sets [Default (0 seq), Music (0 seq)], processes [old.exe -> 1]",
+       "control set 1: the length of sequence 0 (2147483647) is more than a file can hold",
+       good.secondSequenceCount + 4},
       {"name length 0x7FFFFFFF", Patched(good.bytes, good.thirdName, 0x7FFFFFFF), false,
        "current 0, sets [Default (0 seq), Music (2 seq)], processes [old.exe -> 1]",
        "the file ends inside control set 2 (its name)", good.thirdName},
