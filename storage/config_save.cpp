@@ -9,6 +9,7 @@
 #include <new>
 
 #include "model/control_set_list.h"
+#include "storage/config_load.h"
 #include "storage/config_stream.h"
 #include "storage/file_replace.h"
 
@@ -112,8 +113,15 @@ bool SerializeConfiguration(const ControlSetList& list, ConfigWriter& out) {
 }
 
 bool SaveConfiguration(const ControlSetList& list, const char* path, bool replaceExisting) {
+  // Every reader refuses a file above the cap: such a file would lose the
+  // configuration it replaced. The bytes stop at the cap, before any file
+  // is touched.
   ConfigWriter out;
-  if (!SerializeConfiguration(list, out)) return false;
+  out.LimitTo(MaxConfigFileSize);
+  if (!SerializeConfiguration(list, out)) {
+    errno = out.TooLarge() ? EFBIG : ENOMEM;
+    return false;
+  }
   return WriteFileSafely(path, out.Data(), out.Size(), replaceExisting);
 }
 

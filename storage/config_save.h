@@ -29,9 +29,10 @@ bool SerializeConfiguration(const ControlSetList& list, ConfigWriter& out);
 // only a regular file is replaced; a symbolic link to one stays, and the
 // file it names is replaced (the temporary file then lies beside that file);
 // a folder, FIFO, device, or a link to one of them or to nothing, is refused.
-// On failure nothing of the
-// user's has changed, nothing is left behind, and errno holds the system's
-// reason. ControlSetList::Save is this with `replaceExisting` true.
+// A list whose file would be larger than MaxConfigFileSize, which no reader
+// takes, is refused with EFBIG before any file is created. On failure
+// nothing of the user's has changed, nothing is left behind, and errno holds
+// the reason. ControlSetList::Save is this with `replaceExisting` true.
 bool SaveConfiguration(const ControlSetList& list, const char* path, bool replaceExisting);
 
 // Writes `size` bytes to `path` the same safe way: a temporary file beside

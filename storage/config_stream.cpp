@@ -75,7 +75,11 @@ ConfigWriter::~ConfigWriter() { delete[] data_; }
 
 std::uint8_t* ConfigWriter::AppendGrowing(std::size_t size) {
   if (failed_) return nullptr;
-  if (size > std::numeric_limits<std::size_t>::max() - size_ || !Grow(size_ + size)) {
+  if (size > limit_ - size_) {
+    failed_ = tooLarge_ = true;
+    return nullptr;
+  }
+  if (!Grow(size_ + size)) {
     failed_ = true;
     return nullptr;
   }
@@ -85,7 +89,7 @@ std::uint8_t* ConfigWriter::AppendGrowing(std::size_t size) {
 }
 
 void ConfigWriter::Reserve(std::size_t size) {
-  if (!failed_) Grow(size);
+  if (!failed_) Grow(size < limit_ ? size : limit_);
 }
 
 bool ConfigWriter::Grow(std::size_t size) {
@@ -94,6 +98,7 @@ bool ConfigWriter::Grow(std::size_t size) {
   if (size > limit) return false;
   std::size_t capacity = capacity_ < 4096 ? 4096 : capacity_;
   while (capacity < size) capacity *= 2;
+  if (capacity > limit_) capacity = limit_;
   std::uint8_t* grown = new (std::nothrow) std::uint8_t[capacity];
   if (grown == nullptr) return false;
   if (size_ > 0) std::memcpy(grown, data_, size_);

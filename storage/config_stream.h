@@ -206,6 +206,11 @@ class ConfigWriter {
   // For a value the format cannot hold: the whole save fails.
   void Fail() { failed_ = true; }
   bool Failed() const { return failed_; }
+  // Refuses to grow past `size` bytes: the write that would pass it fails
+  // everything, as memory running out does, and TooLarge() tells which.
+  // Set before the first write.
+  void LimitTo(std::size_t size) { limit_ = size; }
+  bool TooLarge() const { return tooLarge_; }
   const std::uint8_t* Data() const { return data_; }
   std::size_t Size() const { return size_; }
 
@@ -218,5 +223,9 @@ class ConfigWriter {
   std::uint8_t* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
+  // The block never grows past the limit, so that the inline Append above
+  // cannot pass it either.
+  std::size_t limit_ = static_cast<std::size_t>(-1);
   bool failed_ = false;
+  bool tooLarge_ = false;
 };

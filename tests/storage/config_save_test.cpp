@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,11 +13,11 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
-#include <cerrno>
 #include <filesystem>
 #endif
 
 #include "model/control_set_list.h"
+#include "storage/config_load.h"
 #include "storage/config_save.h"
 #include "storage/config_stream.h"
 #include "tests/storage/config_lists.h"
@@ -339,3 +340,60 @@ TEST(ConfigSave, OnlyARegularFileIsReplacedAndALinkIsFollowedToIt) {
   EXPECT_EQ(Sorted(expected), Sorted(folder.Entries())) << "no temporary file is left beside the file";
 }
 #endif
+
+// No reader takes a file above MaxConfigFileSize, so no save writes one: it
+// would replace a configuration with one that is never read. A set with a
+// long name makes the file exactly the cap, and one byte more.
+TEST(ConfigSave, AFileLargerThanAnyReaderTakesIsNeverWritten) {
+  // Header, the name's length, a bare key map, a sequence-map header, an
+  // empty process map.
+  const std::size_t overhead = 9 + 4 + 180 * 4 + 9 + 4;
+  const std::string name(MaxConfigFileSize - overhead, 'n');
+  for (const std::size_t extra : {std::size_t{0}, std::size_t{1}}) {
+    SCOPED_TRACE(extra == 0 ? "exactly the cap" : "one byte over it");
+    TempFolder folder;
+    ASSERT_TRUE(folder.Made());
+    const std::string path = folder.File("Tobrelfin.cfg");
+    ASSERT_TRUE(WriteBytes(path, OldBytes));
+    ControlSetList list;
+    ASSERT_NE(list.AddNamed((name + std::string(extra, 'x')).c_str()), nullptr);
+
+    errno = 0;
+    const bool saved = list.Save(path.c_str());
+    const int reason = errno;
+    if (extra == 0) {
+      ASSERT_TRUE(saved) << std::strerror(reason);
+      EXPECT_EQ(std::filesystem::file_size(path), MaxConfigFileSize);
+      ControlSetList loaded;
+      ASSERT_TRUE(loaded.Load(path.c_str()));
+      ASSERT_EQ(loaded.Count, 1);
+      EXPECT_EQ(std::strlen(loaded.Items[0]->Name), name.size());
+    } else {
+      EXPECT_FALSE(saved);
+      EXPECT_EQ(reason, EFBIG) << std::strerror(reason);
+      EXPECT_EQ(ReadBytes(path), OldBytes);
+      // Without replacing, no new file is made either.
+      EXPECT_FALSE(SaveConfiguration(list, folder.File("new.cfg").c_str(), false));
+      EXPECT_EQ(errno, EFBIG);
+    }
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"Tobrelfin.cfg"}) << "no temporary, no other file";
+  }
+}
+
+// The writer stops at its limit rather than collecting the whole list.
+TEST(ConfigSave, TheWriterStopsAtItsLimit) {
+  ConfigWriter out;
+  out.LimitTo(10);
+  out.Reserve(1000);
+  EXPECT_TRUE(out.WriteU32(1));
+  EXPECT_TRUE(out.WriteU32(2));
+  EXPECT_TRUE(out.WriteU8(3));
+  EXPECT_TRUE(out.WriteU8(4));  // exactly the limit
+  EXPECT_FALSE(out.TooLarge());
+  EXPECT_FALSE(out.WriteU8(5));
+  EXPECT_TRUE(out.Failed());
+  EXPECT_TRUE(out.TooLarge());
+  EXPECT_EQ(out.Size(), 10u);
+  EXPECT_FALSE(out.WriteU8(6)) << "nothing more once it failed";
+  EXPECT_EQ(out.Size(), 10u);
+}
