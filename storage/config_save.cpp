@@ -43,8 +43,10 @@ bool WriteFileSafely(const char* path, const std::uint8_t* data, std::size_t siz
   }
   SaveTemporaryPath.store(temporary);
 
-  // The first step that fails leaves its reason in errno.
-  bool written = size == 0 || std::fwrite(data, 1, size, stream) == size;
+  // The first step that fails leaves its reason in errno. A replacement
+  // takes the mode of what it replaces before any byte is in it.
+  bool written = !replaceExisting || MatchModeOf(stream, destination);
+  written = written && (size == 0 || std::fwrite(data, 1, size, stream) == size);
   written = std::fflush(stream) == 0 && written;
   written = written && FlushToDisk(stream);
   int reason = written ? 0 : errno;

@@ -41,6 +41,12 @@ inline char* CopyPath(const char* path) {
 // or replaced. Null when the name is taken or the file cannot be created.
 std::FILE* CreateNewFile(const char* path);
 
+// Gives `stream`, a new file that is to replace `target`, the mode of
+// `target` and, where the process may set them, its owner and group, so that
+// a private file stays private. True, with the umask's mode left, when
+// `target` does not exist.
+bool MatchModeOf(std::FILE* stream, const char* target);
+
 // Pushes the written bytes of an open stream to the disk (after fflush).
 bool FlushToDisk(std::FILE* stream);
 

@@ -60,6 +60,20 @@ std::FILE* CreateNewFile(const char* path) {
   return stream;
 }
 
+bool MatchModeOf(std::FILE* stream, const char* target) {
+  struct stat info {};
+  if (stat(target, &info) != 0) return errno == ENOENT;
+  const int descriptor = fileno(stream);
+  // Owner first: a change of owner may clear the set-id bits the mode then
+  // restores. Only a privileged process may give a file away; the group may
+  // still be one the user is in.
+  if (fchown(descriptor, info.st_uid, info.st_gid) != 0) {
+    if (errno != EPERM) return false;
+    if (fchown(descriptor, static_cast<uid_t>(-1), info.st_gid) != 0 && errno != EPERM) return false;
+  }
+  return fchmod(descriptor, info.st_mode & 07777) == 0;
+}
+
 bool FlushToDisk(std::FILE* stream) { return fsync(fileno(stream)) == 0; }
 
 bool MoveFileOver(const char* from, const char* to) { return std::rename(from, to) == 0; }

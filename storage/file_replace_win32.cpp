@@ -209,6 +209,9 @@ std::FILE* CreateNewFile(const char* path) {
   return stream;
 }
 
+// The temporary file is created in the target's folder and inherits its ACL.
+bool MatchModeOf(std::FILE*, const char*) { return true; }
+
 bool FlushToDisk(std::FILE* stream) { return _commit(_fileno(stream)) == 0; }
 
 bool MoveFileOver(const char* from, const char* to) {

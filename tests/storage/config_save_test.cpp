@@ -397,3 +397,53 @@ TEST(ConfigSave, TheWriterStopsAtItsLimit) {
   EXPECT_FALSE(out.WriteU8(6)) << "nothing more once it failed";
   EXPECT_EQ(out.Size(), 10u);
 }
+
+#ifndef _WIN32
+// A replacement keeps the mode of the file it replaces, so that a private
+// configuration does not become readable by everyone; a new file takes the
+// umask's mode.
+TEST(ConfigSave, AReplacedFileKeepsItsMode) {
+  const mode_t oldMask = umask(022);
+  ControlSetList list;
+  list.AddNamed("Default");
+  struct Case {
+    const char* what;
+    mode_t mode;
+    bool throughLink;
+  } cases[] = {
+      {"private", 0600, false},
+      {"group-readable", 0640, false},
+      {"private, saved through a link to it", 0600, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    ASSERT_TRUE(folder.Made());
+    const std::string file = folder.File("Tobrelfin.cfg");
+    ASSERT_TRUE(WriteBytes(file, OldBytes));
+    ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
+    std::string path = file;
+    if (c.throughLink) {
+      path = folder.File("link.cfg");
+      std::filesystem::create_symlink(file, path);
+    }
+    ASSERT_TRUE(list.Save(path.c_str())) << std::strerror(errno);
+    ASSERT_TRUE(WriteFileSafely(path.c_str(), OldBytes.data(), OldBytes.size(), true)) << std::strerror(errno);
+    struct stat info {};
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.mode);
+    EXPECT_EQ(ReadBytes(file), OldBytes) << "the last save is in place";
+  }
+
+  TempFolder folder;
+  ASSERT_TRUE(folder.Made());
+  for (const bool replacing : {true, false}) {
+    const std::string path = folder.File(replacing ? "replacing.cfg" : "new.cfg");
+    ASSERT_TRUE(SaveConfiguration(list, path.c_str(), replacing)) << std::strerror(errno);
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u) << path;
+  }
+  umask(oldMask);
+}
+#endif
