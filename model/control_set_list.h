@@ -51,3 +51,11 @@ class ControlSetList {
   bool Load(const char* path);        // storage/
   bool Save(const char* path) const;  // storage/
 };
+
+// Copies the file at `path` byte for byte to a new file beside it, named
+// after it with ".damaged" before its extension ("Tobrelfin.damaged.cfg",
+// then "Tobrelfin.damaged-2.cfg", ...), so that a file the reader refused
+// is kept before a save replaces it. Never replaces anything. `keptPath`
+// (released with delete[]) receives the copy's path; false, with errno set
+// (ENOENT when there is no file to keep) and nothing left behind, on failure.
+bool KeepDamagedCopy(const char* path, char*& keptPath);  // storage/
