@@ -1,0 +1,281 @@
+#include "bench/dialog_floor_win32.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int TextBufferSize = 4096;
+
+bool IsClass(const ControlState& control, const char* name) { return lstrcmpiA(control.Class.c_str(), name) == 0; }
+
+std::string WindowTextOf(HWND window) {
+  char text[TextBufferSize] = {};
+  SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+std::string ListViewText(HWND list, int row, int column) {
+  char text[TextBufferSize] = {};
+  LVITEMA item = {};
+  item.iSubItem = column;
+  item.pszText = text;
+  item.cchTextMax = sizeof text;
+  SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  return text;
+}
+
+void ReadItems(ControlState& control) {
+  HWND window = control.Window;
+  if (IsClass(control, "ComboBox")) {
+    const int count = static_cast<int>(SendMessageA(window, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      char text[TextBufferSize] = {};
+      SendMessageA(window, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      control.Items.push_back(text);
+    }
+    control.Selection = static_cast<int>(SendMessageA(window, CB_GETCURSEL, 0, 0));
+  } else if (IsClass(control, WC_TABCONTROLA)) {
+    const int count = static_cast<int>(SendMessageA(window, TCM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      char text[256] = {};
+      TCITEMA item = {};
+      item.mask = TCIF_TEXT;
+      item.pszText = text;
+      item.cchTextMax = sizeof text;
+      SendMessageA(window, TCM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+      control.Items.push_back(text);
+    }
+    control.Selection = static_cast<int>(SendMessageA(window, TCM_GETCURSEL, 0, 0));
+  } else if (IsClass(control, WC_LISTVIEWA)) {
+    HWND header = reinterpret_cast<HWND>(SendMessageA(window, LVM_GETHEADER, 0, 0));
+    const int columns = static_cast<int>(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < columns; ++i) {
+      char text[256] = {};
+      LVCOLUMNA column = {};
+      column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH;
+      column.pszText = text;
+      column.cchTextMax = sizeof text;
+      SendMessageA(window, LVM_GETCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
+      control.Columns.push_back({text, column.cx, column.fmt & LVCFMT_JUSTIFYMASK});
+    }
+    const int rows = static_cast<int>(SendMessageA(window, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < rows; ++row) {
+      std::vector<std::string> cells;
+      for (int column = 0; column < columns; ++column) cells.push_back(ListViewText(window, row, column));
+      control.Cells.push_back(std::move(cells));
+    }
+  } else {
+    control.Text = WindowTextOf(window);
+    if (IsClass(control, "Button")) control.Check = static_cast<int>(SendMessageA(window, BM_GETCHECK, 0, 0));
+  }
+}
+
+struct Children {
+  HWND Parent;
+  std::vector<HWND> Windows;
+};
+
+BOOL CALLBACK CollectChild(HWND window, LPARAM parameter) {
+  auto& children = *reinterpret_cast<Children*>(parameter);
+  // Only the dialog's own controls: not a tab's arrows or a list view's header.
+  if (GetParent(window) == children.Parent) children.Windows.push_back(window);
+  return TRUE;
+}
+
+std::vector<HWND> ChildWindows(HWND dialog) {
+  Children children = {dialog, {}};
+  EnumChildWindows(dialog, CollectChild, reinterpret_cast<LPARAM>(&children));
+  return children.Windows;
+}
+
+void ApplyTab(ControlState& shown, const ControlState& wanted) {
+  HWND tab = shown.Window;
+  while (shown.Items.size() > wanted.Items.size()) {
+    SendMessageA(tab, TCM_DELETEITEM, shown.Items.size() - 1, 0);
+    shown.Items.pop_back();
+  }
+  for (std::size_t i = 0; i < wanted.Items.size(); ++i) {
+    if (i < shown.Items.size() && shown.Items[i] == wanted.Items[i]) continue;
+    TCITEMA item = {};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<char*>(wanted.Items[i].c_str());
+    SendMessageA(tab, i < shown.Items.size() ? TCM_SETITEMA : TCM_INSERTITEMA, i, reinterpret_cast<LPARAM>(&item));
+  }
+  shown.Items = wanted.Items;
+  // A click has already moved the selection; compare with the tab itself.
+  if (SendMessageA(tab, TCM_GETCURSEL, 0, 0) != wanted.Selection)
+    SendMessageA(tab, TCM_SETCURSEL, static_cast<WPARAM>(wanted.Selection), 0);
+  shown.Selection = wanted.Selection;
+}
+
+void ApplyCombo(ControlState& shown, const ControlState& wanted) {
+  HWND combo = shown.Window;
+  if (shown.Items != wanted.Items) {
+    if (!shown.Items.empty()) SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+    for (const std::string& text : wanted.Items)
+      SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    shown.Items = wanted.Items;
+    shown.Selection = -1;
+  }
+  if (shown.Selection != wanted.Selection) {
+    SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(wanted.Selection), 0);
+    shown.Selection = wanted.Selection;
+  }
+}
+
+// The rows go in as a list of that size wants them: its items reserved, and
+// no drawing until the last one is in.
+void ApplyListView(ControlState& shown, const ControlState& wanted) {
+  HWND list = shown.Window;
+  if (shown.Columns.empty())
+    for (std::size_t i = 0; i < wanted.Columns.size(); ++i) {
+      LVCOLUMNA column = {};
+      column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+      column.fmt = wanted.Columns[i].Format;
+      column.cx = wanted.Columns[i].Width;
+      column.pszText = const_cast<char*>(wanted.Columns[i].Text.c_str());
+      column.iSubItem = static_cast<int>(i);
+      SendMessageA(list, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
+    }
+  shown.Columns = wanted.Columns;
+  if (!shown.Cells.empty() || wanted.Cells.empty()) return;
+  SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+  SendMessageA(list, LVM_SETITEMCOUNT, wanted.Cells.size(), 0);
+  for (std::size_t row = 0; row < wanted.Cells.size(); ++row) {
+    LVITEMA item = {};
+    item.mask = LVIF_TEXT;
+    item.iItem = static_cast<int>(row);
+    item.pszText = const_cast<char*>(wanted.Cells[row][0].c_str());
+    SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    for (std::size_t column = 1; column < wanted.Cells[row].size(); ++column) {
+      item.iSubItem = static_cast<int>(column);
+      item.pszText = const_cast<char*>(wanted.Cells[row][column].c_str());
+      SendMessageA(list, LVM_SETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+    }
+  }
+  SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+  shown.Cells = wanted.Cells;
+}
+
+void Apply(Snapshot& shown, const Snapshot& wanted) {
+  const std::size_t count = std::min(shown.size(), wanted.size());
+  int toggled = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    ControlState& control = shown[i];
+    const ControlState& target = wanted[i];
+    if (IsClass(control, WC_TABCONTROLA)) {
+      ApplyTab(control, target);
+    } else if (IsClass(control, "ComboBox")) {
+      ApplyCombo(control, target);
+    } else if (IsClass(control, WC_LISTVIEWA)) {
+      ApplyListView(control, target);
+    } else {
+      if (control.Text != target.Text) SetWindowTextA(control.Window, target.Text.c_str());
+      if (control.Check != target.Check) SendMessageA(control.Window, BM_SETCHECK, target.Check, 0);
+      control.Text = target.Text;
+      control.Check = target.Check;
+    }
+    if (control.Enabled != target.Enabled) EnableWindow(control.Window, target.Enabled);
+    control.Enabled = target.Enabled;
+    if (control.Visible != target.Visible) ++toggled;
+  }
+  if (toggled == 0) return;
+  HDWP batch = BeginDeferWindowPos(toggled);
+  for (std::size_t i = 0; i < count; ++i) {
+    ControlState& control = shown[i];
+    if (control.Visible == wanted[i].Visible) continue;
+    control.Visible = wanted[i].Visible;
+    const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE |
+                       (control.Visible ? SWP_SHOWWINDOW : SWP_HIDEWINDOW);
+    if (batch != nullptr) batch = DeferWindowPos(batch, control.Window, nullptr, 0, 0, 0, 0, flags);
+  }
+  if (batch != nullptr) EndDeferWindowPos(batch);
+}
+
+const ControlState* ById(const Snapshot& controls, int id) {
+  for (const ControlState& control : controls)
+    if (control.Id == id) return &control;
+  return nullptr;
+}
+
+struct Run {
+  Floor* Of;
+  bool CaptureOnly;
+};
+
+void OnOpen(Floor& floor, HWND dialog) {
+  floor.Shown = floor.Created;
+  const std::vector<HWND> windows = ChildWindows(dialog);
+  for (std::size_t i = 0; i < windows.size() && i < floor.Shown.size(); ++i) floor.Shown[i].Window = windows[i];
+  Apply(floor.Shown, floor.Opened);
+}
+
+// A view change shows its first page; a page change, the page clicked.
+void OnTabChanged(Floor& floor, int tabId) {
+  const ControlState* views = ById(floor.Shown, floor.ViewTabId);
+  const ControlState* pages = ById(floor.Shown, floor.PageTabId);
+  if (views == nullptr || pages == nullptr) return;
+  const int view = static_cast<int>(SendMessageA(views->Window, TCM_GETCURSEL, 0, 0));
+  const int page = tabId == floor.ViewTabId ? 0 : static_cast<int>(SendMessageA(pages->Window, TCM_GETCURSEL, 0, 0));
+  auto found = floor.Switched.find({view, page});
+  if (found != floor.Switched.end()) Apply(floor.Shown, found->second);
+}
+
+INT_PTR CALLBACK FloorProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+  Run* run = reinterpret_cast<Run*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  if (run == nullptr) return FALSE;
+  switch (message) {
+    case WM_INITDIALOG:
+      if (run->CaptureOnly) {
+        run->Of->Created = CaptureControls(dialog);
+        EndDialog(dialog, 0);
+      } else {
+        OnOpen(*run->Of, dialog);
+      }
+      return TRUE;
+    case WM_NOTIFY: {
+      const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header->code == TCN_SELCHANGE && run->Of->ViewTabId != 0)
+        OnTabChanged(*run->Of, static_cast<int>(header->idFrom));
+      return FALSE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) EndDialog(dialog, LOWORD(wParam));
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+void RunModal(Floor& floor, HWND owner, bool captureOnly) {
+  Run run = {&floor, captureOnly};
+  DialogBoxParamA(floor.Module, MAKEINTRESOURCEA(floor.Template), owner, FloorProcedure,
+                  reinterpret_cast<LPARAM>(&run));
+}
+
+}  // namespace
+
+Snapshot CaptureControls(HWND dialog) {
+  Snapshot controls;
+  for (HWND window : ChildWindows(dialog)) {
+    ControlState control;
+    control.Window = window;
+    control.Id = GetDlgCtrlID(window);
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    control.Class = name;
+    control.Visible = (GetWindowLongA(window, GWL_STYLE) & WS_VISIBLE) != 0;
+    control.Enabled = IsWindowEnabled(window) != FALSE;
+    ReadItems(control);
+    controls.push_back(std::move(control));
+  }
+  return controls;
+}
+
+void PrepareFloor(Floor& floor, HWND owner) { RunModal(floor, owner, true); }
+
+void RunFloor(Floor& floor, HWND owner) { RunModal(floor, owner, false); }
