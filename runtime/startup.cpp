@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "runtime/config_saving.h"
 #include "runtime/plugin_state.h"
 
 namespace {
@@ -39,6 +40,9 @@ void StartPlugin(Desktop::Module module) {
   BuildConfigPath();
 
   const bool loaded = ConfigPath[0] != '\0' && LiveSets.Load(ConfigPath);
+  // Whatever did not load is still in the file: the first save keeps it
+  // aside (a missing file is found missing then, and nothing is kept).
+  ConfigKeptAsidePending = ConfigPath[0] != '\0' && !loaded;
   // AddNamed keeps a "Default" that a partly read file already holds. Should
   // even this fail for lack of memory, the list stays empty, both references
   // stay null and HandleKey passes every event on.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/config_saving.h"
 #include "runtime/dispatch.h"
 #include "runtime/startup.h"
 #include "tests/runtime/runtime_fixture.h"
@@ -134,6 +135,71 @@ TEST_F(StartUp, ASetNamedDefaultIsAddedOnlyWhenLoadingFailedWithoutOne) {
     EXPECT_EQ(LiveSets.Current, c.Current);
     ExpectReferencesAndWorkingCopy();
   }
+}
+
+struct KeepCase {
+  const char* Name;
+  bool Write;           // a file is there at start-up
+  std::uintmax_t Cut;   // bytes cut off its end
+  bool EarlierCopy;     // a copy kept by an earlier run is there
+  const char* KeptAs;   // the copy the first save makes, or null
+};
+
+TEST_F(StartUp, TheFirstSaveKeepsAFileThatDidNotLoadCompletelyBesideIt) {
+  const KeepCase cases[] = {
+      {"complete file", true, 0, false, nullptr},
+      {"no file", false, 0, false, nullptr},
+      {"process map cut", true, 4, false, "Tobrelfin.damaged.cfg"},
+      {"cut inside the last set", true, 900, false, "Tobrelfin.damaged.cfg"},
+      {"earlier copy kept", true, 4, true, "Tobrelfin.damaged-2.cfg"},
+  };
+  const std::vector<std::uint8_t> earlier{1, 2, 3};
+  for (const KeepCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ResetPlugin();
+    TempFolder here;
+    ASSERT_TRUE(here.Made());
+    const std::string folder = here.File("appdata");
+    ASSERT_TRUE(fs::create_directory(folder));
+    FakeDesktop::Get().Environment["AppData"] = folder;
+    appData = folder;
+    if (c.Write) {
+      SaveSets({"Default", "Music", "Video"}, 2);
+      fs::resize_file(ConfigFile(), fs::file_size(ConfigFile()) - c.Cut);
+    }
+    const std::vector<std::uint8_t> damaged = ReadBytes(ConfigFile());
+    if (c.EarlierCopy) ASSERT_TRUE(WriteBytes(folder + "\\Tobrelfin.damaged.cfg", earlier));
+    StartPlugin(1);
+
+    char* kept = nullptr;
+    ASSERT_TRUE(SaveLiveSets(kept));
+    if (c.KeptAs == nullptr) {
+      EXPECT_EQ(kept, nullptr);
+    } else {
+      ASSERT_NE(kept, nullptr);
+      EXPECT_EQ(std::string(kept), folder + "\\" + c.KeptAs);
+      EXPECT_EQ(ReadBytes(kept), damaged) << "the copy is the file as it was";
+    }
+    delete[] kept;
+    if (c.EarlierCopy) EXPECT_EQ(ReadBytes(folder + "\\Tobrelfin.damaged.cfg"), earlier);
+
+    // What was read is saved; the next save keeps nothing more.
+    ControlSetList saved;
+    EXPECT_TRUE(saved.Load(ConfigFile().c_str()));
+    const std::size_t files = here.Entries().size();
+    ASSERT_TRUE(SaveLiveSets(kept));
+    EXPECT_EQ(kept, nullptr);
+    EXPECT_EQ(here.Entries().size(), files);
+  }
+}
+
+TEST_F(StartUp, NoPathSavesNothing) {
+  FakeDesktop::Get().Environment["AppData"] = std::string(400, 'x');
+  StartPlugin(1);
+  ASSERT_EQ(ConfigPath[0], '\0');
+  char* kept = reinterpret_cast<char*>(1);
+  EXPECT_FALSE(SaveLiveSets(kept));
+  EXPECT_EQ(kept, nullptr);
 }
 
 TEST_F(StartUp, AnEmptyFileGivesTheDefaultSet) {

@@ -1,0 +1,18 @@
+#include "runtime/config_saving.h"
+
+#include <cerrno>
+
+#include "runtime/plugin_state.h"
+
+bool ConfigKeptAsidePending = false;
+
+bool SaveLiveSets(char*& keptPath) {
+  keptPath = nullptr;
+  if (ConfigPath[0] == '\0') return false;
+  if (ConfigKeptAsidePending) {
+    // A file that is gone has nothing left to lose.
+    if (!KeepDamagedCopy(ConfigPath, keptPath) && errno != ENOENT) return false;
+    ConfigKeptAsidePending = false;
+  }
+  return LiveSets.Save(ConfigPath);
+}
