@@ -2,15 +2,27 @@
 // exit status, and the words on each stream.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "storage/config_load.h"
 #include "tests/support/temp_folder.h"
 #include "tests/tools/run_cfgtool.h"
 
 #ifndef _WIN32
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+
 #include "tests/support/file_size_limit.h"
+#include "tools/cfgtool/interrupt_cleanup.h"
 #endif
 
 namespace {
@@ -124,5 +136,150 @@ TEST(CfgToolErrors, AFileWithoutReadPermissionSaysSo) {
   const CfgToolOutcome outcome = RunCfgToolWith({"dump", locked.c_str()});
   EXPECT_EQ(CfgToolNotLoaded, outcome.Status);
   EXPECT_EQ("cfgtool: " + locked + ": cannot open the file: Permission denied\n", outcome.Err);
+}
+#endif
+
+namespace {
+
+std::string Bytes(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  return file != nullptr ? ReadBack(file) : std::string("<missing>");
+}
+
+bool Put(const std::string& path, const std::string& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
+}
+
+}  // namespace
+
+// No writer makes a file the plug-in would refuse to read: the old file and
+// the folder stay as they were.
+TEST(CfgToolErrors, AConfigurationLargerThanThePluginReadsIsNotWritten) {
+  TempFolder folder;
+  ASSERT_TRUE(folder.Made());
+  const std::string text = folder.File("big.toml");
+  // One long name: the cheapest text to parse for its size.
+  ASSERT_TRUE(Put(text, "[[set]]\nname = \'" + std::string(MaxConfigFileSize, 'a') + "\'\n"));
+  const std::string target = folder.File("Tobrelfin.cfg");
+  ASSERT_EQ(CfgToolOk, RunCfgToolWith({"example", target.c_str()}).Status);
+  const std::string before = Bytes(target);
+
+  const CfgToolOutcome outcome = RunCfgToolWith({"import", text.c_str(), target.c_str(), "--force"});
+  EXPECT_EQ(CfgToolBadText, outcome.Status);
+  const std::string start = "cfgtool: " + target + ": the configuration would be ";
+  const std::string end = " bytes, larger than 64 MiB, the most the plug-in reads; nothing was written\n";
+  EXPECT_EQ(0u, outcome.Err.find(start)) << outcome.Err;
+  ASSERT_GT(outcome.Err.size(), start.size() + end.size()) << outcome.Err;
+  EXPECT_EQ(end, outcome.Err.substr(outcome.Err.size() - end.size()));
+  EXPECT_GT(std::stoull(outcome.Err.substr(start.size())), MaxConfigFileSize);
+  EXPECT_EQ("", outcome.Out);
+  EXPECT_EQ(before, Bytes(target));
+  std::vector<std::string> entries = folder.Entries();
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ((std::vector<std::string>{"Tobrelfin.cfg", "big.toml"}), entries) << "no temporary file";
+}
+
+#ifndef _WIN32
+// Output that cannot be written is a failure of the command, told on
+// standard error, whatever the command printed.
+TEST(CfgToolErrors, OutputThatCannotBeWrittenFailsTheCommand) {
+  TempFolder folder;
+  ASSERT_TRUE(folder.Made());
+  const std::string binary = folder.File("Tobrelfin.cfg");
+  ASSERT_EQ(CfgToolOk, RunCfgToolWith({"example", binary.c_str()}).Status);
+  const std::string text = folder.File("mine.toml");
+  ASSERT_EQ(CfgToolOk, RunCfgToolWith({"export", binary.c_str(), text.c_str()}).Status);
+  const std::vector<std::vector<const char*>> calls = {{"dump", binary.c_str()},        {"export", binary.c_str()},
+                                                       {"export", binary.c_str(), "-"}, {"example", "-"},
+                                                       {"import", text.c_str(), "-"},   {"--help"}};
+  for (const std::vector<const char*>& call : calls) {
+    SCOPED_TRACE(call[0] + std::string(call.size() > 1 ? " " : "") + (call.size() > 1 ? call.back() : ""));
+    std::FILE* full = std::fopen("/dev/full", "w");
+    std::FILE* err = std::tmpfile();
+    ASSERT_NE(nullptr, full);
+    ASSERT_NE(nullptr, err);
+    std::vector<const char*> arguments = call;
+    arguments.insert(arguments.begin(), "cfgtool");
+    const int status = RunCfgTool(static_cast<int>(arguments.size()), arguments.data(), full, err);
+    std::fclose(full);
+    EXPECT_EQ(CfgToolRefused, status);
+    const std::string said = ReadBack(err);
+    EXPECT_NE(std::string::npos, said.find("cfgtool: cannot write standard output: No space left on device\n")) << said;
+  }
+}
+#endif
+
+#ifndef _WIN32
+namespace {
+
+int Announce = -1;  // where the child says that its write is stuck
+
+// Called when the temporary file reaches the size limit: the write stays
+// stuck in the middle, as if slow, until the test's signal ends the process.
+void HoldTheWrite(int) {
+  const char stuck = 1;
+  if (write(Announce, &stuck, 1) != 1) _exit(98);
+  for (;;) pause();
+}
+
+}  // namespace
+
+// An import ended by a signal while it writes leaves no temporary file, and
+// dies of that signal.
+TEST(CfgToolErrors, AnInterruptedImportRemovesItsTemporaryFile) {
+  TempFolder folder;
+  ASSERT_TRUE(folder.Made());
+  const std::string binary = folder.File("Tobrelfin.cfg");
+  ASSERT_EQ(CfgToolOk, RunCfgToolWith({"example", binary.c_str()}).Status);
+  const std::string text = folder.File("mine.toml");
+  ASSERT_EQ(CfgToolOk, RunCfgToolWith({"export", binary.c_str(), text.c_str()}).Status);
+  const std::string before = Bytes(binary);
+  ASSERT_GT(before.size(), 2048u);
+
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    int announce[2];
+    ASSERT_EQ(0, pipe(announce));
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(announce[0]);
+      Announce = announce[1];
+      RemoveSaveTemporaryOnInterrupt();
+      struct sigaction hold = {};
+      hold.sa_handler = HoldTheWrite;
+      sigemptyset(&hold.sa_mask);
+      sigaction(SIGXFSZ, &hold, nullptr);
+      rlimit limit = {1024, 1024};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      std::FILE* quiet = std::fopen("/dev/null", "w");
+      const char* arguments[] = {"cfgtool", "import", text.c_str(), binary.c_str(), "--force"};
+      RunCfgTool(5, arguments, quiet, quiet);
+      _exit(99);  // the write was never held
+    }
+    close(announce[1]);
+    pollfd wait = {announce[0], POLLIN, 0};
+    const bool stuck = poll(&wait, 1, 60000) == 1;
+    close(announce[0]);
+    EXPECT_TRUE(stuck) << "the import never reached the size limit";
+    const std::string temporary = folder.File("Tobrelfin.cf~");
+    if (stuck) {
+      EXPECT_EQ(1024u, std::filesystem::file_size(temporary)) << "a partial temporary file";
+    }
+    kill(child, signal);
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFSIGNALED(status)) << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    if (WIFSIGNALED(status)) {
+      EXPECT_EQ(signal, WTERMSIG(status));
+    }
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+    EXPECT_EQ(before, Bytes(binary));
+    EXPECT_EQ(2u, folder.Entries().size());
+  }
 }
 #endif

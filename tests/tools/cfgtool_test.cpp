@@ -279,6 +279,32 @@ TEST_F(CfgTool, ExampleRefusesWhatIsNotARegularFileAndWritesThroughALink) {
 }
 #endif
 
+// "-" is standard output for every writer: the same bytes as the file, and
+// no file named "-".
+TEST_F(CfgTool, ADashWritesToStandardOutput) {
+  ASSERT_FALSE(std::filesystem::exists("-"));
+  const std::string text = folder_.File("mine.toml");
+  ASSERT_EQ(CfgToolOk, RunTool({"export", example_.c_str(), text.c_str()}).Status);
+  const std::string imported = folder_.File("imported.cfg");
+  ASSERT_EQ(CfgToolOk, RunTool({"import", text.c_str(), imported.c_str()}).Status);
+  struct Case {
+    std::vector<const char*> Call;
+    std::string Expected;
+  } const cases[] = {
+      {{"example", "-"}, ReadBytes(example_)},
+      {{"export", example_.c_str(), "-"}, ReadBytes(text)},
+      {{"import", text.c_str(), "-"}, ReadBytes(imported)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Call[0]);
+    const Outcome outcome = RunTool(c.Call);
+    EXPECT_EQ(CfgToolOk, outcome.Status) << outcome.Err;
+    EXPECT_EQ(c.Expected, outcome.Out);
+    EXPECT_EQ("", outcome.Err);
+    EXPECT_FALSE(std::filesystem::exists("-"));
+  }
+}
+
 // What the demo relies on: every action type, every control-set mode, both
 // window targets, and references that all name sets of the list.
 TEST(ExampleConfiguration, HoldsEveryKindOfAction) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,8 @@
 #include "storage/config_load.h"
 #include "storage/config_save.h"
 #include "storage/config_stream.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/action_builders.h"
+#include "tests/support/temp_folder.h"
 #include "tests/tools/read_back.h"
 #include "tests/tools/run_cfgtool.h"
 #include "tools/cfgtool/cfgtool_command.h"
@@ -329,8 +330,8 @@ struct ErrorCase {
 #define ENTRY "[[set.key]]\nbutton = \"1\"\nevent = \"Pushed\"\n"
 
 const ErrorCase ErrorCases[] = {
-    {"current = \n", 1, 11, "expected"},  // toml++'s own account
-    {"[[set]]\nname = \"a\"\nname = \"b\"\n", 3, 8, "cannot redefine existing string 'name'"},
+    {"current = \n", 1, 11, "a value is missing after \"=\""},
+    {"[[set]]\nname = \"a\"\nname = \"b\"\n", 3, 8, "\"name\" is given twice"},
     {"sets = 1\n", 1, 1, "unknown key \"sets\" at the top level"},
     {"current = 0\n", 1, 1, "holds no control set"},
     {"set = 3\n", 1, 7, "set must be a list of tables"},
@@ -396,6 +397,55 @@ TEST(ConfigTextImport, MistakesAreReportedWithTheirLineColumnAndWhatIsWrong) {
     EXPECT_EQ(c.Column, error.Column) << text << error.Message;
     EXPECT_NE(std::string::npos, error.Message.find(c.Message)) << text << "gave: " << error.Message;
   }
+}
+
+// Text that is not TOML at all: the place, and what is wrong in words of this
+// tool, never the parser's own phrasing or its macro names.
+TEST(ConfigTextImport, SyntaxErrorsSayWhatIsWrongInPlainWords) {
+  const std::string deep = "current = " + std::string(300, '[') + "1" + std::string(300, ']') + "\n";
+  const ErrorCase cases[] = {
+      {deep.c_str(), 1, 267, "lists and tables are nested more than 256 deep"},
+      {"[[set]]\nname \"Default\"\n", 2, 6, "a key needs \"=\" and its value after it; found \"\"\""},
+      {"[[set]]\nname = \"Default\"\n[[set.key]]\nbutton = \"1\" \"2\"\n", 4, 14,
+       "only a comment may follow a value on its line; found \"\"\""},
+      {"[[set]]\nname = \"Default\"\n"
+       "[[set.key]]\nbutton = \"1\"\nevent = \"Pushed\"\naction = \"Run Program\"\nprogram = \"C:\\Tools\\x.exe\"\n",
+       7, 15, "unknown escape \\T in a string; write Windows paths in single quotation marks"},
+      {"[[set]]\nname = \"Default\n", 2, 16, "the string does not end on its line"},
+      {"[[set]\nname = \"Default\"\n", 1, 7, "a table header ([set] or [[set]]) is not closed with \"]\""},
+      {"[[set]]\nname = \"Default\"\n"
+       "timeout = [5000,\n",
+       3, 18, "the text ends inside a list [ ]; something is not closed"},
+      {"[[set]]\nname = \"Default\"\n"
+       "timeout = 05000\n",
+       3, 16, "a number cannot begin with 0"},
+      {"= 1\n", 1, 1, "a line holds a key = value, a table header ([[set]]) or a comment; found \"=\""},
+  };
+  const char* const parserWords[] = {"TOML_",      "Error while parsing", "saw '",    "end-of-file",
+                                     "prohibited", "value-terminator",    "bare key", "expected"};
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    ControlSetList list;
+    TextError error;
+    EXPECT_FALSE(ReadConfigurationText(c.Text, std::strlen(c.Text), list, error));
+    EXPECT_EQ(c.Line, error.Line) << error.Message;
+    EXPECT_EQ(c.Column, error.Column) << error.Message;
+    EXPECT_NE(std::string::npos, error.Message.find(c.Message)) << error.Message;
+    for (const char* words : parserWords) EXPECT_EQ(std::string::npos, error.Message.find(words)) << error.Message;
+  }
+}
+
+TEST_F(ConfigText, ASyntaxErrorIsToldAsTextLineColumnAndWritesNothing) {
+  const std::string text = Path("deep.toml");
+  ASSERT_TRUE(WriteFile(text, "current = " + std::string(300, '[') + "\n"));
+  const std::string binary = Path("Tobrelfin.cfg");
+  const CfgToolOutcome outcome = RunCfgToolWith({"import", text.c_str(), binary.c_str()});
+  EXPECT_EQ(CfgToolBadText, outcome.Status);
+  EXPECT_EQ(text +
+                ":1:267: lists and tables are nested more than 256 deep; a configuration needs two or three\n"
+                "cfgtool: nothing was written\n",
+            outcome.Err);
+  EXPECT_EQ(std::vector<std::string>{"deep.toml"}, folder_.Entries());
 }
 
 TEST_F(ConfigText, ImportWritesNothingOnAMistakeAndReplacesAFileOnlyWhenForced) {

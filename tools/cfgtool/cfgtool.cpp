@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "tools/cfgtool/cfgtool_command.h"
+#include "tools/cfgtool/interrupt_cleanup.h"
 
 #ifdef _WIN32
 #include <string>
@@ -13,6 +14,7 @@
 // whole; inside, paths are UTF-8.
 int main() {
   UseUtf8Console();
+  RemoveSaveTemporaryOnInterrupt();
   const std::vector<std::string> arguments = Utf8CommandLine();
   std::vector<const char*> argv;
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
@@ -20,5 +22,8 @@ int main() {
   return RunCfgTool(static_cast<int>(argv.size()), argv.data(), stdout, stderr);
 }
 #else
-int main(int argc, char** argv) { return RunCfgTool(argc, argv, stdout, stderr); }
+int main(int argc, char** argv) {
+  RemoveSaveTemporaryOnInterrupt();
+  return RunCfgTool(argc, argv, stdout, stderr);
+}
 #endif

@@ -6,6 +6,7 @@
 #include "tools/cfgtool/config_dump.h"
 #include "tools/cfgtool/config_text_command.h"
 #include "tools/cfgtool/example_command.h"
+#include "tools/cfgtool/tool_output.h"
 
 namespace {
 
@@ -98,7 +99,9 @@ bool TakeArguments(const CfgToolCall& call, const char* const* flags, int files,
   return false;
 }
 
-int RunCfgTool(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+namespace {
+
+int RunCommandLine(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
   if (argc < 2) {
     PrintUsage(err, false);
     return CfgToolUsage;
@@ -122,4 +125,10 @@ int RunCfgTool(int argc, const char* const* argv, std::FILE* out, std::FILE* err
     return CfgToolUsage;
   }
   return command->Run(CfgToolCall{command->Name, argc - 2, argv + 2, out, err});
+}
+
+}  // namespace
+
+int RunCfgTool(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+  return FinishOutput(RunCommandLine(argc, argv, out, err), out, err);
 }

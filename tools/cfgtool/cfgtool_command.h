@@ -6,8 +6,9 @@
 // Exit statuses.
 constexpr int CfgToolOk = 0;
 constexpr int CfgToolNotLoaded = 1;  // dump: the file cannot be read or did not load completely
+constexpr int CfgToolBadText = 1;    // import: the text has a mistake, or makes a file too large to read
 constexpr int CfgToolUsage = 2;      // a wrong command line
-constexpr int CfgToolRefused = 3;    // example: the file exists, or cannot be written
+constexpr int CfgToolRefused = 3;    // example: the file exists, or cannot be written; output failed
 
 // What a command is given: its own arguments (after its name) and the two
 // output streams. Normal output goes to Out, every complaint to Err.

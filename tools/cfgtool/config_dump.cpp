@@ -10,6 +10,7 @@
 #include "storage/config_stream.h"
 #include "storage/file_replace.h"
 #include "tools/cfgtool/cfgtool_command.h"
+#include "tools/cfgtool/tool_path_kind.h"
 #include "ui/action_description.h"
 #include "ui/key_names.h"
 #include "ui/name_tables.h"
@@ -217,7 +218,7 @@ void PrintHeader(std::FILE* out, const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 const char* NotARegularFile(const char* path) {
-  switch (ExaminePath(path, nullptr)) {
+  switch (ExamineToolPath(path, nullptr)) {
     case PathKind::Missing:
     case PathKind::Regular:
       return nullptr;

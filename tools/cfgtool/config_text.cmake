@@ -9,6 +9,7 @@ add_library(tobrelfin_config_text STATIC
   ${CMAKE_CURRENT_LIST_DIR}/config_text_names.cpp
   ${CMAKE_CURRENT_LIST_DIR}/config_text_export.cpp
   ${CMAKE_CURRENT_LIST_DIR}/config_text_import.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/config_text_syntax.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_encoding.cpp)
 target_link_libraries(tobrelfin_config_text PUBLIC tobrelfin_core)
 if(WIN32)

@@ -20,17 +20,16 @@
 #include "tools/cfgtool/config_dump.h"
 #include "tools/cfgtool/config_text_export.h"
 #include "tools/cfgtool/config_text_import.h"
-#include "tools/cfgtool/example_command.h"
+#include "tools/cfgtool/tool_output.h"
 
 namespace {
 
-constexpr int CfgToolBadText = 1;
 // Larger than the text of any configuration the plug-in can load.
 constexpr std::size_t MaxTextSize = 1024u * 1024u * 1024u;
 
 // The whole of a text file, or of standard input for "-".
 bool ReadText(const char* path, std::string& text, std::FILE* err) {
-  const bool standardInput = std::strcmp(path, "-") == 0;
+  const bool standardInput = IsStandardStream(path);
   if (!standardInput) {
     if (const char* kind = NotARegularFile(path)) {
       std::fprintf(err, "cfgtool: %s is %s, not a regular file; it was not opened\n", path, kind);
@@ -113,26 +112,12 @@ int Export(const char* path, const char* outPath, bool force, std::FILE* out, st
   AppendConfigurationText(list, storedCurrent, loaded ? nullptr : note.c_str(), text);
 
   if (outPath == nullptr) {
-    // The same bytes as in OUT: Windows would end every line with CR LF.
-#ifdef _WIN32
-    std::fflush(out);
-    const int previousMode = _setmode(_fileno(out), _O_BINARY);
-#endif
-    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
-    const int reason = errno;
-#ifdef _WIN32
-    if (previousMode != -1) _setmode(_fileno(out), previousMode);
-#endif
-    if (!written) {
-      std::fprintf(err, "cfgtool: cannot write the text: %s\n", std::strerror(reason));
-      return CfgToolRefused;
-    }
+    // The same bytes as in OUT; a failed write is told by FinishOutput.
+    WriteBinary(out, text.data(), text.size());
   } else {
-    errno = 0;
-    if (!WriteFileSafely(outPath, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), force)) {
-      ReportSaveFailure(err, outPath, force, errno);
-      return CfgToolRefused;
-    }
+    const int written =
+        WriteToolFile(outPath, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), force, err);
+    if (written != CfgToolOk) return written;
   }
   if (!loaded) {
     std::fprintf(err, "cfgtool: %s did not load completely: %s, at byte offset %llu; exported what could be read\n",
@@ -149,7 +134,7 @@ int Export(const char* path, const char* outPath, bool force, std::FILE* out, st
 }
 
 int Import(const char* textPath, const char* path, bool force, std::FILE* out, std::FILE* err) {
-  if (std::strcmp(textPath, path) == 0) {
+  if (std::strcmp(textPath, path) == 0 && !IsStandardStream(path)) {
     std::fprintf(err, "cfgtool: FILE is TEXT itself (%s); it was left alone\n", path);
     return CfgToolRefused;
   }
@@ -162,11 +147,10 @@ int Import(const char* textPath, const char* path, bool force, std::FILE* out, s
                  error.Message.c_str());
     return CfgToolBadText;
   }
-  errno = 0;
-  if (!SaveConfiguration(list, path, force)) {
-    ReportSaveFailure(err, path, force, errno);
-    return CfgToolRefused;
-  }
+  const int written = WriteConfiguration(list, path, force, out, err);
+  if (written != CfgToolOk) return written;
+  // On standard output the file stands alone.
+  if (IsStandardStream(path)) return CfgToolOk;
   std::fprintf(out, "Wrote %s from %s (%ld control set%s)\n", path, textPath, static_cast<long>(list.Count),
                list.Count == 1 ? "" : "s");
   return CfgToolOk;
@@ -201,8 +185,10 @@ int RunExportCommand(const CfgToolCall& call) {
     return CfgToolOk;
   }
   try {
-    return Export(arguments.Files[0], arguments.FileCount == 2 ? arguments.Files[1] : nullptr, arguments.Flags[0],
-                  call.Out, call.Err);
+    // OUT "-" is standard output, as no OUT is.
+    const char* outPath = arguments.FileCount == 2 ? arguments.Files[1] : nullptr;
+    if (outPath != nullptr && IsStandardStream(outPath)) outPath = nullptr;
+    return Export(arguments.Files[0], outPath, arguments.Flags[0], call.Out, call.Err);
   } catch (const std::bad_alloc&) {
     std::fputs("cfgtool: memory ran out; nothing was exported\n", call.Err);
     return CfgToolBadText;

@@ -24,6 +24,7 @@
 #include "model/control_set_list.h"
 #include "model/owned_string.h"
 #include "tools/cfgtool/config_text_names.h"
+#include "tools/cfgtool/config_text_syntax.h"
 #include "tools/cfgtool/text_encoding.h"
 #include "ui/name_tables.h"
 #include "ui/sequence_text.h"
@@ -568,7 +569,7 @@ bool ReadConfigurationText(const char* text, std::size_t size, ControlSetList& l
     const toml::parse_error& problem = parsed.error();
     error.Line = problem.source().begin.line;
     error.Column = problem.source().begin.column;
-    error.Message = std::string(problem.description());
+    error.Message = SyntaxProblem(problem.description());
     return false;
   }
   return Importer(list, error).Run(parsed.table());

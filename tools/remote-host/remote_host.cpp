@@ -139,8 +139,12 @@ void SetAppData(const std::string& folder) {
   SetEnvironmentVariableW(L"AppData", WideText(appData).c_str());
   Print("AppData: %s\n", appData.c_str());
   const DWORD attributes = GetFileAttributesW(WideText(appData).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES)
+  const DWORD error = attributes == INVALID_FILE_ATTRIBUTES ? GetLastError() : ERROR_SUCCESS;
+  // Under Wine a FIFO or device has no attributes either, for another reason.
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
     Print("Warning: that folder does not exist; the plug-in will find no configuration there.\n");
+  else if (attributes == INVALID_FILE_ATTRIBUTES)
+    Print("Warning: that is not a folder; the plug-in will find no configuration there.\n");
   else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
     Print("Warning: that is a file, not a folder; the plug-in will find no configuration there.\n");
   const std::uint32_t characters = SystemCharacterCount(appData.c_str());
