@@ -1,10 +1,7 @@
-#include "runtime/config_saving.h"
-
-#include <cerrno>
-
+// Saving LiveSets, with the copy kept of a file that did not load completely.
 #include "runtime/plugin_state.h"
 
-bool ConfigKeptAsidePending = false;
+#include <cerrno>
 
 bool SaveLiveSets(char*& keptPath) {
   keptPath = nullptr;

@@ -11,6 +11,7 @@ ControlSet* DefaultSet = nullptr;
 ControlSet* ActiveSet = nullptr;
 ControlSet* EditedSet = nullptr;
 Desktop::Window LastActivationWindow = 0;
+bool ConfigKeptAsidePending = false;
 
 ControlSet* ActivateControlSet(std::int32_t index) {
   LiveSets.SetCurrent(index);

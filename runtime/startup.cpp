@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "runtime/config_saving.h"
 #include "runtime/plugin_state.h"
 
 namespace {

@@ -31,6 +31,9 @@ constexpr const char* SequenceErrorCaption = "Error in sequence at...";
 constexpr char SaveFailedText[] =
     "The configuration could not be saved to \"%s\". The changes are in use now, but they will be lost when the "
     "program closes.";
+constexpr char DamagedKeptText[] =
+    "The configuration file was damaged: Tobrelfin could not read all of it. The file as it was is kept as "
+    "\"%s\".";
 constexpr int ButtonPages = 9;
 // Posted after a refused change of page, view or set: puts the tabs and the
 // set list back on what the rows show, once the control that moved is done.
@@ -350,17 +353,20 @@ void OnDeleteSet(MainDialog& state, HWND dialog) {
   ShowPage(state, dialog, state.View, 0, true);
 }
 
-void ReportSaveFailure(HWND dialog) {
-  const char* where = ConfigPath[0] != '\0' ? ConfigPath : "the AppData folder";
-  char text[sizeof SaveFailedText + ConfigPathSize];
-  std::snprintf(text, sizeof text, SaveFailedText, where);
-  // ConfigPath is UTF-8: shown through the wide call, so that any folder
-  // name reads as it is.
+// Paths are UTF-8: shown through the wide call, so that any folder name
+// reads as it is.
+void ShowPathMessage(HWND dialog, const char* format, const char* path, UINT icon) {
+  char text[sizeof SaveFailedText + ConfigPathSize + 64];
+  std::snprintf(text, sizeof text, format, path);
   wchar_t wide[sizeof text];
   if (MultiByteToWideChar(CP_UTF8, 0, text, -1, wide, sizeof text) > 0)
-    MessageBoxW(dialog, wide, L"Tobrelfin", MB_OK | MB_ICONERROR);
+    MessageBoxW(dialog, wide, L"Tobrelfin", MB_OK | icon);
   else
-    MessageBoxA(dialog, text, PluginCaption, MB_OK | MB_ICONERROR);
+    MessageBoxA(dialog, text, PluginCaption, MB_OK | icon);
+}
+
+void ReportSaveFailure(HWND dialog) {
+  ShowPathMessage(dialog, SaveFailedText, ConfigPath[0] != '\0' ? ConfigPath : "the AppData folder", MB_ICONERROR);
 }
 
 void OnOk(MainDialog& state, HWND dialog) {
@@ -375,7 +381,11 @@ void OnOk(MainDialog& state, HWND dialog) {
   }
   // The changes are in use from here on, saved or not; a failed save is
   // said, so that nobody believes it kept them.
-  if (ConfigPath[0] == '\0' || !LiveSets.Save(ConfigPath)) ReportSaveFailure(dialog);
+  char* kept = nullptr;
+  const bool saved = SaveLiveSets(kept);
+  if (kept != nullptr) ShowPathMessage(dialog, DamagedKeptText, kept, MB_ICONINFORMATION);
+  delete[] kept;
+  if (!saved) ReportSaveFailure(dialog);
   EditedSet = nullptr;
   EndDialog(dialog, 1);
 }

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "runtime/config_saving.h"
 #include "runtime/dispatch.h"
 #include "runtime/startup.h"
 #include "tests/runtime/runtime_fixture.h"
