@@ -7,6 +7,7 @@
 # configuration dialog on a fresh example configuration, saves a new mapping
 # and shows it at work, scripted and in the virtual remote, with screenshots
 # in build/win32/screenshots/. Everything the demo writes stays in build/demo/.
+# Last, the release archive, build/Tobrelfin-VERSION-win32.zip, with its SHA-256.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -67,3 +68,15 @@ echo "   sh scripts/wine.sh build/win32/remote-host.exe --remote --appdata $appd
 echo
 echo "The demo and the dialog tour ran through: the example configuration in $appdata drove every kind of action"
 echo "in remote-host, and a mapping made in the dialogs worked at once."
+
+echo
+echo "== The release archive: cmake --build --preset win32 --target package"
+cmake --build --preset win32 -j "$jobs" --target package >/dev/null
+version=$(sed -n 's/^#define TOBRELFIN_VERSION_TEXT "\(.*\)"$/\1/p' resources/version.h)
+archive=build/Tobrelfin-$version-win32.zip
+if [ ! -f "$archive" ]; then
+  echo "main: $archive was not built" >&2
+  exit 1
+fi
+echo "   $PWD/$archive"
+echo "   SHA-256 $(sha256sum "$archive" | cut -d' ' -f1)"

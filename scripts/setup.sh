@@ -26,6 +26,8 @@ need_command import imagemagick
 need_file /usr/include/toml++/toml.h libtomlplusplus-dev
 need_file /usr/include/lirc/lirc_client.h liblirc-dev
 need_command valgrind valgrind
+need_command python3 python3
+need_command unzip unzip
 compgen -G '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a' >/dev/null || missing+=(libclang-rt-14-dev)
 
 if [ ${#missing[@]} -eq 0 ]; then
