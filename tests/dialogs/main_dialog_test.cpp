@@ -4,6 +4,8 @@
 // script on a second thread works the dialog. What OK saved is read back
 // with the project's own reader.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -17,8 +19,8 @@
 #include "plugin/plugin_exports.h"
 #include "resources/resource.h"
 #include "tests/dialogs/configure_session.h"
-#include "tests/support/dialog_driver.h"
 #include "tests/support/appdata_folder.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/support/win32_support.h"
 #include "ui/sequence_text.h"
 
@@ -90,8 +92,14 @@ class MainDialogTest : public ::testing::Test {
 
   // Writes the configuration the DLL loads, then loads the DLL.
   void Start(std::uint32_t sequences) {
+    ASSERT_NO_FATAL_FAILURE(StartWith([sequences](ControlSetList& list) { BuildSets(list, sequences); }));
+  }
+
+  // The same with the sets that `build` makes.
+  template <typename Build>
+  void StartWith(Build build) {
     ControlSetList list;
-    ASSERT_NO_FATAL_FAILURE(BuildSets(list, sequences));
+    ASSERT_NO_FATAL_FAILURE(build(list));
     ASSERT_TRUE(list.Save(ConfigFile().c_str()));
     ASSERT_TRUE(ReadFile(ConfigFile(), before_));
     module_ = LoadLibraryA(WindowsPath(TOBRELFIN_DLL_PATH).c_str());
@@ -481,6 +489,249 @@ TEST_F(MainDialogTest, AFailedSaveSaysSoKeepsTheChangesInUseAndLeavesTheOldFileA
     EXPECT_TRUE(Driver::Close(dialog));
   });
   EXPECT_EQ(again, 0);
+}
+
+// How a case asks to leave the shown page, view or set.
+enum class Move {
+  PagesLeft,    // Left arrow on the focused Pages tab
+  PagesRight,   // Right arrow on the focused Pages tab
+  PagesClick,   // a real click on page tab `Target`
+  PagesFocus,   // a posted TCM_SETCURFOCUS to page tab `Target`
+  TypesLeft,    // Left arrow on the focused Types tab
+  TypesRight,   // Right arrow on the focused Types tab
+  SetDown,      // Down on the focused set list
+  SetDropDown,  // Alt+Down, Down, Enter in the dropped set list
+  SetLetter,    // typing "v" (Video) on the focused set list
+  SetClick,     // dropping the set list with the mouse and clicking Video
+};
+
+void MakeMove(HWND dialog, Move move, int target) {
+  switch (move) {
+    case Move::PagesLeft:
+    case Move::PagesRight:
+      ASSERT_TRUE(Driver::RealFocus(dialog, IDC_MAIN_PAGES_TAB));
+      ASSERT_TRUE(Driver::RealKey(move == Move::PagesLeft ? VK_LEFT : VK_RIGHT));
+      return;
+    case Move::PagesClick:
+      ASSERT_TRUE(Driver::RealClickTab(dialog, IDC_MAIN_PAGES_TAB, target));
+      return;
+    case Move::PagesFocus:
+      PostMessageA(Driver::Item(dialog, IDC_MAIN_PAGES_TAB), TCM_SETCURFOCUS, static_cast<WPARAM>(target), 0);
+      return;
+    case Move::TypesLeft:
+    case Move::TypesRight:
+      ASSERT_TRUE(Driver::RealFocus(dialog, IDC_MAIN_TYPES_TAB));
+      ASSERT_TRUE(Driver::RealKey(move == Move::TypesLeft ? VK_LEFT : VK_RIGHT));
+      return;
+    case Move::SetDown:
+      ASSERT_TRUE(Driver::RealFocus(dialog, IDC_MAIN_SET_LIST));
+      ASSERT_TRUE(Driver::RealKey(VK_DOWN));
+      return;
+    case Move::SetDropDown:
+      ASSERT_TRUE(Driver::RealFocus(dialog, IDC_MAIN_SET_LIST));
+      ASSERT_TRUE(Driver::RealKeyWith(VK_MENU, VK_DOWN));
+      ASSERT_TRUE(Driver::WaitFor(
+          [&] { return SendMessageA(Driver::Item(dialog, IDC_MAIN_SET_LIST), CB_GETDROPPEDSTATE, 0, 0) != FALSE; }));
+      ASSERT_TRUE(Driver::RealKey(VK_DOWN));
+      // Enter chooses, unless the refusal's box already took the keys.
+      if (Driver::FindDialog(dialog, SequenceErrorCaption, 500) == nullptr) {
+        ASSERT_TRUE(Driver::RealKey(VK_RETURN));
+      }
+      return;
+    case Move::SetLetter:
+      ASSERT_TRUE(Driver::RealFocus(dialog, IDC_MAIN_SET_LIST));
+      ASSERT_TRUE(Driver::RealTypeKeys("v"));
+      return;
+    case Move::SetClick:
+      // The refusal's box may open before the list has closed.
+      if (!Driver::RealChoose(dialog, IDC_MAIN_SET_LIST, 2)) {
+        ASSERT_NE(Driver::FindDialog(dialog, SequenceErrorCaption), nullptr);
+      }
+      return;
+  }
+}
+
+// Music as BuildSets makes it with 50 sequences (three pages in the
+// Sequences view), every third sequence from 1 on enabled, so that a
+// sequence row's check box read into the key map would show.
+void BuildThreePageSets(ControlSetList& list) {
+  ASSERT_NO_FATAL_FAILURE(BuildSets(list, 50));
+  SequenceMap& sequences = list.GetItem(1)->Sequences;
+  for (std::uint32_t i = 1; i < sequences.Count; i += 3) sequences.GetItem(i)->Action.Flags = ActionEnabled;
+}
+
+// Every set, key-map entry and sequence of `saved` as `expected` has it.
+void ExpectSameSets(const ControlSetList& saved, const ControlSetList& expected) {
+  ASSERT_EQ(saved.Count, expected.Count);
+  EXPECT_EQ(saved.Current, expected.Current);
+  for (std::int32_t s = 0; s < expected.Count; ++s) {
+    const ControlSet& got = *saved.GetItem(s);
+    const ControlSet& want = *expected.GetItem(s);
+    SCOPED_TRACE(want.Name);
+    EXPECT_STREQ(got.Name, want.Name);
+    for (int entry = 0; entry < 180; ++entry) {
+      const Action& a =
+          got.Keys.GetEntry(static_cast<std::uint8_t>(entry / 3), static_cast<std::uint8_t>(entry % 3))->Action;
+      const Action& b =
+          want.Keys.GetEntry(static_cast<std::uint8_t>(entry / 3), static_cast<std::uint8_t>(entry % 3))->Action;
+      EXPECT_EQ(a.Type, b.Type) << "key entry " << entry;
+      EXPECT_EQ(a.Flags, b.Flags) << "key entry " << entry;
+    }
+    ASSERT_EQ(got.Sequences.Count, want.Sequences.Count);
+    for (std::uint32_t i = 0; i < want.Sequences.Count; ++i) {
+      const Sequence& a = *got.Sequences.GetItem(i);
+      const Sequence& b = *want.Sequences.GetItem(i);
+      EXPECT_EQ(SequenceText(a), SequenceText(b)) << "sequence " << i;
+      EXPECT_EQ(a.Action.Type, b.Action.Type) << "sequence " << i;
+      EXPECT_EQ(a.Action.Flags, b.Action.Flags) << "sequence " << i;
+    }
+  }
+}
+
+// A change of page, view or set asked for by keys, a click or a message.
+// In the Sequences view row 0 holds a bad text: the change is refused, the
+// tabs and the set list stay on what the rows show, and once row 0 reads
+// "TV-2" OK saves exactly that. In the Buttons view nothing is refused: the
+// rows follow, and row 0's check box goes to the entry it shows.
+TEST_F(MainDialogTest, AChangeOfPageViewOrSetByAnyInputKeepsTheRowsAndTheirEntriesTogether) {
+  struct Case {
+    const char* What;
+    bool Sequences;  // the view shown first
+    int Page;        // the page shown first
+    Move How;
+    int Target;  // the tab item of a click or TCM_SETCURFOCUS
+    // Where the rows are afterwards (the start, when refused).
+    int SetAfter;
+    bool SequencesAfter;
+    int PageAfter;
+  };
+  const bool Seq = true;
+  const bool Btn = false;
+  const Case cases[] = {
+      {"Right arrow, first page", Seq, 0, Move::PagesRight, 0, 1, Seq, 0},
+      {"Right arrow, middle page", Seq, 1, Move::PagesRight, 0, 1, Seq, 1},
+      {"Left arrow, middle page", Seq, 1, Move::PagesLeft, 0, 1, Seq, 1},
+      {"Left arrow, last page", Seq, 2, Move::PagesLeft, 0, 1, Seq, 2},
+      {"click, first page", Seq, 0, Move::PagesClick, 2, 1, Seq, 0},
+      {"click, last page", Seq, 2, Move::PagesClick, 1, 1, Seq, 2},
+      {"TCM_SETCURFOCUS, first page", Seq, 0, Move::PagesFocus, 1, 1, Seq, 0},
+      {"TCM_SETCURFOCUS, last page", Seq, 2, Move::PagesFocus, 0, 1, Seq, 2},
+      {"view tab Left arrow, first page", Seq, 0, Move::TypesLeft, 0, 1, Seq, 0},
+      {"view tab Left arrow, last page", Seq, 2, Move::TypesLeft, 0, 1, Seq, 2},
+      {"set list Down, first page", Seq, 0, Move::SetDown, 0, 1, Seq, 0},
+      {"set list Alt+Down, middle page", Seq, 1, Move::SetDropDown, 0, 1, Seq, 1},
+      {"set list letter, last page", Seq, 2, Move::SetLetter, 0, 1, Seq, 2},
+      {"set list mouse, middle page", Seq, 1, Move::SetClick, 0, 1, Seq, 1},
+      {"Buttons: Right arrow, first page", Btn, 0, Move::PagesRight, 0, 1, Btn, 1},
+      {"Buttons: Left arrow, last page", Btn, 8, Move::PagesLeft, 0, 1, Btn, 7},
+      {"Buttons: TCM_SETCURFOCUS, middle page", Btn, 3, Move::PagesFocus, 5, 1, Btn, 5},
+      {"Buttons: view tab Right arrow, middle page", Btn, 4, Move::TypesRight, 0, 1, Seq, 0},
+      {"Buttons: set list Down, middle page", Btn, 2, Move::SetDown, 0, 2, Btn, 0},
+      {"Buttons: set list letter, last page", Btn, 8, Move::SetLetter, 0, 2, Btn, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    ASSERT_NO_FATAL_FAILURE(StartWith(BuildThreePageSets));
+    const bool refused = c.Sequences;
+    std::string boxText;
+    const std::int32_t result = Configure([&](HWND dialog) {
+      if (c.Sequences) {
+        Driver::SwitchTab(dialog, IDC_MAIN_TYPES_TAB, 1);
+        Settle();
+      }
+      if (c.Page > 0) {
+        PostMessageA(Driver::Item(dialog, IDC_MAIN_PAGES_TAB), TCM_SETCURFOCUS, static_cast<WPARAM>(c.Page), 0);
+        Settle();
+      }
+      ASSERT_EQ(Driver::TabSelection(dialog, IDC_MAIN_PAGES_TAB), c.Page);
+      if (refused) Driver::SetText(dialog, SequenceEdit(0), "Hand, xyz");
+      const std::string row1Before = Driver::Text(dialog, c.Sequences ? SequenceEdit(1) : Label(1));
+
+      ASSERT_NO_FATAL_FAILURE(MakeMove(dialog, c.How, c.Target));
+      if (refused) {
+        HWND box = Driver::FindDialog(dialog, SequenceErrorCaption);
+        ASSERT_NE(box, nullptr);
+        boxText = Driver::Text(box, 0xFFFF);
+        ASSERT_TRUE(Driver::BringToFront(box));
+        ASSERT_TRUE(Driver::RealKey(VK_RETURN));
+        ASSERT_TRUE(Driver::WaitUntilGone(box));
+      }
+      Settle();
+      Settle();  // the dialog puts its choices back with a message of its own
+      EXPECT_EQ(SendMessageA(Driver::Item(dialog, IDC_MAIN_SET_LIST), CB_GETDROPPEDSTATE, 0, 0), FALSE);
+      EXPECT_EQ(Driver::ComboSelection(dialog, IDC_MAIN_SET_LIST), c.SetAfter);
+      EXPECT_EQ(Driver::TabSelection(dialog, IDC_MAIN_TYPES_TAB), c.SequencesAfter ? 1 : 0);
+      EXPECT_EQ(Driver::TabSelection(dialog, IDC_MAIN_PAGES_TAB), c.PageAfter);
+      if (&c == &cases[1]) Driver::Screenshot(dialog, "main_refused_by_key");
+      if (refused) {
+        EXPECT_EQ(Driver::Text(dialog, SequenceEdit(0)), "Hand, xyz");
+        EXPECT_EQ(Driver::Text(dialog, SequenceEdit(1)), row1Before) << "the rows stay";
+        Driver::SetText(dialog, SequenceEdit(0), "TV-2");
+      } else {
+        Driver::Click(dialog, Enabled(0));
+      }
+      Settle();
+      Driver::Click(dialog, IDOK);
+      EXPECT_TRUE(Driver::WaitUntilGone(dialog));
+    });
+    Unload();
+    EXPECT_EQ(result, 1);
+    if (refused) {
+      EXPECT_EQ(boxText, " xyz");
+    }
+
+    // What the rows showed at OK: one entry changed.
+    ControlSetList expected;
+    ASSERT_NO_FATAL_FAILURE(BuildThreePageSets(expected));
+    ControlSet& set = *expected.GetItem(c.SetAfter);
+    const std::int64_t entry = 21 * c.PageAfter;
+    if (refused) {
+      const ButtonCode tv2 = 56;
+      ASSERT_TRUE(set.Sequences.GetItem(static_cast<std::uint32_t>(entry))->SetButtons(&tv2, 1));
+    } else if (c.SequencesAfter) {
+      set.Sequences.GetItem(static_cast<std::uint32_t>(entry))->Action.Flags ^= ActionEnabled;
+    } else {
+      set.Keys.GetEntry(static_cast<std::uint8_t>(entry / 3), static_cast<std::uint8_t>(entry % 3))->Action.Flags ^=
+          ActionEnabled;
+    }
+    expected.SetCurrent(c.SetAfter);
+    ControlSetList saved;
+    ASSERT_NO_FATAL_FAILURE(Saved(saved));
+    EXPECT_NO_FATAL_FAILURE(ExpectSameSets(saved, expected));
+  }
+}
+
+// A faulty sequence of 100 buttons: the box quotes the start of the rest
+// and fits the screen.
+TEST_F(MainDialogTest, TheErrorBoxOfALongFaultySequenceFitsTheScreen) {
+  ASSERT_NO_FATAL_FAILURE(Start(3));
+  std::string text = "Plya";
+  for (int i = 1; i < 100; ++i) text += ",Vol+";
+  MessageBoxSeen seen;
+  int width = 0;
+  const std::int32_t result = Configure([&](HWND dialog) {
+    Driver::SwitchTab(dialog, IDC_MAIN_TYPES_TAB, 1);
+    Settle();
+    Driver::SetText(dialog, SequenceEdit(1), text.c_str());
+    Driver::Click(dialog, IDOK);
+    HWND box = Driver::FindDialog(dialog, SequenceErrorCaption);
+    ASSERT_NE(box, nullptr);
+    RECT frame = {};
+    GetWindowRect(box, &frame);
+    width = frame.right - frame.left;
+    Driver::Screenshot(box, "sequence_error_long");
+    ASSERT_TRUE(Driver::AnswerMessageBox(dialog, IDOK, &seen));
+    Settle();
+    EXPECT_TRUE(IsWindow(dialog)) << "OK is refused";
+    EXPECT_EQ(Driver::Text(dialog, SequenceEdit(1)), text);
+    EXPECT_TRUE(Driver::Close(dialog));
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(seen.Caption, SequenceErrorCaption);
+  EXPECT_EQ(seen.Text, text.substr(0, 60) + "...");
+  EXPECT_GT(width, 0);
+  EXPECT_LE(width, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(FileNow(), before_);
 }
 
 }  // namespace

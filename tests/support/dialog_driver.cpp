@@ -364,6 +364,12 @@ bool RealKey(WORD virtualKey) {
   return SendInputs(inputs);
 }
 
+bool RealKeyWith(WORD modifier, WORD virtualKey) {
+  std::vector<INPUT> inputs = {KeyInput(modifier, false), KeyInput(virtualKey, false), KeyInput(virtualKey, true),
+                               KeyInput(modifier, true)};
+  return SendInputs(inputs);
+}
+
 bool RealTypeKeys(const char* text) {
   for (const char* c = text; *c != '\0'; ++c) {
     const SHORT scan = VkKeyScanA(*c);

@@ -150,6 +150,9 @@ bool RealTypeKeys(const char* text);
 bool RealType(HWND dialog, int id, const char* text);
 // One key pressed and released (VK_RETURN, VK_ESCAPE, VK_DOWN...).
 bool RealKey(WORD virtualKey);
+// A key pressed and released while `modifier` (VK_MENU, VK_SHIFT,
+// VK_CONTROL) is held: Alt+Down drops a list.
+bool RealKeyWith(WORD modifier, WORD virtualKey);
 
 // --- Screenshots ----------------------------------------------------------
 
