@@ -196,13 +196,23 @@ std::FILE* CreateNewFile(const char* path) {
   wchar_t* wide = WidePath(path);
   if (wide == nullptr) return nullptr;
   std::FILE* stream = nullptr;
-  const int descriptor = _wopen(wide, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-  if (descriptor >= 0) {
-    stream = _fdopen(descriptor, "wb");
+  // Shared for deletion, so that a tool interrupted while it writes can
+  // remove the file from its console handler's thread.
+  HANDLE file = CreateFileW(wide, GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    errno = ErrnoOf(GetLastError());
+  } else {
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
+    if (descriptor < 0) {
+      CloseHandle(file);
+    } else {
+      stream = _fdopen(descriptor, "wb");
+      if (stream == nullptr) _close(descriptor);
+    }
+    // The file is ours and still empty.
     if (stream == nullptr) {
-      // The file is ours and still empty.
-      _close(descriptor);
-      _wremove(wide);
+      DeleteFileW(wide);
+      errno = ENOMEM;
     }
   }
   delete[] wide;
