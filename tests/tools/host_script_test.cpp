@@ -1,5 +1,9 @@
 // The event language of remote-host: button names, script lines, the
 // command line, and how a wrong line is reported.
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,6 +94,33 @@ TEST(HostScript, AWrongLineIsReportedWithItsNumberAndNothingIsKept) {
   }
 }
 
+TEST(HostScript, ANulByteOrAnOverlongLineIsAWrongLine) {
+  const std::string longest = "echo " + std::string(MaxScriptLineBytes - 5, 'x');
+  struct Case {
+    std::string Script;
+    const char* Error;  // null: accepted
+  } const cases[] = {
+      // The word would end at the NUL unseen and "press 1" run.
+      {std::string("press 1\0junk\n", 13), "1: a NUL byte at column 8"},
+      {std::string("press 1\npress 2\0\n", 17), "2: a NUL byte at column 8"},
+      {std::string("echo a\0b\n", 10), "1: a NUL byte at column 7"},
+      {std::string("# a comment\0\n", 13), "1: a NUL byte at column 12"},
+      {longest + "\n", nullptr},
+      {"press 1\n" + longest + "x\n", "2: the line is longer than 4096 bytes"},
+      {"press 1\n" + std::string(100000, ' '), "2: the line is longer than 4096 bytes"},
+  };
+  for (const Case& c : cases) {
+    std::vector<HostEvent> events;
+    std::string error;
+    const bool parsed = ParseHostScript(c.Script, events, error);
+    EXPECT_EQ(c.Error == nullptr, parsed) << c.Script.substr(0, 40) << " gave: " << error;
+    if (c.Error != nullptr) {
+      EXPECT_EQ(0u, error.find(c.Error)) << c.Script.substr(0, 40) << " gave: " << error;
+      EXPECT_TRUE(events.empty());
+    }
+  }
+}
+
 TEST(HostScript, TheLongestWaitIsAccepted) {
   std::vector<HostEvent> events;
   std::string error;
@@ -173,14 +204,61 @@ TEST(HostCommandLine, ButtonsVersionAndHelpAreFlags) {
   EXPECT_NE(std::string::npos, list.find("\n59  Guide  Guide (RW2+)\n"));
 }
 
+// Files that are no script: no regular file (read without end, or blocking
+// on opening), a line without end, a file larger than any script.
+TEST(HostScriptFile, WhatIsNoScriptFileIsRefusedByName) {
+  TempFolder folder;
+  ASSERT_TRUE(folder.Made());
+  const std::string endless = folder.File("endless.script");
+  ASSERT_TRUE(WriteBytes(endless, std::vector<std::uint8_t>(1 << 20, 'x')));
+  const std::string lateLong = folder.File("late.script");
+  const std::string late = "press 1\n\npress 2\n" + std::string(5000, 'y') + "\npress 3\n";
+  ASSERT_TRUE(WriteBytes(lateLong, std::vector<std::uint8_t>(late.begin(), late.end())));
+  const std::string nul = folder.File("with-nul.script");
+  ASSERT_TRUE(WriteBytes(nul, {'p', 'r', 'e', 's', 's', ' ', '1', '\n', 'p', 0, '\n'}));
+  const std::string large = folder.File("large.script");
+  {
+    std::string lines;
+    while (lines.size() <= MaxScriptBytes) lines += "press 1\n";
+    ASSERT_TRUE(WriteBytes(large, std::vector<std::uint8_t>(lines.begin(), lines.end())));
+  }
+  struct Case {
+    std::string Path;
+    std::string Error;
+  } cases[] = {
+      {endless, endless + ":1: the line is longer than 4096 bytes"},
+      {lateLong, lateLong + ":4: the line is longer than 4096 bytes"},
+      {nul, nul + ":2: a NUL byte at column 2 (a script is text, one event a line)"},
+      {large, large + ": is larger than 16 MiB; it was not read"},
+      {folder.Path(), folder.Path() + ": is a folder, not a regular file; it was not read"},
+#ifdef _WIN32
+      {"NUL", "NUL: is a device or other special file, not a regular file; it was not read"},
+#else
+      {"/dev/zero", "/dev/zero: is a device or other special file, not a regular file; it was not read"},
+      {folder.File("fifo"), folder.File("fifo") + ": is a FIFO, not a regular file; it was not read"},
+#endif
+  };
+#ifndef _WIN32
+  ASSERT_EQ(0, mkfifo(folder.File("fifo").c_str(), 0666));
+#endif
+  for (const Case& c : cases) {
+    std::vector<HostEvent> events;
+    std::string error;
+    EXPECT_FALSE(LoadHostScript(c.Path.c_str(), events, error)) << c.Path;
+    EXPECT_EQ(c.Error, error);
+    EXPECT_TRUE(events.empty()) << c.Path;
+  }
+}
+
 // Where the mapping below sends "@script".
 std::string MappedScriptPath;
 
 std::string MapForTest(const std::string& path) { return path == "@script" ? MappedScriptPath : "mapped:" + path; }
 
 TEST(HostCommandLine, TheVirtualRemoteTakesItsHoldTimesAndARecording) {
-  const char* argv[] = {"remote-host", "--record", "/tmp/session.script", "--hold-repeat", "60000",
-                        "--remote",    "--hold-delay", "10"};
+  const char* argv[] = {"remote-host",   "--record", "/tmp/session.script",
+                        "--hold-repeat", "60000",    "--remote",
+                        "--hold-delay",  "10",       "--force"};
   HostOptions options;
   std::string error;
   ASSERT_TRUE(ParseHostCommandLine(sizeof argv / sizeof argv[0], argv, options, error, MapForTest)) << error;
@@ -188,6 +266,7 @@ TEST(HostCommandLine, TheVirtualRemoteTakesItsHoldTimesAndARecording) {
   EXPECT_EQ(10u, options.HoldDelay);
   EXPECT_EQ(60000u, options.HoldRepeat);
   EXPECT_EQ("mapped:/tmp/session.script", options.Record);
+  EXPECT_TRUE(options.Force);
   EXPECT_TRUE(options.Events.empty());
 
   // Without the two, a held button repeats as a host does it.
@@ -197,6 +276,7 @@ TEST(HostCommandLine, TheVirtualRemoteTakesItsHoldTimesAndARecording) {
   EXPECT_EQ(500u, defaults.HoldDelay);
   EXPECT_EQ(250u, defaults.HoldRepeat);
   EXPECT_EQ("", defaults.Record);
+  EXPECT_FALSE(defaults.Force);
 }
 
 TEST(HostCommandLine, OnlyOptionValuesAreMappedAndTheScriptIsLoadedFromItsMappedPath) {
@@ -239,6 +319,8 @@ TEST(HostCommandLine, MistakesAreRefusedWithWhatIsWrong) {
       {{"--hold-delay", "400"}, "--hold-delay and --hold-repeat are for the virtual remote: add --remote"},
       {{"--record", "x.script"}, "--record is for the virtual remote: add --remote"},
       {{"--remote", "--record"}, "--record needs a value"},
+      {{"--remote", "--force"}, "--force is for --record"},
+      {{"--force", "press", "1"}, "--force is for --record"},
       {{"--remote", "--hold-delay"}, "--hold-delay needs a number of milliseconds from 10 to 60000"},
       {{"--remote", "--hold-delay", "9"}, "--hold-delay needs a number of milliseconds from 10 to 60000"},
       {{"--remote", "--hold-repeat", "60001"}, "--hold-repeat needs a number of milliseconds from 10 to 60000"},

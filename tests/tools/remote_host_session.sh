@@ -128,6 +128,10 @@ check 2 err 'unknown button "Nope"' press Nope
 check 2 err 'wait: "soon" is not a number of milliseconds' wait soon
 check 2 err 'missing.script: cannot be read: No such file or directory' --script "$work/missing.script"
 check 2 err '--appdata needs a value (DIR)' --appdata
+# A device as a script would be read without end; a NUL byte would cut a word unseen.
+check 2 err 'zero: is a device or other special file, not a regular file; it was not read' --script /dev/zero
+printf 'press 1\000x\n' >"$work/with-nul.script"
+check 2 err 'with-nul.script:1: a NUL byte at column 8' --script "$work/with-nul.script"
 check 3 err 'cannot load the plug-in' --plugin "$work/none.dll" press 1
 check 0 out 'Warning: that is a file, not a folder' --appdata "$work/a-file"
 check 0 out 'Warning: that folder does not exist' --appdata "$work/none"

@@ -28,6 +28,10 @@ std::string ReadFile(const std::string& path) {
   return text;
 }
 
+bool WriteFile(const std::string& path, const std::string& text) {
+  return WriteBytes(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
 template <typename Done>
 bool WaitFor(Done done, DWORD wait = DefaultWait) {
   return Driver::WaitFor(done, wait);
@@ -327,7 +331,19 @@ TEST_F(VirtualRemoteTest, WrongArgumentsAreRefusedBeforeTheWindowOpens) {
       {"--record x.script press 1", 2, "--record is for the virtual remote: add --remote"},
       {"--remote --plugin \"" + folder_.File("missing.dll") + "\"", 3, "cannot load the plug-in"},
       {RemoteArguments("--record \"" + folder_.File("no-folder\\x.script") + "\""), 2, "cannot write the recording"},
+      {RemoteArguments("--record \"" + folder_.File("earlier.script") + "\""), 2,
+       "exists already; it was left alone (give --force to replace it)"},
+      {"--force --remote", 2, "--force is for --record"},
+      // The configuration the plug-in reads, by any spelling, even with --force.
+      {RemoteArguments("--force --record \"" + folder_.File("Tobrelfin.cfg") + "\""), 2,
+       "would replace the plug-in's configuration file"},
+      {RemoteArguments("--force --record \"" + folder_.File("TOBRELFIN.CFG") + "\""), 2,
+       "would replace the plug-in's configuration file"},
+      {RemoteArguments("--record \"" + folder_.File("none\\..\\tobrelfin.cfg") + "\" --force"), 2,
+       "would replace the plug-in's configuration file"},
   };
+  ASSERT_TRUE(WriteFile(folder_.File("earlier.script"), "push 1\n"));
+  const std::string configuration = ReadFile(folder_.File("Tobrelfin.cfg"));
   for (const Case& c : cases) {
     RemoteHost host(folder_);
     ASSERT_TRUE(host.Start(c.Arguments));
@@ -335,6 +351,25 @@ TEST_F(VirtualRemoteTest, WrongArgumentsAreRefusedBeforeTheWindowOpens) {
     EXPECT_NE(std::string::npos, host.Errors().find(c.Error)) << c.Arguments << ": " << host.Errors();
     EXPECT_EQ(std::string::npos, host.Output().find("virtual remote")) << c.Arguments;
   }
+  EXPECT_EQ(configuration, ReadFile(folder_.File("Tobrelfin.cfg")));
+  EXPECT_EQ("push 1\n", ReadFile(folder_.File("earlier.script")));
+}
+
+TEST_F(VirtualRemoteTest, WithForceARecordingReplacesAnEarlierOneWhenItEnds) {
+  const std::string record = folder_.File("earlier.script");
+  ASSERT_TRUE(WriteFile(record, "push 1\n"));
+  RemoteHost host(folder_);
+  ASSERT_TRUE(host.Start(RemoteArguments("--hold-delay 300 --hold-repeat 100 --force --record \"" + record + "\"")));
+  ASSERT_NE(nullptr, host.WaitForWindow()) << host.Errors();
+  // The status line tells the times the hold timer is set to.
+  EXPECT_EQ("Held after 300 ms, then every 100 ms. Recording to " + record,
+            TextOf(FindChild(host.Window(), "Static", nullptr)));
+  EXPECT_TRUE(host.Click("2", "Number 2 Released: passed on")) << host.Output();
+  EXPECT_EQ("push 1\n", ReadFile(record)) << "replaced before the session ended";
+  EXPECT_EQ(0u, host.Close()) << host.Errors();
+  const std::string script = ReadFile(record);
+  EXPECT_EQ(0u, script.find("# A session of the Tobrelfin virtual remote.")) << script;
+  EXPECT_NE(std::string::npos, script.find("push 2\nrelease 2\n")) << script;
 }
 
 }  // namespace

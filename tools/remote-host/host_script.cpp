@@ -1,5 +1,7 @@
 #include "tools/remote-host/host_script.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -56,6 +58,24 @@ bool ParseHoldMilliseconds(const std::string& word, std::uint32_t& value) {
     return false;
   value = result;
   return true;
+}
+
+// What a path names when it is no file to read: null for a regular file or
+// nothing (whose opening then says why).
+const char* SpecialFileKind(PathKind kind) {
+  switch (kind) {
+    case PathKind::Missing:
+    case PathKind::Regular:
+      return nullptr;
+    case PathKind::Folder:
+      return "a folder";
+    case PathKind::Fifo:
+      return "a FIFO";
+    case PathKind::Device:
+    case PathKind::Other:
+      break;
+  }
+  return "a device or other special file";
 }
 
 // "0 to 59": the numbers that name buttons.
@@ -185,6 +205,19 @@ bool ParseHostScript(const std::string& text, std::vector<HostEvent>& events, st
     ++lineNumber;
     start = end + 1;
 
+    // A word would end at a NUL byte unseen, and a longer line is cut off
+    // where the file was read no further.
+    const std::size_t nul = line.find('\0');
+    if (nul != std::string::npos) {
+      error = std::to_string(lineNumber) + ": a NUL byte at column " + std::to_string(nul + 1) +
+              " (a script is text, one event a line)";
+      return false;
+    }
+    if (line.size() > MaxScriptLineBytes) {
+      error = std::to_string(lineNumber) + ": the line is longer than " + std::to_string(MaxScriptLineBytes) + " bytes";
+      return false;
+    }
+
     std::vector<std::string> words = SplitWords(line);
     if (words.empty() || words[0][0] == '#') continue;
     HostEventKind kind;
@@ -212,20 +245,50 @@ bool ParseHostScript(const std::string& text, std::vector<HostEvent>& events, st
 }
 
 bool LoadHostScript(const char* path, std::vector<HostEvent>& events, std::string& error) {
+  // Looked at before opening: opening a FIFO can block, and a device can
+  // give bytes without end.
+  if (const char* kind = SpecialFileKind(ExaminePath(path, nullptr))) {
+    error = std::string(path) + ": is " + kind + ", not a regular file; it was not read";
+    return false;
+  }
   errno = 0;
   std::FILE* file = OpenForReading(path);
   if (file == nullptr) {
     error = std::string(path) + ": cannot be read: " + std::strerror(errno != 0 ? errno : ENOENT);
     return false;
   }
+  // A device may pass for a file by its name alone (under Wine it does).
+  struct stat opened {};
+  if (fstat(fileno(file), &opened) == 0 && !S_ISREG(opened.st_mode)) {
+    std::fclose(file);
+    error = std::string(path) + ": is a device or other special file, not a regular file; it was not read";
+    return false;
+  }
   std::string text;
   char block[4096];
   std::size_t got;
-  while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
+  std::size_t lineLength = 0;  // of the last line read so far
+  bool tooLarge = false;
+  while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
+    if (text.size() + got > MaxScriptBytes) {
+      tooLarge = true;
+      break;
+    }
+    text.append(block, got);
+    const std::size_t lastBreak = text.find_last_of('\n');
+    lineLength = lastBreak == std::string::npos ? text.size() : text.size() - lastBreak - 1;
+    // The parse reports that line; nothing after it would be read anyway.
+    if (lineLength > MaxScriptLineBytes + 3) break;  // + 3: a byte-order mark
+  }
   const int reason = std::ferror(file) != 0 ? (errno != 0 ? errno : EIO) : 0;
   std::fclose(file);
   if (reason != 0) {
     error = std::string(path) + ": cannot be read: " + std::strerror(reason);
+    return false;
+  }
+  if (tooLarge) {
+    error = std::string(path) + ": is larger than " + std::to_string(MaxScriptBytes / (1024 * 1024)) +
+            " MiB; it was not read";
     return false;
   }
   // Editors on Windows like to start a UTF-8 file with a byte-order mark.
@@ -270,6 +333,7 @@ const HostOption HostOptionTable[] = {
     {"--version", nullptr, false, [](ParsedLine& l, std::string) { return l.Options.Version = true; }, nullptr},
     {"--buttons", nullptr, false, [](ParsedLine& l, std::string) { return l.Options.Buttons = true; }, nullptr},
     {"--remote", nullptr, false, [](ParsedLine& l, std::string) { return l.Options.Remote = true; }, nullptr},
+    {"--force", nullptr, false, [](ParsedLine& l, std::string) { return l.Options.Force = true; }, nullptr},
     {"--plugin", "PATH", true,
      [](ParsedLine& l, std::string v) {
        l.Options.Plugin = std::move(v);
@@ -294,7 +358,8 @@ const HostOption HostOptionTable[] = {
        return true;
      },
      nullptr},
-    {"--hold-delay", "MS", false, [](ParsedLine& l, std::string v) { return SetHold(l.Options.HoldDelay, v, l.HoldGiven); },
+    {"--hold-delay", "MS", false,
+     [](ParsedLine& l, std::string v) { return SetHold(l.Options.HoldDelay, v, l.HoldGiven); },
      "a number of milliseconds"},
     {"--hold-repeat", "MS", false,
      [](ParsedLine& l, std::string v) { return SetHold(l.Options.HoldRepeat, v, l.HoldGiven); },
@@ -352,6 +417,10 @@ bool ParseHostCommandLine(int argc, const char* const* argv, HostOptions& option
     error = "--remote opens the virtual remote and runs no events; give --script and events without it";
     return false;
   }
+  if (result.Force && result.Record.empty()) {
+    error = "--force is for --record: it lets the recording replace an existing file";
+    return false;
+  }
   if (!result.Remote && (parsed.HoldGiven || !result.Record.empty())) {
     error = std::string(parsed.HoldGiven ? "--hold-delay and --hold-repeat are" : "--record is") +
             " for the virtual remote: add --remote";
@@ -371,7 +440,7 @@ bool ParseHostCommandLine(int argc, const char* const* argv, HostOptions& option
 const char* HostUsage() {
   return "usage: remote-host [--plugin PATH] [--appdata DIR] [--script FILE]... [EVENT ...]\n"
          "       remote-host --remote [--plugin PATH] [--appdata DIR] [--hold-delay MS]\n"
-         "                   [--hold-repeat MS] [--record FILE]\n"
+         "                   [--hold-repeat MS] [--record FILE [--force]]\n"
          "       remote-host --buttons | --help | --version\n"
          "  Loads a plug-in as the remote-control host does and replays button events,\n"
          "  or with --remote opens the virtual remote: a window of the 60 buttons.\n"
@@ -388,7 +457,8 @@ const char* HostUsage() {
          "  --remote         the virtual remote: press its buttons with the mouse\n"
          "  --hold-delay MS  a held button sends Held after MS ms (default 500)\n"
          "  --hold-repeat MS and then every MS ms (default 250)\n"
-         "  --record FILE    writes the session as a script for --script\n"
+         "  --record FILE    writes the session as a script for --script; an existing FILE\n"
+         "                   only with --force, and never the plug-in's configuration file\n"
          "  Exit status: 0 done, 2 a wrong command line or script, 3 the plug-in cannot be\n"
          "  loaded, 4 no test window (no display), 5 the test window was destroyed.\n";
 }

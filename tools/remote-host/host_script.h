@@ -3,6 +3,7 @@
 // the parsing is tested without Windows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,8 +41,15 @@ struct HostOptions {
   std::uint32_t HoldDelay = 500;   // --hold-delay: first Held after this long
   std::uint32_t HoldRepeat = 250;  // --hold-repeat: then a Held this often
   std::string Record;              // --record: the virtual remote's session as a script
+  bool Force = false;              // --force: --record may replace an existing file
   std::vector<HostEvent> Events;
 };
+
+// The longest line of a script, and the largest script file: what lies
+// beyond is never read, so that a file without an end (or without a line
+// break) cannot fill the memory.
+constexpr std::size_t MaxScriptLineBytes = 4096;
+constexpr std::size_t MaxScriptBytes = 16u * 1024u * 1024u;
 
 // The longest wait a script may ask for: ten minutes.
 constexpr std::uint32_t MaxWaitMilliseconds = 600000;
@@ -62,13 +70,15 @@ bool ParseButtonName(const char* name, ButtonCode& button);
 
 // Parses a whole script: one event a line, blank lines and lines whose first
 // non-blank character is '#' ignored, a '#' after a blank ending the line
-// (except in the text of echo). On failure `error` reads "LINE: what is
+// (except in the text of echo). A line longer than MaxScriptLineBytes or
+// holding a NUL byte is wrong. On failure `error` reads "LINE: what is
 // wrong" with the 1-based line number, and `events` is left as it was.
 bool ParseHostScript(const std::string& text, std::vector<HostEvent>& events, std::string& error);
 
 // Reads and parses a script file (a UTF-8 byte-order mark at its start is
-// skipped); errors read "PATH:LINE: what is wrong", or "PATH: cannot be
-// read: the system's reason".
+// skipped); errors read "PATH:LINE: what is wrong", "PATH: cannot be read:
+// the system's reason", or say that PATH is no regular file (a folder, a
+// FIFO, a device) or is larger than MaxScriptBytes.
 bool LoadHostScript(const char* path, std::vector<HostEvent>& events, std::string& error);
 
 // Turns a path as typed into the one to use (remote-host makes Unix paths

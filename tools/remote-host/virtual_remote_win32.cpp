@@ -10,11 +10,13 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/plugin_state.h"
 #include "tools/common/tool_text_win32.h"
 #include "tools/remote-host/host_log.h"
 #include "tools/remote-host/host_plugin.h"
 #include "tools/remote-host/host_script.h"
 #include "tools/remote-host/remote_layout.h"
+#include "tools/remote-host/session_file.h"
 #include "tools/remote-host/session_record.h"
 #include "ui/name_tables.h"
 
@@ -33,12 +35,13 @@ struct VirtualRemote {
   std::uint32_t HoldDelay = 0;
   std::uint32_t HoldRepeat = 0;
   std::string RecordPath;
-  std::FILE* Record = nullptr;
+  SessionFile Record;
   SessionRecording Recording;
 
   HWND Window = nullptr;
   HWND Buttons[ButtonCount] = {};
   HWND Log = nullptr;
+  HWND Status = nullptr;
   HWND Tooltip = nullptr;
   HFONT Font = nullptr;
   HFONT LogFont = nullptr;
@@ -46,6 +49,7 @@ struct VirtualRemote {
   int LogTop = 0;       // the log pane fills the client area below this
   SIZE MinimumClient{}; // below this the buttons would be cut off
   int HeldButton = -1;  // the button the mouse holds down, -1 for none
+  bool Repeating = false;  // the hold timer has passed its first delay
   // While the plug-in handles an event it may pump messages (starting a
   // program can): a release that arrives then is sent after the event, and
   // nothing else is sent into the plug-in meanwhile.
@@ -53,6 +57,15 @@ struct VirtualRemote {
   bool ReleasePending = false;
   bool Closed = false;
 };
+
+// The configuration file the plug-in reads, found as it finds it: "AppData"
+// as it is now (after --appdata), then the file's name.
+std::string PluginConfigPath() {
+  wchar_t folder[32768];
+  const DWORD length = GetEnvironmentVariableW(L"AppData", folder, sizeof folder / sizeof folder[0]);
+  const std::string appData = length > 0 && length < sizeof folder / sizeof folder[0] ? Utf8Text(folder) : "";
+  return appData + ConfigFileName;
+}
 
 // One window per process; its procedures find their state here.
 VirtualRemote* Remote = nullptr;
@@ -88,10 +101,24 @@ void AppendToLog(const std::string& line) {
   SendMessageA(log, EM_SCROLLCARET, 0, 0);
 }
 
+// The status line under the buttons: how a held button repeats, and where
+// the session goes. Made from the values the hold timer is set to.
+std::string StatusText() {
+  std::string status = "Held after " + std::to_string(Remote->HoldDelay) + " ms, then every " +
+                       std::to_string(Remote->HoldRepeat) + " ms.";
+  if (Remote->Record.IsOpen())
+    status += " Recording to " + Remote->RecordPath;
+  else if (Remote->Record.Failed())
+    status += " Recording stopped: the file cannot be written.";
+  return status;
+}
+
 void WriteRecord(const std::string& lines) {
-  if (Remote->Record == nullptr || lines.empty()) return;
-  std::fputs(lines.c_str(), Remote->Record);
-  std::fflush(Remote->Record);  // a session cut short keeps what was recorded
+  if (!Remote->Record.IsOpen()) return;
+  if (Remote->Record.Write(lines)) return;
+  // Said at once, and again by the exit status.
+  std::fprintf(stderr, "remote-host: %s\n", Remote->Record.Error().c_str());
+  if (Remote->Status != nullptr) SetWindowTextA(Remote->Status, StatusText().c_str());
 }
 
 void ReleaseButton();
@@ -114,6 +141,7 @@ void PressButton(ButtonCode button) {
   // The window that receives the plug-in's keys and messages is this one.
   if (GetForegroundWindow() != Remote->Window) SetForegroundWindow(Remote->Window);
   Remote->HeldButton = button;
+  Remote->Repeating = false;
   SendButton(button, EventPushed);
   SetTimer(Remote->Window, HoldTimer, Remote->HoldDelay, nullptr);
 }
@@ -136,9 +164,14 @@ void RepeatHeld() {
     return;
   }
   if (Remote->Sending) return;  // the timer comes again
+  // Set once, after the first delay: set again after every event, the
+  // timer would count from the end of its handling, and a held button would
+  // repeat slower than the status line says.
+  if (!Remote->Repeating) {
+    Remote->Repeating = true;
+    SetTimer(Remote->Window, HoldTimer, Remote->HoldRepeat, nullptr);
+  }
   SendButton(static_cast<ButtonCode>(Remote->HeldButton), EventHeld);
-  // Setting the timer again moves it from the first delay to the repeat.
-  SetTimer(Remote->Window, HoldTimer, Remote->HoldRepeat, nullptr);
 }
 
 // Each remote button: a press of the left mouse button pushes it, letting go
@@ -360,14 +393,11 @@ bool CreateControls() {
                   RemoteRect{left + configureWidth + metrics.Gap * 2, rowTop, clearWidth, rowHeight}, ClearLogId,
                   Remote->Font) == nullptr)
     return false;
-  std::string status = "Held after " + std::to_string(Remote->HoldDelay) + " ms, then every " +
-                       std::to_string(Remote->HoldRepeat) + " ms.";
-  if (Remote->Record != nullptr) status += " Recording to " + Remote->RecordPath;
   const int statusLeft = left + configureWidth + clearWidth + metrics.Gap * 6;
-  CreateChild("STATIC", status.c_str(), SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS,
-              RemoteRect{statusLeft, rowTop + (rowHeight - textHeight) / 2, placement.Width - statusLeft - left,
-                         textHeight},
-              -1, Remote->Font);
+  Remote->Status = CreateChild(
+      "STATIC", StatusText().c_str(), SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS,
+      RemoteRect{statusLeft, rowTop + (rowHeight - textHeight) / 2, placement.Width - statusLeft - left, textHeight},
+      -1, Remote->Font);
 
   Remote->LogTop = rowTop + rowHeight + metrics.Gap * 2;
   Remote->Log = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "",
@@ -468,24 +498,22 @@ int RunVirtualRemote(const Plugin& plugin, const HostOptions& options) {
   remote.HoldDelay = options.HoldDelay;
   remote.HoldRepeat = options.HoldRepeat;
   remote.RecordPath = options.Record;
-  if (!options.Record.empty()) {
-    remote.Record = _wfopen(WideText(options.Record).c_str(), L"wb");
-    if (remote.Record == nullptr) {
-      std::fprintf(stderr, "remote-host: cannot write the recording \"%s\": %s\n", options.Record.c_str(),
-                   std::strerror(errno));
-      return 2;
-    }
-    std::fputs(SessionRecording::Comment("A session of the Tobrelfin virtual remote. Replay it with\n"
-                                         "remote-host --script FILE and the same --plugin and --appdata.")
-                   .c_str(),
-               remote.Record);
-    std::fflush(remote.Record);
-  }
   Remote = &remote;
+  // Refused before the window opens: a file that is there (without --force),
+  // the plug-in's configuration, or a file the header cannot be written to.
+  if (!options.Record.empty() &&
+      (!remote.Record.Open(options.Record.c_str(), options.Force, PluginConfigPath().c_str()) ||
+       !remote.Record.Write(
+           SessionRecording::Comment("A session of the Tobrelfin virtual remote. Replay it with\n"
+                                     "remote-host --script FILE and the same --plugin and --appdata.")))) {
+    std::fprintf(stderr, "remote-host: %s\n", remote.Record.Error().c_str());
+    Remote = nullptr;
+    return 2;
+  }
   if (!CreateRemoteWindow()) {
-    std::fprintf(stderr, "remote-host: no display for the virtual remote; under Wine it needs an X display "
-                         "(bash scripts/with_xvfb.sh starts one)\n");
-    if (remote.Record != nullptr) std::fclose(remote.Record);
+    std::fprintf(stderr,
+                 "remote-host: no display for the virtual remote; under Wine it needs an X display "
+                 "(bash scripts/with_xvfb.sh starts one)\n");
     Remote = nullptr;
     return 4;
   }
@@ -500,7 +528,12 @@ int RunVirtualRemote(const Plugin& plugin, const HostOptions& options) {
   if (IsWindow(remote.Window)) DestroyWindow(remote.Window);
   if (remote.LogFont != nullptr) DeleteObject(remote.LogFont);
   if (remote.Font != nullptr && remote.Font != GetStockObject(DEFAULT_GUI_FONT)) DeleteObject(remote.Font);
-  if (remote.Record != nullptr) std::fclose(remote.Record);
   Remote = nullptr;
+  // A write that failed during the session was told then; the file is gone.
+  if (remote.Record.Failed()) return 2;
+  if (!remote.Record.Finish()) {
+    std::fprintf(stderr, "remote-host: %s\n", remote.Record.Error().c_str());
+    return 2;
+  }
   return 0;
 }
