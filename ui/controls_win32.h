@@ -23,6 +23,9 @@ inline void SetControlText(HWND dialog, int id, const char* text) {
 inline void ShowControl(HWND dialog, int id, bool shown) {
   if (HWND control = GetDlgItem(dialog, id)) ShowWindow(control, shown ? SW_SHOWNA : SW_HIDE);
 }
+// Stops a control from drawing (and measuring itself) while it is filled, and
+// lets it again; a control let draw again paints itself whole.
+inline void SetRedraw(HWND control, bool on) { SendMessageA(control, WM_SETREDRAW, on ? TRUE : FALSE, 0); }
 inline bool IsControlShown(HWND dialog, int id) {
   HWND control = GetDlgItem(dialog, id);
   return control != nullptr && (GetWindowLongA(control, GWL_STYLE) & WS_VISIBLE) != 0;
@@ -107,6 +110,12 @@ inline int ListViewInsertColumn(HWND listView, int column, const char* text, int
 }
 
 inline int ListViewRowCount(HWND listView) { return static_cast<int>(SendMessageA(listView, LVM_GETITEMCOUNT, 0, 0)); }
+
+// Reserves room for `count` rows ahead of a long fill, so that the list does
+// not grow its storage row by row.
+inline void ListViewReserveRows(HWND listView, int count) {
+  SendMessageA(listView, LVM_SETITEMCOUNT, static_cast<WPARAM>(count), 0);
+}
 
 // Inserts a row at `row` (at the end when `row` is negative or past the end)
 // with `text` in its first column; the new row's index, or -1.

@@ -65,10 +65,15 @@ void Open(ProcessMapDialog& state, HWND dialog) {
   ListViewInsertColumn(list, 0, "Process", 290, LVCFMT_LEFT);
   ListViewInsertColumn(list, 1, "Control Set", 100, LVCFMT_CENTER);
   const ProcessMap& map = state.Sets.Processes;
+  // A map of a thousand rows took most of a second to show when the list
+  // grew and measured itself row by row.
+  SetRedraw(list, false);
+  ListViewReserveRows(list, map.Count);
   for (std::int32_t i = 0; i < map.Count; ++i) {
     const ProcessMapEntry* entry = map.GetItem(i);
     SetProcessRow(list, -1, entry->PathSuffix != nullptr ? entry->PathSuffix : "", entry->SetIndex);
   }
+  SetRedraw(list, true);
 }
 
 // The selected row, or -1 after asking the user to choose one.
