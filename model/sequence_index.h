@@ -33,6 +33,10 @@ class SequenceIndex {
   MatchResult Feed(ButtonCode button, bool timedOut, Sequence** completed);  // model/sequence_matching.cpp
   // Every flag of the map has just been cleared.
   void ForgetProgress() { activeCount_ = 0; }
+  // The sequences of two or more buttons holding a flag, in no particular
+  // order (disabled ones among them keep theirs): what a push may advance.
+  Sequence* const* Attempts() const { return active_; }
+  std::uint32_t AttemptCount() const { return activeCount_; }
 
  private:
   // Raised whenever a covered sequence's buttons change. 64 bits: it never

@@ -81,6 +81,9 @@ class SequenceMap final : public Map {
   // False, with no index, when memory runs out.
   bool IndexForMatching();
   bool IsIndexed() const { return Index.Covers(*this); }
+  // The index, for the attempts in progress it lists: none when it was
+  // never built or was dropped.
+  const SequenceIndex& AttemptList() const { return Index; }
 
   // Matching (model/sequence_matching.cpp).
   bool TimedOut(std::uint32_t now) const;

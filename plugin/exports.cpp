@@ -1,9 +1,10 @@
-// The six functions the host calls. Each is a boundary: whatever happens
-// below, the host gets a plain 32-bit answer and no exception.
+// The six functions the host calls, and one for tools. Each is a boundary:
+// whatever happens below, the caller gets a plain answer and no exception.
 #include "plugin/plugin_exports.h"
 
 #include <windows.h>
 
+#include "plugin/press_explanation.h"
 #include "runtime/dispatch.h"
 #include "ui/main_dialog_win32.h"
 
@@ -32,5 +33,13 @@ std::uint32_t TOBRELFIN_EXPORT_CALL PluginWhatKeysDoYouWant() { return WantedKey
 std::uint32_t TOBRELFIN_EXPORT_CALL PluginInFocus() { return 1; }
 
 std::uint32_t TOBRELFIN_EXPORT_CALL PluginEnumerateProgrammableFunction() { return 0; }
+
+std::uint32_t TOBRELFIN_EXPORT_CALL PluginExplainLastEvent(char* buffer, std::uint32_t size) {
+  try {
+    return ExplainLastPress(buffer, size);
+  } catch (...) {
+    return 0;
+  }
+}
 
 }  // extern "C"

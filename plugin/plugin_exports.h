@@ -1,4 +1,5 @@
-// The host interface of Tobrelfin.dll: six functions the host finds by name.
+// The host interface of Tobrelfin.dll: six functions the host finds by name,
+// and one for tools.
 //
 // Every argument and every result is 32 bits wide and every export uses the C
 // calling convention; TOBRELFIN_EXPORT_CALL is the one place that says so.
@@ -18,11 +19,17 @@ std::uint32_t TOBRELFIN_EXPORT_CALL PluginWhatKeysDoYouWant();
 // Exported twice, as AreYouInFocus and as UseWhenNotInFocus.
 std::uint32_t TOBRELFIN_EXPORT_CALL PluginInFocus();
 std::uint32_t TOBRELFIN_EXPORT_CALL PluginEnumerateProgrammableFunction();
+// Not for the host, which never looks it up: tools (remote-host) call it
+// after HandleKey. Writes why the last button event did what it did, as
+// lines ended by "\n", into `buffer` (`size` bytes, terminator included,
+// cut to fit) and returns the whole explanation's length in bytes.
+std::uint32_t TOBRELFIN_EXPORT_CALL PluginExplainLastEvent(char* buffer, std::uint32_t size);
 }
 
 // How a host (or a test standing in for one) calls the exports it found.
 using HandleKeyFunction = std::uint32_t(TOBRELFIN_EXPORT_CALL*)(std::uint32_t, std::uint32_t, std::uint32_t);
 using ConfigureFunction = std::int32_t(TOBRELFIN_EXPORT_CALL*)(std::uint32_t);
 using QueryFunction = std::uint32_t(TOBRELFIN_EXPORT_CALL*)();
+using ExplainFunction = std::uint32_t(TOBRELFIN_EXPORT_CALL*)(char*, std::uint32_t);
 
 constexpr std::uint32_t WantedKeys = 0x1FFFFD;  // bit 1 clear, bits 21 to 31 clear

@@ -54,8 +54,8 @@ std::uint32_t VirtualKeyToScanCode(std::uint8_t virtualKey);  // MapVirtualKeyA,
 int KeyNameText(std::int32_t keyParameter, char* buffer, int size);
 
 // Shell. ShellExecuteA with no owner and the verb "open"; null strings are
-// passed as no value.
-void ShellOpen(const char* file, const char* parameters, const char* directory, int showCommand);
+// passed as no value. True when the shell reports success (a result above 32).
+bool ShellOpen(const char* file, const char* parameters, const char* directory, int showCommand);
 
 // Common controls. InitCommonControlsEx with the given class bits.
 void RegisterCommonControls(std::uint32_t classes);

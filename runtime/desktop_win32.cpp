@@ -86,8 +86,8 @@ int KeyNameText(std::int32_t keyParameter, char* buffer, int size) {
   return GetKeyNameTextA(keyParameter, buffer, size);
 }
 
-void ShellOpen(const char* file, const char* parameters, const char* directory, int showCommand) {
-  ShellExecuteA(nullptr, "open", file, parameters, directory, showCommand);
+bool ShellOpen(const char* file, const char* parameters, const char* directory, int showCommand) {
+  return reinterpret_cast<std::uintptr_t>(ShellExecuteA(nullptr, "open", file, parameters, directory, showCommand)) > 32;
 }
 
 void RegisterCommonControls(std::uint32_t classes) {

@@ -1,14 +1,14 @@
 #include "runtime/dispatch.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "runtime/desktop.h"
 #include "runtime/keyboard.h"
 #include "runtime/plugin_state.h"
+#include "runtime/press_record.h"
 
 namespace {
-
-constexpr std::uint32_t ImagePathSize = 261;
 
 bool IsDeferral(const Action& action) {
   return action.Type == ActionType::ControlSetAction && action.Set.Mode == ControlSetMode::DeferTo;
@@ -21,7 +21,7 @@ KeyMapEntry* Counterpart(ControlSet& target, const KeyMapEntry& entry) {
 }
 Sequence* Counterpart(ControlSet& target, const Sequence& sequence) { return target.Sequences.FindSequence(sequence); }
 
-void PostWindowMessage(const WindowMessageFields& fields) {
+void PostWindowMessage(const WindowMessageFields& fields, ActionRecord& record) {
   Desktop::Window window = 0;
   switch (fields.Target) {
     case WindowTarget::FocusWindow:
@@ -32,11 +32,15 @@ void PostWindowMessage(const WindowMessageFields& fields) {
       break;
   }
   // Posted, not sent: a receiver that hangs must not hang the host.
-  if (window != 0) Desktop::PostWindowMessage(window, fields.Message, fields.WParam, fields.LParam);
+  record.Window = window;
+  record.CallSucceeded =
+      window != 0 && Desktop::PostWindowMessage(window, fields.Message, fields.WParam, fields.LParam);
 }
 
+void ActivateByFocus(FocusRecord& record);
+
 // Every action but DeferTo, which needs its owner. True when handled.
-bool RunAction(const Action& action) {
+bool RunSystemAction(const Action& action, ActionRecord& record) {
   switch (action.Type) {
     case ActionType::NoAction:
     case ActionType::UseMouse:
@@ -44,10 +48,11 @@ bool RunAction(const Action& action) {
     case ActionType::RunProgram:
       // An absent program is nothing to start; an empty one goes to the shell.
       if (action.Run.Program != nullptr)
-        Desktop::ShellOpen(action.Run.Program, action.Run.Parameters, action.Run.Directory, action.Run.ShowCommand);
+        record.CallSucceeded =
+            Desktop::ShellOpen(action.Run.Program, action.Run.Parameters, action.Run.Directory, action.Run.ShowCommand);
       return true;
     case ActionType::UseKeyboard:
-      SynthesizeKeys(action);
+      record.Keys = SynthesizeKeys(action);
       return true;
     case ActionType::ControlSetAction:
       switch (action.Set.Mode) {
@@ -55,7 +60,7 @@ bool RunAction(const Action& action) {
           ActivateControlSet(action.Set.SetIndex);
           return true;
         case ControlSetMode::ActivateByFocus:
-          ActivateByFocus();
+          ActivateByFocus(record.Focus);
           return true;
         default:
           // A mode only a file can hold: not ours, so the default set's
@@ -63,10 +68,17 @@ bool RunAction(const Action& action) {
           return false;
       }
     case ActionType::WindowMessage:
-      PostWindowMessage(action.Window);
+      PostWindowMessage(action.Window, record);
       return true;
   }
   return false;  // types above 5
+}
+
+// The actions that ask nothing of the system are the common ones (an enabled
+// No Action is how a set hides a button): they skip the call and the record.
+inline bool RunAction(const Action& action, ActionRecord& record) {
+  if (action.Type == ActionType::NoAction || action.Type == ActionType::UseMouse) return true;
+  return RunSystemAction(action, record);
 }
 
 // A DeferTo through `owner` to `target`. Each action raises its DeferDepth on
@@ -80,29 +92,42 @@ bool RunAction(const Action& action) {
 // depends only on SetIndex values and button lists, which no action changes,
 // so the second loop walks the same steps to clear the counters.
 template <typename Owner>
-bool Defer(ControlSet& target, Owner& owner) {
+bool Defer(ControlSet& target, Owner& owner, ActionRecord& record) {
   const std::int32_t limit = LiveSets.Count;
   Owner* current = &owner;
   ControlSet* to = &target;
   std::uint64_t raised = 0;
   bool handled = false;
+  DeferRecord& chain = record.Defer;
   for (;;) {
+    if (raised < DeferRecord::MaxTargets) chain.Targets[raised] = to;
     std::int32_t& depth = current->Action.Set.DeferDepth;
     depth = depth < limit ? depth + 1 : limit;
     ++raised;
-    if (depth >= limit) break;
+    if (depth >= limit) {
+      chain.Stop = DeferStop::DepthReached;
+      break;
+    }
     Owner* next = Counterpart(*to, *current);
-    if (next == nullptr) break;
+    if (next == nullptr) {
+      chain.Stop = DeferStop::NoCounterpart;
+      break;
+    }
     if (!IsDeferral(next->Action)) {
       // The target's own Enabled flag is not asked: deferring runs it anyway.
-      handled = RunAction(next->Action);
+      chain.Stop = DeferStop::Ran;
+      handled = RunAction(next->Action, record);
       break;
     }
     ControlSet* nextTarget = LiveSets.GetItem(next->Action.Set.SetIndex);
-    if (nextTarget == nullptr) break;
+    if (nextTarget == nullptr) {
+      chain.Stop = DeferStop::NoSuchSet;
+      break;
+    }
     current = next;
     to = nextTarget;
   }
+  chain.Steps = raised > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(raised);
 
   current = &owner;
   to = &target;
@@ -116,11 +141,17 @@ bool Defer(ControlSet& target, Owner& owner) {
 }
 
 template <typename Owner>
-bool Execute(Owner& owner) {
+bool Execute(Owner& owner, PressSlot slot) {
+  ActionRecord& record = LastPress.Actions[static_cast<int>(slot)];
   const Action& action = owner.Action;
-  if (!IsDeferral(action)) return RunAction(action);
+  if (!IsDeferral(action)) return RunAction(action, record);
   ControlSet* target = LiveSets.GetItem(action.Set.SetIndex);
-  return target != nullptr && Defer(*target, owner);
+  if (target == nullptr) {
+    record.Defer.Steps = 0;
+    record.Defer.Stop = DeferStop::NoSuchSet;
+    return false;
+  }
+  return Defer(*target, owner, record);
 }
 
 // The set asked first. ActiveSet is null only when LiveSets is empty (start-up
@@ -130,69 +161,126 @@ ControlSet* FirstSet() { return ActiveSet != nullptr ? ActiveSet : DefaultSet; }
 // The default set when it is another set than the first, else null.
 ControlSet* SecondSet(const ControlSet* first) { return DefaultSet != first ? DefaultSet : nullptr; }
 
-bool RunEntry(ControlSet* set, std::uint8_t button, std::uint8_t event) {
+bool RunEntry(ControlSet* set, std::uint8_t button, std::uint8_t event, PressSlot slot) {
   if (set == nullptr) return false;
   KeyMapEntry* entry = set->Keys.GetEntry(button, event);
-  return entry != nullptr && entry->Action.IsEnabled() && ExecuteAction(*entry);
+  return entry != nullptr && entry->Action.IsEnabled() && Execute(*entry, slot);
 }
 
-}  // namespace
+// Feeds the push to one set's sequences, keeping which attempts were in
+// progress before it: the explanation needs them to tell those the push cut
+// or the time-out reset. The index lists them; a map without one (memory ran
+// out building it) tells none.
+inline bool Feed(ControlSet& set, ButtonCode code, std::uint32_t now, Sequence** completed,
+                 SequenceFeedRecord& record) {
+  SequenceMap& map = set.Sequences;
+  record.Set = &set;
+  record.PreviousTick = map.LastTick;
+  const SequenceIndex& index = map.AttemptList();
+  const std::uint32_t held = index.AttemptCount();
+  record.AttemptsBefore = held;
+  Sequence* const* attempts = index.Attempts();
+  for (std::uint32_t i = 0; i < held && i < SequenceFeedRecord::MaxAttempts; ++i) record.Before[i] = attempts[i];
+  const MatchResult result = map.FeedButton(code, now, completed);
+  record.Result = result;
+  record.Completed = *completed;
+  return map.ShouldSuppress(result);
+}
 
-std::uint32_t HandleKey(std::uint32_t, std::uint32_t button, std::uint32_t event) {
-  const std::uint32_t now = Desktop::TickCount();
+std::uint32_t Decide(std::uint32_t now, std::uint32_t button, std::uint32_t event) {
   const auto code = static_cast<std::uint8_t>(button);
   const auto keyEvent = static_cast<std::uint8_t>(event);
 
   if ((event & 0xFFFF) == EventPushed) {
+    LastPress.Tick = now;
     ControlSet* first = FirstSet();
-    if (first == nullptr) return 0;
+    if (first == nullptr) {
+      LastPress.Feeds = 0;
+      LastPress.KeySet = nullptr;
+      return 0;
+    }
     Sequence* completed = nullptr;
-    bool suppress = first->FeedSequence(code, now, &completed);
-    if (completed == nullptr || !ExecuteAction(*completed)) {
+    LastPress.Feeds = 1;
+    bool suppress = Feed(*first, code, now, &completed, LastPress.Feed[0]);
+    if (completed == nullptr || !Execute(*completed, PressSlot::ActiveSequence)) {
       // The default set is fed only when the active set's completion, if
       // any, was not handled; then its decision is the one that counts.
       ControlSet* second = SecondSet(FirstSet());
       if (second != nullptr) {
-        suppress = second->FeedSequence(code, now, &completed);
-        if (completed != nullptr) ExecuteAction(*completed);
+        LastPress.Feeds = 2;
+        suppress = Feed(*second, code, now, &completed, LastPress.Feed[1]);
+        if (completed != nullptr) Execute(*completed, PressSlot::DefaultSequence);
       }
     }
-    if (suppress) return 1;
+    if (suppress) {
+      LastPress.KeySet = nullptr;
+      return 1;
+    }
   }
 
   // A sequence's action may have moved ActiveSet: ask the sets as they are now.
   ControlSet* first = FirstSet();
-  if (RunEntry(first, code, keyEvent)) return 1;
-  if (RunEntry(SecondSet(first), code, keyEvent)) return 1;
+  LastPress.KeySet = first;
+  if (RunEntry(first, code, keyEvent, PressSlot::FirstEntry)) return 1;
+  if (RunEntry(SecondSet(first), code, keyEvent, PressSlot::SecondEntry)) return 1;
   return 0;
 }
 
-bool ExecuteAction(KeyMapEntry& entry) { return Execute(entry); }
-bool ExecuteAction(Sequence& sequence) { return Execute(sequence); }
-bool DeferEntry(ControlSet& target, KeyMapEntry& entry) { return Defer(target, entry); }
-bool DeferSequence(ControlSet& target, Sequence& sequence) { return Defer(target, sequence); }
-
-void ActivateByFocus() {
+void ActivateByFocus(FocusRecord& record) {
   const Desktop::Window window = Desktop::ForegroundWindow();
+  record.Window = window;
   if (window == 0) {
+    record.Stop = FocusStop::NoWindow;
+    record.Chosen = 0;
     ActivateControlSet(0);
     return;
   }
   // The limited right first: the full one is refused for an elevated
   // program, whose row would then never apply.
   const std::uint32_t processId = Desktop::WindowProcessId(window);
+  record.ProcessId = processId;
+  record.Granted = ProcessRight::Limited;
   Desktop::Process process = Desktop::OpenProcessForQuery(processId, Desktop::ProcessAccess::LimitedQuery);
-  if (process == 0) process = Desktop::OpenProcessForQuery(processId, Desktop::ProcessAccess::Query);
   if (process == 0) {
+    record.Granted = ProcessRight::Full;
+    process = Desktop::OpenProcessForQuery(processId, Desktop::ProcessAccess::Query);
+  }
+  if (process == 0) {
+    record.Granted = ProcessRight::None;
+    record.Stop = FocusStop::NotOpened;
+    record.Chosen = 0;
     ActivateControlSet(0);
     return;
   }
-  char path[ImagePathSize] = {};
-  if (Desktop::ProcessImagePath(process, path, ImagePathSize) == 0) path[0] = '\0';
+  // The path is read straight into the record: the explanation shows it.
+  char* path = record.ImagePath;
+  std::memset(path, 0, ImagePathSize);
+  record.PathLength = Desktop::ProcessImagePath(process, path, ImagePathSize);
+  if (record.PathLength == 0) path[0] = '\0';
   path[ImagePathSize - 1] = '\0';
   Desktop::CloseProcess(process);
 
   const std::int32_t index = LiveSets.Processes.Lookup(path);
-  ActivateControlSet(index < 0 ? 0 : index);
+  record.Stop = FocusStop::PathRead;
+  record.Chosen = index < 0 ? 0 : index;
+  ActivateControlSet(record.Chosen);
   LastActivationWindow = OwnerOrSelf(window);
 }
+
+ActionRecord& OutsideRecord() { return LastPress.Actions[static_cast<int>(PressSlot::Outside)]; }
+
+}  // namespace
+
+std::uint32_t HandleKey(std::uint32_t, std::uint32_t button, std::uint32_t event) {
+  const std::uint32_t now = Desktop::TickCount();
+  ++LastPress.Number;
+  LastPress.Button = button;
+  LastPress.Event = event;
+  return LastPress.Result = Decide(now, button, event);
+}
+
+bool ExecuteAction(KeyMapEntry& entry) { return Execute(entry, PressSlot::Outside); }
+bool ExecuteAction(Sequence& sequence) { return Execute(sequence, PressSlot::Outside); }
+bool DeferEntry(ControlSet& target, KeyMapEntry& entry) { return Defer(target, entry, OutsideRecord()); }
+bool DeferSequence(ControlSet& target, Sequence& sequence) { return Defer(target, sequence, OutsideRecord()); }
+void ActivateByFocus() { ActivateByFocus(OutsideRecord().Focus); }

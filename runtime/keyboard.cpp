@@ -46,8 +46,8 @@ bool BuildKeyInput(Desktop::KeyInput& record, KeyStroke stroke, std::uint8_t key
   return true;
 }
 
-void SynthesizeKeys(const Action& action) {
-  if (action.Type != ActionType::UseKeyboard) return;
+KeyInputOutcome SynthesizeKeys(const Action& action) {
+  if (action.Type != ActionType::UseKeyboard) return {0, 0};
   const UseKeyboardFields& keys = action.Keys;
   Desktop::KeyInput records[MaxRecords];
   std::uint32_t n = 0;
@@ -56,7 +56,7 @@ void SynthesizeKeys(const Action& action) {
   }
   // A held main key sends nothing at all: modifiers on their own would reach
   // the application as stray presses (a lone Alt opens its menu).
-  if (!BuildKeyInput(records[n], keys.Stroke, keys.VirtualKey)) return;
+  if (!BuildKeyInput(records[n], keys.Stroke, keys.VirtualKey)) return {0, 0};
   ++n;
   std::uint32_t count = n;
   if (keys.Stroke == KeyStroke::Press) {
@@ -66,6 +66,8 @@ void SynthesizeKeys(const Action& action) {
       ++count;
     }
   }
-  // Failures (input blocked from another process's window) are not ours to report.
-  Desktop::SendKeyInputs(records, count);
+  // Failures (input blocked from another process's window) are not ours to
+  // report to the host; only the explanation of the press tells them.
+  const std::uint32_t taken = Desktop::SendKeyInputs(records, count);
+  return {static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(taken < count ? taken : count)};
 }

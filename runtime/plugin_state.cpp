@@ -1,5 +1,7 @@
 #include "runtime/plugin_state.h"
 
+#include "runtime/press_record.h"
+
 // Defined in one file, in this order, so that static initialisation
 // constructs LiveSets before EditSets and static destruction releases
 // EditSets first.
@@ -31,6 +33,7 @@ bool CommitEditSets() {
   ControlSetList fresh;
   if (!fresh.CopyFrom(EditSets) || !fresh.IndexForMatching()) return false;
   LiveSets.Swap(fresh);  // the old sets go with `fresh`
+  ForgetPress();         // and so does everything the last press's record points at
   DefaultSet = LiveSets.GetItem(0);
   ActiveSet = LiveSets.GetItem(LiveSets.Current);
   return true;

@@ -11,6 +11,7 @@
 #include "model/action.h"
 #include "model/control_set_list.h"
 #include "runtime/plugin_state.h"
+#include "runtime/press_record.h"
 #include "tests/support/action_builders.h"
 #include "tests/support/fake_desktop.h"
 
@@ -26,6 +27,7 @@ inline void ResetPlugin() {
   ConfigPath[0] = '\0';
   ModuleInstance = 0;
   FakeDesktop::Reset();
+  ForgetPress();  // it points into the sets just cleared
 }
 
 inline void Enable(Action& action) { action.Flags |= ActionEnabled; }

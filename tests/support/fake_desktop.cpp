@@ -129,9 +129,10 @@ int KeyNameText(std::int32_t keyParameter, char* buffer, int size) {
   return static_cast<int>(length);
 }
 
-void ShellOpen(const char* file, const char* parameters, const char* directory, int showCommand) {
+bool ShellOpen(const char* file, const char* parameters, const char* directory, int showCommand) {
   Instance().ShellCalls.push_back({file ? file : "", parameters != nullptr, parameters ? parameters : "",
                                    directory != nullptr, directory ? directory : "", showCommand});
+  return !Instance().ShellFails;
 }
 
 void RegisterCommonControls(std::uint32_t classes) { Instance().RegisteredControlClasses.push_back(classes); }

@@ -55,6 +55,7 @@ struct State {
   std::int16_t KeyStates[256] = {};
   std::map<std::uint8_t, std::uint32_t> ScanCodes;     // MapVirtualKeyA answers, 0 otherwise
   std::map<std::uint32_t, std::string> ScanCodeNames;  // GetKeyNameTextA answers by scan code
+  bool ShellFails = false;                              // ShellExecuteA reports failure
 
   // Recorded calls.
   std::uint32_t TickReads = 0;

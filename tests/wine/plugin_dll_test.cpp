@@ -206,6 +206,28 @@ TEST_F(PluginDll, ExportsAnswerByNameWithTheirConstants) {
   }
 }
 
+// The export for tools, through the real DLL and its calling convention:
+// the press it explains is the last one the host handed over.
+TEST_F(PluginDll, ExplainLastEventTellsTheLastPressWithinTheBufferGiven) {
+  ASSERT_NO_FATAL_FAILURE(Load());
+  auto explain = ExportAs<ExplainFunction>("ExplainLastEvent");
+  ASSERT_NE(nullptr, explain);
+  char text[512];
+  EXPECT_EQ(27u, explain(text, sizeof text));
+  EXPECT_STREQ("No button event to explain\n", text);
+
+  EXPECT_EQ(0u, Key(37, 2));
+  const std::string expected =
+      "\"Play\" \"Held\": passed on\n"
+      "Key map of set 0 \"Default\": \"Play\" \"Held\" is disabled\n"
+      "No entry handled the event\n";
+  EXPECT_EQ(expected.size(), explain(text, sizeof text));
+  EXPECT_EQ(expected, text);
+  char cut[6] = "xxxxx";
+  EXPECT_EQ(expected.size(), explain(cut, 4));
+  EXPECT_STREQ("\"Pl", cut);
+}
+
 TEST_F(PluginDll, WithoutAUsableFileTheDefaultSetLeavesEveryEventToTheHost) {
   enum class Kind { Absent, Bytes, Folder };
   struct Case {
