@@ -9,8 +9,9 @@ constexpr const char* PluginCaption = "Tobrelfin";
 
 }  // namespace
 
-char* GetControlText(HWND dialog, int id) {
-  HWND control = GetDlgItem(dialog, id);
+char* GetControlText(HWND dialog, int id) { return GetWindowTextCopy(GetDlgItem(dialog, id)); }
+
+char* GetWindowTextCopy(HWND control) {
   const int length = control != nullptr ? GetWindowTextLengthA(control) : 0;
   char* text = AllocateString(static_cast<unsigned long>(length));
   if (text == nullptr) return nullptr;
@@ -36,6 +37,22 @@ char* ListViewGetCell(HWND listView, int row, int column) {
     if (copied < 0 || static_cast<unsigned long>(copied) + 1 < size || size >= (1ul << 20)) return text;
     ReleaseString(text);
   }
+}
+
+void ShowBatch::Apply() {
+  if (count_ == 0) return;
+  HDWP batch = BeginDeferWindowPos(count_);
+  for (int i = 0; i < count_ && batch != nullptr; ++i) {
+    const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE |
+                       (changes_[i].Shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW);
+    batch = DeferWindowPos(batch, changes_[i].Control, nullptr, 0, 0, 0, 0, flags);
+  }
+  // Without room for a batch, one at a time.
+  if (batch != nullptr)
+    EndDeferWindowPos(batch);
+  else
+    for (int i = 0; i < count_; ++i) ShowWindow(changes_[i].Control, changes_[i].Shown ? SW_SHOWNA : SW_HIDE);
+  count_ = 0;
 }
 
 void RefuseInput(HWND dialog, const char* text, const char* caption, int focus) {

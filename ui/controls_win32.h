@@ -13,6 +13,8 @@
 // the caller owns and releases with ReleaseString. An empty or missing
 // control gives an empty string; null only when memory runs out.
 char* GetControlText(HWND dialog, int id);
+// The same for a control at hand.
+char* GetWindowTextCopy(HWND control);
 
 inline void SetControlText(HWND dialog, int id, const char* text) {
   SetDlgItemTextA(dialog, id, text != nullptr ? text : "");
@@ -31,7 +33,42 @@ inline bool IsControlShown(HWND dialog, int id) {
   return control != nullptr && (GetWindowLongA(control, GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
+// Whether a control has its own WS_VISIBLE style.
+inline bool IsWindowShown(HWND control) {
+  return control != nullptr && (GetWindowLongA(control, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+// Hides and shows controls in one batch, each only when that changes it. One
+// move of them all, with the erase of what they uncover deferred to the
+// dialog's next paint: hidden one at a time, Wine erased the dialog once for
+// each.
+class ShowBatch {
+ public:
+  ShowBatch() = default;
+  ShowBatch(const ShowBatch&) = delete;
+  ShowBatch& operator=(const ShowBatch&) = delete;
+  void Show(HWND control, bool shown) {
+    if (control != nullptr && IsWindowShown(control) != shown && count_ < MaxControls)
+      changes_[count_++] = {control, shown};
+  }
+  void Apply();
+
+ private:
+  static constexpr int MaxControls = 160;
+  struct Change {
+    HWND Control;
+    bool Shown;
+  };
+  Change changes_[MaxControls] = {};
+  int count_ = 0;
+};
+
 // --- Check boxes --------------------------------------------------------
+
+inline bool IsButtonChecked(HWND button) { return SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+inline void SetButtonChecked(HWND button, bool checked) {
+  SendMessageA(button, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
 
 inline bool IsChecked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 inline void SetChecked(HWND dialog, int id, bool checked) {

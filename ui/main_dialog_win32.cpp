@@ -35,6 +35,7 @@ constexpr char DamagedKeptText[] =
     "The configuration file was damaged: Tobrelfin could not read all of it. The file as it was is kept as "
     "\"%s\".";
 constexpr int ButtonPages = 9;
+constexpr int RowColumns = 6;  // enabled, label, type, description, edit, sequence
 // Posted after a refused change of page, view or set: puts the tabs and the
 // set list back on what the rows show, once the control that moved is done.
 constexpr UINT RestoreChoicesMessage = WM_APP + 1;
@@ -61,9 +62,41 @@ struct MainDialog {
   // A row whose sequence text could not be shown (memory ran out) keeps its
   // buttons when read back, until the user types into it.
   bool TextUnshown[MainRowsPerPage] = {};
+  // The controls, looked up once at WM_INITDIALOG: under Wine every lookup
+  // by id asks the server for the list of all the dialog's children, and a
+  // page switch made hundreds of them.
+  HWND Sets = nullptr, Types = nullptr, Pages = nullptr;
+  HWND Rows[RowColumns][MainRowsPerPage] = {};
 };
 
-HWND Item(HWND dialog, int id) { return GetDlgItem(dialog, id); }
+// Each column of rows has its block of ids, the row added to the block's first.
+constexpr int FirstRowId = IDC_MAIN_ROW_ENABLED, RowIdStep = IDC_MAIN_ROW_LABEL - IDC_MAIN_ROW_ENABLED;
+static_assert(IDC_MAIN_ROW_SEQUENCE == FirstRowId + (RowColumns - 1) * RowIdStep);
+
+void LookUpControls(MainDialog& state, HWND dialog) {
+  state.Sets = GetDlgItem(dialog, IDC_MAIN_SET_LIST);
+  state.Types = GetDlgItem(dialog, IDC_MAIN_TYPES_TAB);
+  state.Pages = GetDlgItem(dialog, IDC_MAIN_PAGES_TAB);
+  for (int column = 0; column < RowColumns; ++column)
+    for (int row = 0; row < MainRowsPerPage; ++row)
+      state.Rows[column][row] = GetDlgItem(dialog, FirstRowId + column * RowIdStep + row);
+}
+
+HWND Item(const MainDialog& state, HWND dialog, int id) {
+  switch (id) {
+    case IDC_MAIN_SET_LIST:
+      return state.Sets;
+    case IDC_MAIN_TYPES_TAB:
+      return state.Types;
+    case IDC_MAIN_PAGES_TAB:
+      return state.Pages;
+    default:
+      break;
+  }
+  const int column = (id - FirstRowId) / RowIdStep, row = (id - FirstRowId) % RowIdStep;
+  if (id >= FirstRowId && column < RowColumns && row < MainRowsPerPage) return state.Rows[column][row];
+  return GetDlgItem(dialog, id);
+}
 
 // The Types tab's item of a view.
 int ViewTab(MainView view) { return view == MainView::Sequences ? 1 : 0; }
@@ -74,15 +107,16 @@ std::int64_t RowEntryOf(const MainDialog& state, int row) { return RowEntry(stat
 
 int LastShownRow(const MainDialog& state, HWND dialog, bool skipOne) {
   bool shown[MainRowsPerPage];
-  for (int row = 0; row < MainRowsPerPage; ++row) shown[row] = IsControlShown(dialog, IDC_MAIN_ROW_ENABLED + row);
+  for (int row = 0; row < MainRowsPerPage; ++row)
+    shown[row] = IsWindowShown(Item(state, dialog, IDC_MAIN_ROW_ENABLED + row));
   return LastVisibleRow(OnLastPage(state), shown, skipOne);
 }
 
 // Puts the tabs and the set list back on what the rows show.
 void RestoreChoices(const MainDialog& state, HWND dialog) {
-  HWND types = Item(dialog, IDC_MAIN_TYPES_TAB);
-  HWND pages = Item(dialog, IDC_MAIN_PAGES_TAB);
-  HWND sets = Item(dialog, IDC_MAIN_SET_LIST);
+  HWND types = Item(state, dialog, IDC_MAIN_TYPES_TAB);
+  HWND pages = Item(state, dialog, IDC_MAIN_PAGES_TAB);
+  HWND sets = Item(state, dialog, IDC_MAIN_SET_LIST);
   if (TabGetSelection(types) != ViewTab(state.View)) TabSetSelection(types, ViewTab(state.View));
   if (TabGetSelection(pages) != state.Page) TabSetSelection(pages, state.Page);
   if (ComboGetSelection(sets) != state.AcceptedSetIndex) ComboSetSelection(sets, state.AcceptedSetIndex);
@@ -95,19 +129,16 @@ void RefuseChoice(const MainDialog& state, HWND dialog) {
   PostMessageA(dialog, RestoreChoicesMessage, 0, 0);
 }
 
-// Shows or hides one control, touching it only when that changes something:
-// a page switch then costs only what differs.
-void SetShown(HWND dialog, int id, bool shown) {
-  if (IsControlShown(dialog, id) != shown) ShowControl(dialog, id, shown);
-}
-
-void ShowRow(HWND dialog, int row, MainView view, bool shown) {
-  SetShown(dialog, IDC_MAIN_ROW_ENABLED + row, shown);
-  SetShown(dialog, IDC_MAIN_ROW_LABEL + row, shown && view == MainView::Buttons);
-  SetShown(dialog, IDC_MAIN_ROW_SEQUENCE + row, shown && view == MainView::Sequences);
-  SetShown(dialog, IDC_MAIN_ROW_ACTION_TYPE + row, shown);
-  SetShown(dialog, IDC_MAIN_ROW_DESCRIPTION + row, shown);
-  SetShown(dialog, IDC_MAIN_ROW_EDIT + row, shown);
+// Shows or hides the controls of one row, touching only those that change:
+// a page switch then costs only what differs. The batch hides and shows them
+// all at once.
+void ShowRow(const MainDialog& state, HWND dialog, ShowBatch& batch, int row, MainView view, bool shown) {
+  batch.Show(Item(state, dialog, IDC_MAIN_ROW_ENABLED + row), shown);
+  batch.Show(Item(state, dialog, IDC_MAIN_ROW_LABEL + row), shown && view == MainView::Buttons);
+  batch.Show(Item(state, dialog, IDC_MAIN_ROW_SEQUENCE + row), shown && view == MainView::Sequences);
+  batch.Show(Item(state, dialog, IDC_MAIN_ROW_ACTION_TYPE + row), shown);
+  batch.Show(Item(state, dialog, IDC_MAIN_ROW_DESCRIPTION + row), shown);
+  batch.Show(Item(state, dialog, IDC_MAIN_ROW_EDIT + row), shown);
 }
 
 bool AppendPageTab(HWND tabs) {
@@ -118,27 +149,27 @@ bool AppendPageTab(HWND tabs) {
 
 // Each change of a shown control costs a paint in Wine: a page switch
 // changes only what differs.
-void SetTextIfChanged(HWND dialog, int id, const char* text) {
+void SetTextIfChanged(HWND control, const char* text) {
   char shown[ActionDescriptionSize];
   if (text == nullptr) text = "";
-  if (GetDlgItemTextA(dialog, id, shown, sizeof shown) < static_cast<int>(sizeof shown) - 1 &&
+  if (GetWindowTextA(control, shown, sizeof shown) < static_cast<int>(sizeof shown) - 1 &&
       std::strcmp(shown, text) == 0)
     return;
-  SetControlText(dialog, id, text);
+  SetWindowTextA(control, text);
 }
 
-void SetCheckedIfChanged(HWND dialog, int id, bool checked) {
-  if (IsChecked(dialog, id) != checked) SetChecked(dialog, id, checked);
+void SetCheckedIfChanged(HWND button, bool checked) {
+  if (IsButtonChecked(button) != checked) SetButtonChecked(button, checked);
 }
 
 void SelectIfChanged(HWND combo, int index) {
   if (ComboGetSelection(combo) != index) ComboSetSelection(combo, index);
 }
 
-void DescribeIfChanged(HWND dialog, int id, const Action& action) {
+void DescribeIfChanged(HWND control, const Action& action) {
   char text[ActionDescriptionSize];
   ComposeActionDescription(action, EditSets, text, sizeof text);
-  SetTextIfChanged(dialog, id, text);
+  SetTextIfChanged(control, text);
 }
 
 void FillRow(MainDialog& state, HWND dialog, int row, std::int64_t entry) {
@@ -149,26 +180,26 @@ void FillRow(MainDialog& state, HWND dialog, int row, std::int64_t entry) {
   if (view == MainView::Buttons) {
     char label[64];
     FormatButtonLabel(entry, label, sizeof label);
-    SetTextIfChanged(dialog, IDC_MAIN_ROW_LABEL + row, label);
+    SetTextIfChanged(Item(state, dialog, IDC_MAIN_ROW_LABEL + row), label);
     state.TextUnshown[row] = false;
   } else {
     const Sequence* sequence = EditedSet->Sequences.GetItem(static_cast<std::uint32_t>(entry));
     char* text = sequence != nullptr ? FormatSequence(*sequence) : nullptr;
-    SetTextIfChanged(dialog, IDC_MAIN_ROW_SEQUENCE + row, text);
+    SetTextIfChanged(Item(state, dialog, IDC_MAIN_ROW_SEQUENCE + row), text);
     state.TextUnshown[row] = sequence != nullptr && text == nullptr;
     ReleaseString(text);
   }
   state.Filling = false;
   if (action == nullptr) action = &blank;
-  SetCheckedIfChanged(dialog, IDC_MAIN_ROW_ENABLED + row, action->IsEnabled());
-  SelectIfChanged(Item(dialog, IDC_MAIN_ROW_ACTION_TYPE + row), static_cast<int>(action->Type));
-  DescribeIfChanged(dialog, IDC_MAIN_ROW_DESCRIPTION + row, *action);
+  SetCheckedIfChanged(Item(state, dialog, IDC_MAIN_ROW_ENABLED + row), action->IsEnabled());
+  SelectIfChanged(Item(state, dialog, IDC_MAIN_ROW_ACTION_TYPE + row), static_cast<int>(action->Type));
+  DescribeIfChanged(Item(state, dialog, IDC_MAIN_ROW_DESCRIPTION + row), *action);
 }
 
 // Shows page `page` of `view`; with `rebuild`, the view's page tabs are made
 // anew and page 1 is shown. The only place that says what the rows show.
 void ShowPage(MainDialog& state, HWND dialog, MainView view, int page, bool rebuild) {
-  HWND pages = Item(dialog, IDC_MAIN_PAGES_TAB);
+  HWND pages = Item(state, dialog, IDC_MAIN_PAGES_TAB);
   if (rebuild) EditedSet->Sequences.Compact();
   const std::int64_t entries = EntryCount(view, EditedSet->Sequences.Count);
   if (rebuild) {
@@ -185,10 +216,12 @@ void ShowPage(MainDialog& state, HWND dialog, MainView view, int page, bool rebu
   if (state.Page < 0) state.Page = 0;
   RestoreChoices(state, dialog);
   const int shown = RowsShown(entries, state.Page);
+  ShowBatch batch;
   for (int row = 0; row < MainRowsPerPage; ++row) {
     if (row < shown) FillRow(state, dialog, row, RowEntry(state.Page, row));
-    ShowRow(dialog, row, view, row < shown);
+    ShowRow(state, dialog, batch, row, view, row < shown);
   }
+  batch.Apply();
 }
 
 // Reads row `row` back into entry `entry` of EditedSet; false, after telling
@@ -197,15 +230,15 @@ bool ReadRow(MainDialog& state, HWND dialog, int row, std::int64_t entry) {
   const MainView view = state.View;
   char* text = nullptr;
   if (view == MainView::Sequences && !state.TextUnshown[row]) {
-    text = GetControlText(dialog, IDC_MAIN_ROW_SEQUENCE + row);
+    text = GetWindowTextCopy(Item(state, dialog, IDC_MAIN_ROW_SEQUENCE + row));
     if (text == nullptr) {
       RefuseOutOfMemory(dialog);
       return false;
     }
   }
   const char* rest = nullptr;
-  const RowRead result =
-      ReadRowInto(*EditedSet, view, entry, text, IsChecked(dialog, IDC_MAIN_ROW_ENABLED + row), &rest);
+  const RowRead result = ReadRowInto(*EditedSet, view, entry, text,
+                                     IsButtonChecked(Item(state, dialog, IDC_MAIN_ROW_ENABLED + row)), &rest);
   if (result == RowRead::BadSequence) {
     char quote[SequenceQuoteSize];
     QuoteSequenceRest(rest, quote);
@@ -228,9 +261,11 @@ bool ValidatePage(MainDialog& state, HWND dialog) {
 // the blank row, or a full page gets a page tab for it (the page stays).
 void AddRow(MainDialog& state, HWND dialog) {
   const int last = LastShownRow(state, dialog, false);
-  if (last < MainRowsPerPage - 1)
-    ShowRow(dialog, last + 1, MainView::Sequences, true);
-  else if (AppendPageTab(Item(dialog, IDC_MAIN_PAGES_TAB)))
+  if (last < MainRowsPerPage - 1) {
+    ShowBatch batch;
+    ShowRow(state, dialog, batch, last + 1, MainView::Sequences, true);
+    batch.Apply();
+  } else if (AppendPageTab(Item(state, dialog, IDC_MAIN_PAGES_TAB)))
     ++state.PageCount;
 }
 
@@ -265,6 +300,7 @@ bool EditAction(const MainDialog& state, HWND dialog, int row, int type) {
 }
 
 INT_PTR OnInit(MainDialog& state, HWND dialog) {
+  LookUpControls(state, dialog);
   std::int32_t shown = LiveSets.Current;
   EditedSet = EditSets.GetItem(shown);
   if (EditedSet == nullptr) {
@@ -278,23 +314,23 @@ INT_PTR OnInit(MainDialog& state, HWND dialog) {
     EndDialog(dialog, 0);
     return TRUE;
   }
-  HWND sets = Item(dialog, IDC_MAIN_SET_LIST);
+  HWND sets = Item(state, dialog, IDC_MAIN_SET_LIST);
   FillControlSetList(sets, -1);
   ComboSetSelection(sets, shown);
   state.AcceptedSetIndex = shown;
   for (int row = 0; row < MainRowsPerPage; ++row)
-    AddComboStrings(Item(dialog, IDC_MAIN_ROW_ACTION_TYPE + row), ActionTypeNames, ActionTypeCount);
-  HWND types = Item(dialog, IDC_MAIN_TYPES_TAB);
+    AddComboStrings(Item(state, dialog, IDC_MAIN_ROW_ACTION_TYPE + row), ActionTypeNames, ActionTypeCount);
+  HWND types = Item(state, dialog, IDC_MAIN_TYPES_TAB);
   TabAppend(types, "Buttons");
   TabAppend(types, "Sequences");
-  HWND pages = Item(dialog, IDC_MAIN_PAGES_TAB);
+  HWND pages = Item(state, dialog, IDC_MAIN_PAGES_TAB);
   for (int page = 0; page < ButtonPages; ++page) AppendPageTab(pages);
   ShowPage(state, dialog, MainView::Buttons, 0, true);
   return TRUE;
 }
 
 void OnSetChosen(MainDialog& state, HWND dialog) {
-  HWND sets = Item(dialog, IDC_MAIN_SET_LIST);
+  HWND sets = Item(state, dialog, IDC_MAIN_SET_LIST);
   const int chosen = ComboGetSelection(sets);
   if (EditSets.GetItem(chosen) == nullptr || !ValidatePage(state, dialog)) {
     RefuseChoice(state, dialog);
@@ -307,7 +343,7 @@ void OnSetChosen(MainDialog& state, HWND dialog) {
 
 void OnActionTypeChosen(MainDialog& state, HWND dialog, int row) {
   const std::int64_t entry = RowEntryOf(state, row);
-  HWND list = Item(dialog, IDC_MAIN_ROW_ACTION_TYPE + row);
+  HWND list = Item(state, dialog, IDC_MAIN_ROW_ACTION_TYPE + row);
   if (ReadRow(state, dialog, row, entry) && EditAction(state, dialog, row, ComboGetSelection(list))) return;
   const Action* stored = EntryAction(*EditedSet, state.View, entry);
   ComboSetSelection(list, static_cast<int>(stored != nullptr ? stored->Type : ActionType::NoAction));
@@ -334,14 +370,14 @@ void OnSequenceTextChanged(MainDialog& state, HWND dialog, int row) {
   AddRow(state, dialog);
 }
 
-void OnNewSet(HWND dialog) {
+void OnNewSet(const MainDialog& state, HWND dialog) {
   const std::int32_t before = EditSets.Count;
   if (AddSetDialog(dialog) && EditSets.Count > before)
-    ComboAddString(Item(dialog, IDC_MAIN_SET_LIST), EditSets.GetItem(EditSets.Count - 1)->Name);
+    ComboAddString(Item(state, dialog, IDC_MAIN_SET_LIST), EditSets.GetItem(EditSets.Count - 1)->Name);
 }
 
 void OnDeleteSet(MainDialog& state, HWND dialog) {
-  HWND sets = Item(dialog, IDC_MAIN_SET_LIST);
+  HWND sets = Item(state, dialog, IDC_MAIN_SET_LIST);
   const int deleted = state.AcceptedSetIndex;
   if (!DeleteSetDialog(dialog, deleted)) return;
   // The set before takes its place; "Default" is never deleted, so there is one.
@@ -414,7 +450,7 @@ INT_PTR OnCommand(MainDialog& state, HWND dialog, int id, int code) {
         OnCancel(dialog);
         return TRUE;
       case IDC_MAIN_NEW_SET:
-        OnNewSet(dialog);
+        OnNewSet(state, dialog);
         return TRUE;
       case IDC_MAIN_DELETE_SET:
         OnDeleteSet(state, dialog);
@@ -463,7 +499,7 @@ INT_PTR OnTabChanging(MainDialog& state, HWND dialog) {
 
 // The tab's new item is shown only when the rows were read back just before.
 void OnTabChanged(MainDialog& state, HWND dialog, bool typesTab) {
-  HWND tab = Item(dialog, typesTab ? IDC_MAIN_TYPES_TAB : IDC_MAIN_PAGES_TAB);
+  HWND tab = Item(state, dialog, typesTab ? IDC_MAIN_TYPES_TAB : IDC_MAIN_PAGES_TAB);
   const int chosen = TabGetSelection(tab);
   const bool read = state.TabChangeRead;
   state.TabChangeRead = false;
