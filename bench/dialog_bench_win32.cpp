@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -99,14 +100,28 @@ Summary Summarize(std::vector<double> times) {
 struct Step {
   std::string Name;
   std::vector<double> Real, Floor;
+  // A tab change's times by the page it goes to, so that each switch is held
+  // against the floor's same switch.
+  std::map<int, std::pair<std::vector<double>, std::vector<double>>> ByPage;
 };
+
+// The slowest single time against the floor's median of the same switch.
+double Worst(const Step& step) {
+  if (step.ByPage.empty()) return Summarize(step.Real).Max / Summarize(step.Floor).Median;
+  double worst = 0;
+  for (const auto& [page, times] : step.ByPage) {
+    if (times.first.empty() || times.second.empty()) continue;
+    worst = std::max(worst, Summarize(times.first).Max / Summarize(times.second).Median);
+  }
+  return worst;
+}
 
 class Steps {
  public:
   Step& operator[](const std::string& name) {
     for (Step& step : steps_)
       if (step.Name == name) return step;
-    steps_.push_back({name, {}, {}});
+    steps_.push_back({name, {}, {}, {}});
     return steps_.back();
   }
   void Print() const {
@@ -118,9 +133,10 @@ class Steps {
       std::snprintf(left, sizeof left, "%.1f [%.1f-%.1f] n %zu", real.Median, real.Min, real.Max, step.Real.size());
       std::snprintf(right, sizeof right, "%.1f [%.1f-%.1f] n %zu", floor.Median, floor.Min, floor.Max,
                     step.Floor.size());
-      // The worst single switch against the floor's median.
+      // worst: the slowest single time against the floor's median of the same step (of the same page, for
+      // a page switch).
       std::printf("%-44s %29s %29s %6.2f %6.2f\n", step.Name.c_str(), left, right, real.Median / floor.Median,
-                  real.Max / floor.Median);
+                  Worst(step));
     }
   }
 
@@ -394,6 +410,8 @@ void TimeSession(Configuration& config, HWND host, HWND starter, bool real, int 
           const double time = Now() - at;
           Step& step = steps[Named(name, config)];
           (real ? step.Real : step.Floor).push_back(time);
+          auto& byPage = step.ByPage[page];
+          (real ? byPage.first : byPage.second).push_back(time);
           if (Driver::TabSelection(dialog, IDC_MAIN_TYPES_TAB) != view ||
               Driver::TabSelection(dialog, IDC_MAIN_PAGES_TAB) != page)
             complete = false;
