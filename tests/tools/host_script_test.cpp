@@ -151,11 +151,13 @@ TEST(HostCommandLine, OptionsEventsAndTheScriptComeTogether) {
   ScriptFile script("press A\nwait 5\n");
   const std::string path = script.Path();
   const char* argv[] = {"remote-host", "--plugin", "x.dll", "push",        "Play", "--script", path.c_str(),
-                        "--appdata",   "C:\\data", "echo",  "hello world", "wait", "20",       "configure"};
+                        "--appdata",   "C:\\data", "echo",  "hello world", "wait", "20",       "configure",
+                        "--explain"};
   HostOptions options;
   std::string error;
   ASSERT_TRUE(ParseHostCommandLine(sizeof argv / sizeof argv[0], argv, options, error)) << error;
   EXPECT_EQ("x.dll", options.Plugin);
+  EXPECT_TRUE(options.Explain);
   EXPECT_EQ("C:\\data", options.AppData);
   EXPECT_EQ(std::vector<std::string>{path}, options.Scripts);
   EXPECT_FALSE(options.Help);
@@ -277,6 +279,7 @@ TEST(HostCommandLine, TheVirtualRemoteTakesItsHoldTimesAndARecording) {
   EXPECT_EQ(250u, defaults.HoldRepeat);
   EXPECT_EQ("", defaults.Record);
   EXPECT_FALSE(defaults.Force);
+  EXPECT_FALSE(defaults.Explain);
 }
 
 TEST(HostCommandLine, OnlyOptionValuesAreMappedAndTheScriptIsLoadedFromItsMappedPath) {
@@ -325,6 +328,7 @@ TEST(HostCommandLine, MistakesAreRefusedWithWhatIsWrong) {
       {{"--remote", "--hold-delay", "9"}, "--hold-delay needs a number of milliseconds from 10 to 60000"},
       {{"--remote", "--hold-repeat", "60001"}, "--hold-repeat needs a number of milliseconds from 10 to 60000"},
       {{"--remote", "--hold-repeat", "1s"}, "--hold-repeat needs a number of milliseconds"},
+      {{"--remote", "--explain"}, "--explain is for a run of events; the virtual remote has an \"Explain\" check box"},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv{"remote-host"};

@@ -1,7 +1,8 @@
 #!/bin/sh
 # remote-host under Wine: the demo script against Tobrelfin.dll with the
 # example configuration, compared line by line with what it must print
-# (times left out); a script with a wrong line runs nothing; a plug-in that
+# (times left out), and again with --explain, which only adds the plug-in's
+# lines under each event; a script with a wrong line runs nothing; a plug-in that
 # lacks exports, or a file that is no DLL, is refused by name; attempts to
 # close the test window are logged and leave it open; a mapping changed in
 # the exported text and imported is what the plug-in then does; both tools
@@ -10,7 +11,7 @@
 set -u
 # Wine reads the command line in the locale's character set.
 export LC_ALL=C.UTF-8
-wine=$1 host=$2 cfgtool=$3 plugin=$4 partial=$5 closing=$6 script=$7 expected=$8
+wine=$1 host=$2 cfgtool=$3 plugin=$4 partial=$5 closing=$6 script=$7 expected=$8 explained=$9
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -40,6 +41,24 @@ while [ ! -s "$work/appdata/Tobrelfin-example.txt" ] && [ $tries -lt 50 ]; do
 done
 grep -q "Started by Tobrelfin" "$work/appdata/Tobrelfin-example.txt" 2>/dev/null ||
   fail "the program that Number 3 starts left no trace in AppData"
+
+# 1b. The demo with --explain: the same lines, each event followed by why the
+# plug-in did what it did. What changes from run to run (times, window
+# handles, the process id, the build's folder) is left out.
+"$wine" "$host" --plugin "$plugin" --appdata "$work/appdata" --explain --script "$script" >"$work/outx.txt" \
+  2>"$work/errx.txt"
+status=$?
+[ $status -eq 0 ] || fail "the explained demo ended with status $status: $(cat "$work/errx.txt")"
+grep -v -e '^AppData: ' -e '^Plug-in: ' "$work/outx.txt" | sed -e 's/^\[ *[0-9]* ms\] //' -e 's/\r$//' \
+  -e 's/[0-9][0-9]* ms since the last push/N ms since the last push/' \
+  -e 's/window 0x[0-9A-F][0-9A-F]*/window 0xW/' -e 's/, process [0-9][0-9]*$/, process P/' \
+  -e 's/image path "\\Device\\[^"]*\\remote-host\.exe"/image path "\\Device\\...\\remote-host.exe"/' \
+  >"$work/gotx.txt"
+if ! diff -u "$explained" "$work/gotx.txt"; then
+  fail "the explained demo's transcript differs from $explained (above)"
+fi
+grep -v '^  plug-in: ' "$work/gotx.txt" | diff -u "$expected" - >/dev/null ||
+  fail "--explain changed more than the plug-in's lines"
 
 # 2. A wrong line: reported with its number, and nothing runs (the plug-in
 # named does not even exist, so loading it would have failed differently).
@@ -157,6 +176,16 @@ wineserver -k 2>/dev/null
 [ "$(wc -l <"$work/err8.txt")" -eq 1 ] && grep -q 'no display for the test window' "$work/err8.txt" ||
   fail "remote-host without a display said: $(cat "$work/err8.txt")"
 
+# 9. A plug-in without ExplainLastEvent runs with --explain too, saying once
+# that its events are not explained.
+"$wine" "$host" --plugin "$closing" --explain press 5 push 6 >"$work/out9.txt" 2>"$work/err9.txt"
+status=$?
+[ $status -eq 0 ] || fail "--explain with a plug-in that explains nothing ended with status $status: $(cat "$work/err9.txt")"
+[ "$(grep -c 'no ExplainLastEvent export' "$work/out9.txt")" -eq 1 ] ||
+  fail "--explain with a plug-in that explains nothing did not say so once: $(cat "$work/out9.txt")"
+grep -q 'Number 6 Pushed: consumed' "$work/out9.txt" || fail "the events did not run: $(cat "$work/out9.txt")"
+if grep -q 'plug-in: ' "$work/out9.txt"; then fail "explanations from a plug-in without the export"; fi
+
 if [ $failures -ne 0 ]; then
   echo "--- closing plug-in output"
   cat "$work/out5.txt"
@@ -164,5 +193,5 @@ if [ $failures -ne 0 ]; then
   cat "$work/out.txt"
   exit 1
 fi
-echo "remote-host: demo transcript, wrong script line, refused plug-ins, closing attempts, an imported change," \
-  "non-ASCII folders and every wrong use as expected"
+echo "remote-host: demo transcript (plain and explained), wrong script line, refused plug-ins, closing attempts, an imported change," \
+  "non-ASCII folders, every wrong use and --explain without the export as expected"

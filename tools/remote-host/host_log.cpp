@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/support/win32_support.h"
+#include "tools/remote-host/explanation_text.h"
 #include "ui/key_names.h"
 #include "ui/name_tables.h"
 
@@ -76,6 +77,11 @@ void PrintTimed(const char* format, ...) {
   const std::string text = FormatArguments(format, arguments);
   va_end(arguments);
   Emit(stamp + text);
+}
+
+void PrintExplanation(ExplainFunction explain) {
+  if (explain == nullptr) return;
+  for (const std::string& line : ExplanationLines(explain)) PrintTimed("  plug-in: %s\n", line.c_str());
 }
 
 std::string DescribeButtonEvent(ButtonCode button, ButtonEvent event, std::uint32_t result) {

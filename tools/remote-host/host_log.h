@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/buttons.h"
+#include "plugin/plugin_exports.h"
 
 // Restarts the clock of the time column.
 void StartRunClock();
@@ -25,6 +26,11 @@ void SetLogLineSink(LogLineSink sink);
 void Print(const char* format, ...);
 // The same, each line starting with the time column "[  1234 ms] ".
 void PrintTimed(const char* format, ...);
+
+// The plug-in's explanation of the event just sent, one line each under the
+// event's line, indented and marked "plug-in:" as the window's lines are
+// marked with the window. Nothing for a plug-in without ExplainLastEvent.
+void PrintExplanation(ExplainFunction explain);
 
 // "Number 1 Pushed: consumed", from what HandleKey returned.
 std::string DescribeButtonEvent(ButtonCode button, ButtonEvent event, std::uint32_t result);

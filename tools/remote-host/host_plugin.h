@@ -1,5 +1,5 @@
-// A plug-in as remote-host holds it: its module and the six functions the
-// host finds by name.
+// A plug-in as remote-host holds it: its module, the six functions the
+// host finds by name, and the tools' export when the plug-in has one.
 #pragma once
 
 #include <windows.h>
@@ -14,4 +14,6 @@ struct Plugin {
   QueryFunction AreYouInFocus = nullptr;
   QueryFunction UseWhenNotInFocus = nullptr;
   QueryFunction EnumerateProgrammableFunction = nullptr;
+  // ExplainLastEvent: null for a plug-in that explains nothing.
+  ExplainFunction ExplainLastEvent = nullptr;
 };

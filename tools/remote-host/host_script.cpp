@@ -334,6 +334,7 @@ const HostOption HostOptionTable[] = {
     {"--buttons", nullptr, false, [](ParsedLine& l, std::string) { return l.Options.Buttons = true; }, nullptr},
     {"--remote", nullptr, false, [](ParsedLine& l, std::string) { return l.Options.Remote = true; }, nullptr},
     {"--force", nullptr, false, [](ParsedLine& l, std::string) { return l.Options.Force = true; }, nullptr},
+    {"--explain", nullptr, false, [](ParsedLine& l, std::string) { return l.Options.Explain = true; }, nullptr},
     {"--plugin", "PATH", true,
      [](ParsedLine& l, std::string v) {
        l.Options.Plugin = std::move(v);
@@ -417,6 +418,10 @@ bool ParseHostCommandLine(int argc, const char* const* argv, HostOptions& option
     error = "--remote opens the virtual remote and runs no events; give --script and events without it";
     return false;
   }
+  if (result.Remote && result.Explain) {
+    error = "--explain is for a run of events; the virtual remote has an \"Explain\" check box, on from the start";
+    return false;
+  }
   if (result.Force && result.Record.empty()) {
     error = "--force is for --record: it lets the recording replace an existing file";
     return false;
@@ -438,7 +443,7 @@ bool ParseHostCommandLine(int argc, const char* const* argv, HostOptions& option
 }
 
 const char* HostUsage() {
-  return "usage: remote-host [--plugin PATH] [--appdata DIR] [--script FILE]... [EVENT ...]\n"
+  return "usage: remote-host [--plugin PATH] [--appdata DIR] [--explain] [--script FILE]... [EVENT ...]\n"
          "       remote-host --remote [--plugin PATH] [--appdata DIR] [--hold-delay MS]\n"
          "                   [--hold-repeat MS] [--record FILE [--force]]\n"
          "       remote-host --buttons | --help | --version\n"
@@ -448,6 +453,8 @@ const char* HostUsage() {
          "  --appdata DIR   sets \"AppData\" to DIR before the plug-in is loaded\n"
          "  --script FILE   events from FILE, one a line, # comments; given more than once,\n"
          "                  the scripts run in that order, before the events of the command line\n"
+         "  --explain       under each event, why the plug-in did what it did (its\n"
+         "                  ExplainLastEvent export; a plug-in without it explains nothing)\n"
          "  --buttons       lists the 60 buttons: number, short name, long name\n"
          "  events: push NAME | release NAME | hold NAME | press NAME (push, then release)\n"
          "          wait MS (at most 600000) | configure | echo TEXT\n"

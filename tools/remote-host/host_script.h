@@ -42,6 +42,9 @@ struct HostOptions {
   std::uint32_t HoldRepeat = 250;  // --hold-repeat: then a Held this often
   std::string Record;              // --record: the virtual remote's session as a script
   bool Force = false;              // --force: --record may replace an existing file
+  // --explain: under each event of a run, the plug-in's own account of it
+  // (its ExplainLastEvent export). The virtual remote has a check box instead.
+  bool Explain = false;
   std::vector<HostEvent> Events;
 };
 

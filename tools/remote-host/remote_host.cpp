@@ -33,6 +33,9 @@ bool ClosingTestWindow = false;
 // WM_SYSCOMMAND SC_CLOSE), which the queue never saw.
 const MSG* Dispatching = nullptr;
 
+// With --explain, the plug-in's ExplainLastEvent (null without either).
+ExplainFunction Explain = nullptr;
+
 // Closing messages are logged and dropped: a configuration may post them to
 // the window with focus; the run goes on regardless, and only remote-host
 // itself closes the window, at the end.
@@ -180,12 +183,17 @@ bool LoadPlugin(const std::string& path, Plugin& plugin) {
                  missing.find(',') != std::string::npos ? "s" : "", missing.c_str());
     return false;
   }
+  // Not one of the host's six: a plug-in without it is whole.
+  std::string unused;
+  FindExport(plugin.Module, "ExplainLastEvent", plugin.ExplainLastEvent, unused);
   return true;
 }
 
 void SendButton(const Plugin& plugin, ButtonCode button, ButtonEvent event) {
   const std::uint32_t result = plugin.HandleKey(0, button, event);
   PrintTimed("%s\n", DescribeButtonEvent(button, event, result).c_str());
+  // Asked before the messages are pumped: nothing else reaches the plug-in meanwhile.
+  PrintExplanation(Explain);
   PumpMessages(EventSettleMilliseconds);
 }
 
@@ -259,6 +267,11 @@ int Run(int argc, const char* const* argv) {
   Print("UseWhenNotInFocus: %lu\n", static_cast<unsigned long>(plugin.UseWhenNotInFocus()));
   Print("EnumerateProgrammableFunction: %lu\n", static_cast<unsigned long>(plugin.EnumerateProgrammableFunction()));
   if (options.Remote) return RunVirtualRemote(plugin, options);
+  if (options.Explain) {
+    Explain = plugin.ExplainLastEvent;
+    if (Explain == nullptr)
+      Print("--explain: the plug-in has no ExplainLastEvent export; its events are not explained.\n");
+  }
 
   StartRunClock();
   BringToForeground();
