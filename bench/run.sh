@@ -2,9 +2,10 @@
 # Builds the optimised benchmark preset and runs the benchmarks: dispatch
 # beside LIRC, the configuration file beside plain stdio (medians of five
 # runs: disk times vary), the configuration text beside the binary file;
-# then the main dialog's benchmark under Wine (the win32 build, its test
-# prefix and an Xvfb of its own). The first two end with their side-by-side
-# ratios. Extra arguments go to Google Benchmark (e.g. --benchmark_filter=Lirc).
+# then the dialogs' benchmark under Wine beside their floors (the win32
+# build, its test prefix and an Xvfb of its own). The first two and the
+# dialogs' end with their side-by-side ratios. Extra arguments go to
+# Google Benchmark (e.g. --benchmark_filter=Lirc).
 # Timings under Wine vary with the machine's load: compare runs on a quiet
 # machine. Instruction counts: bash bench/count_instructions.sh; the DLL's
 # start-up under Wine: bash bench/wine_startup.sh
