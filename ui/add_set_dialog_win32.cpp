@@ -9,6 +9,7 @@
 #include "ui/combo_lists_win32.h"
 #include "ui/controls_win32.h"
 #include "ui/dialog_frame_win32.h"
+#include "ui/set_dialog_rules.h"
 #include "ui/set_positions.h"
 
 namespace {
@@ -29,22 +30,21 @@ bool Add(AddSet& state, HWND dialog) {
     RefuseOutOfMemory(dialog);
     return false;
   }
-  if (name[0] == '\0') {
-    ReleaseString(name);
-    RefuseInput(dialog, "Please enter a name.", "No name", IDC_ADD_SET_NAME);
-    return false;
-  }
   const ControlSet* source = nullptr;
   if (IsChecked(dialog, IDC_ADD_SET_COPY))
     source = state.Sets.GetItem(SetOfPosition(ComboGetSelection(GetDlgItem(dialog, IDC_ADD_SET_SOURCE)), -1));
-  // A name already in use adds nothing and is not reported: the main
-  // dialog's list simply does not grow. Only running out of memory is told.
-  const bool inUse = state.Sets.FindByName(name) >= 0;
-  const ControlSet* added = source != nullptr ? state.Sets.AddCopy(name, *source) : state.Sets.AddNamed(name);
+  const AddSetOutcome outcome = AddSetByName(state.Sets, name, source);
   ReleaseString(name);
-  if (added == nullptr && !inUse) {
-    RefuseOutOfMemory(dialog);
-    return false;
+  switch (outcome) {
+    case AddSetOutcome::NoName:
+      RefuseInput(dialog, "Please enter a name.", "No name", IDC_ADD_SET_NAME);
+      return false;
+    case AddSetOutcome::OutOfMemory:
+      RefuseOutOfMemory(dialog);
+      return false;
+    case AddSetOutcome::Added:
+    case AddSetOutcome::NameInUse:
+      break;
   }
   return true;
 }

@@ -7,6 +7,13 @@ bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
+AddSetOutcome AddSetByName(ControlSetList& sets, const char* name, const ControlSet* source) {
+  if (name == nullptr || name[0] == '\0') return AddSetOutcome::NoName;
+  if (sets.FindByName(name) >= 0) return AddSetOutcome::NameInUse;
+  const ControlSet* added = source != nullptr ? sets.AddCopy(name, *source) : sets.AddNamed(name);
+  return added != nullptr ? AddSetOutcome::Added : AddSetOutcome::OutOfMemory;
+}
+
 TimeoutText ReadTimeoutText(const char* text) {
   const TimeoutText invalid = {TimeoutTextKind::Invalid, 0};
   if (text == nullptr || *text == '\0') return {TimeoutTextKind::Empty, 0};

@@ -1,7 +1,7 @@
 // The rules of the control set and process map dialogs that need no window:
-// reading a timeout text, list positions of the suppress modes, the
-// delete question, drive letters in process paths, and rebuilding
-// the process map from the rows of its table.
+// adding a set by name, reading a timeout text, list positions of the
+// suppress modes, the delete question, drive letters in process paths, and
+// rebuilding the process map from the rows of its table.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,14 @@
 
 #include "model/control_set_list.h"
 #include "model/sequence_map.h"
+
+enum class AddSetOutcome { NoName, Added, NameInUse, OutOfMemory };
+
+// Adds a set named `name` to `sets`: empty, or as a copy of `source` when it
+// is given. An empty name is refused (NoName). A name already in use, in any
+// letter case, adds nothing and is no error (NameInUse): the main dialog's
+// list simply does not grow. OutOfMemory leaves `sets` as it was.
+AddSetOutcome AddSetByName(ControlSetList& sets, const char* name, const ControlSet* source);
 
 enum class TimeoutTextKind { Empty, Invalid, Number };
 

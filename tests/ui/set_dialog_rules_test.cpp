@@ -4,9 +4,59 @@
 #include <cstring>
 #include <string>
 
+#include "tests/support/test_allocator.h"
 #include "ui/set_dialog_rules.h"
 
 namespace {
+
+struct AddSetCase {
+  const char* Name;
+  bool Copy;  // as a copy of "Music"
+  AddSetOutcome Outcome;
+  std::int32_t Count;  // sets afterwards
+};
+
+TEST(AddSet, ANewNameAddsASetEmptyOrAsACopyAndANameInUseAddsNothing) {
+  const AddSetCase cases[] = {
+      {"", false, AddSetOutcome::NoName, 2},
+      {"Video", false, AddSetOutcome::Added, 3},
+      {"Video", true, AddSetOutcome::Added, 3},
+      {"music", false, AddSetOutcome::NameInUse, 2},
+      {"MUSIC", true, AddSetOutcome::NameInUse, 2},
+      {" Music", false, AddSetOutcome::Added, 3},
+  };
+  for (const AddSetCase& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.Name + (c.Copy ? "\" as a copy" : "\""));
+    ControlSetList sets;
+    ASSERT_NE(sets.AddNamed("Default"), nullptr);
+    ControlSet* music = sets.AddNamed("Music");
+    ASSERT_NE(music, nullptr);
+    music->Sequences.Timeout = 1234;
+    EXPECT_EQ(AddSetByName(sets, c.Name, c.Copy ? music : nullptr), c.Outcome);
+    ASSERT_EQ(sets.Count, c.Count);
+    if (c.Outcome != AddSetOutcome::Added) continue;
+    EXPECT_STREQ(sets.GetItem(2)->Name, c.Name);
+    EXPECT_EQ(sets.GetItem(2)->Sequences.Timeout, c.Copy ? 1234u : sets.GetItem(0)->Sequences.Timeout);
+  }
+}
+
+TEST(AddSet, RunningOutOfMemoryLeavesTheListAsItWas) {
+  ControlSetList sets;
+  ASSERT_NE(sets.AddNamed("Default"), nullptr);
+  for (std::uint64_t allowed = 0;; ++allowed) {
+    FailingAllocator::FailAfter(allowed);
+    const AddSetOutcome outcome = AddSetByName(sets, "Video", sets.GetItem(0));
+    const bool refused = FailingAllocator::Refused();
+    FailingAllocator::Disarm();
+    if (!refused) {
+      EXPECT_EQ(outcome, AddSetOutcome::Added);
+      break;
+    }
+    EXPECT_EQ(outcome, AddSetOutcome::OutOfMemory) << allowed;
+    ASSERT_EQ(sets.Count, 1) << allowed;
+  }
+  EXPECT_EQ(sets.Count, 2);
+}
 
 struct TimeoutCase {
   const char* Text;
