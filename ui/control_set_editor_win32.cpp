@@ -10,7 +10,8 @@ namespace {
 
 struct ControlSetEditor {
   Action& Edited;
-  int EditedSet;
+  // The index of the set the action belongs to, which the set list leaves out.
+  int OwnerSetIndex;
 };
 
 // The set list means nothing while the mode is activation by focus.
@@ -20,10 +21,10 @@ void EnableSetList(HWND dialog) {
 }
 
 void Open(ControlSetEditor& editor, HWND dialog) {
-  const ControlSetChoice choice = ControlSetChoiceOf(editor.Edited, editor.EditedSet);
+  const ControlSetChoice choice = ControlSetChoiceOf(editor.Edited, editor.OwnerSetIndex);
   HWND sets = GetDlgItem(dialog, IDC_CONTROL_SET_TARGET);
   HWND mode = GetDlgItem(dialog, IDC_CONTROL_SET_MODE);
-  FillControlSetList(sets, editor.EditedSet);
+  FillControlSetList(sets, editor.OwnerSetIndex);
   FillControlSetModeList(mode);
   ComboSetSelection(mode, choice.ModePosition);
   ComboSetSelection(sets, choice.SetPosition);
@@ -33,7 +34,7 @@ void Open(ControlSetEditor& editor, HWND dialog) {
 bool Store(ControlSetEditor& editor, HWND dialog) {
   const ControlSetChoice choice = {ComboGetSelection(GetDlgItem(dialog, IDC_CONTROL_SET_MODE)),
                                    ComboGetSelection(GetDlgItem(dialog, IDC_CONTROL_SET_TARGET))};
-  if (!StoreControlSet(editor.Edited, choice, editor.EditedSet)) {
+  if (!StoreControlSet(editor.Edited, choice, editor.OwnerSetIndex)) {
     RefuseInput(dialog, "Please select a control set.", "No control set selected", IDC_CONTROL_SET_TARGET);
     return false;
   }
