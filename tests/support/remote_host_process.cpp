@@ -246,4 +246,21 @@ bool RemoteHostProcess::Click(const char* label, const std::string& releasedLine
   return WaitForOutput(releasedLine, before + 1);
 }
 
+bool RemoteHostProcess::Explaining() const {
+  DWORD_PTR state = BST_UNCHECKED;
+  SendMessageTimeoutA(ExplainBox(), BM_GETCHECK, 0, 0, SMTO_NORMAL, DefaultWait, &state);
+  return state == BST_CHECKED;
+}
+
+bool RemoteHostProcess::ClickExplain() {
+  HWND box = ExplainBox();
+  if (box == nullptr) return false;
+  const bool before = Explaining();
+  if (!MoveMouseTo(box)) return false;
+  LeftButton(true);
+  Sleep(60);
+  LeftButton(false);
+  return Driver::WaitFor([&] { return Explaining() != before; }, DefaultWait);
+}
+
 }  // namespace RemoteHostDriver

@@ -79,6 +79,12 @@ class RemoteHostProcess {
   // comes up; true once `releasedLine` is out one time more than before.
   bool Click(const char* label, const std::string& releasedLine);
 
+  // The "Explain" check box: whether it is checked, and a click on it that
+  // is true once its state has changed.
+  HWND ExplainBox() const { return FindChild(window_, "Button", "Explain"); }
+  bool Explaining() const;
+  bool ClickExplain();
+
  private:
   std::string folder_;
   PROCESS_INFORMATION process_{};

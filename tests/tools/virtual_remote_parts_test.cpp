@@ -94,6 +94,37 @@ TEST(RemoteLayout, ButtonsSitInsideTheirGroupsAndNothingOverlaps) {
   }
 }
 
+TEST(RemoteLayout, TheRowUnderTheButtonsFitsItsControlsSideBySide) {
+  struct Case {
+    const char* Name;
+    RemoteMetrics Metrics;
+    int Configure, Clear, Explain, Status, TextHeight;
+  } const cases[] = {
+      {"small fonts", {44, 25, 4, 19, 8, 8}, 84, 71, 68, 201, 13},
+      {"large fonts", {90, 40, 6, 30, 12, 10}, 170, 140, 140, 420, 28},
+      // Controls wider than the buttons above: the row, and so the window, widens.
+      {"long texts, narrow buttons", {20, 24, 4, 18, 8, 8}, 200, 200, 200, 400, 13},
+  };
+  for (const Case& c : cases) {
+    const RemotePlacement placement = PlaceRemote(c.Metrics);
+    const RemoteControlRow row =
+        PlaceControlRow(c.Metrics, placement, c.Configure, c.Clear, c.Explain, c.Status, c.TextHeight);
+    const RemoteRect controls[] = {row.Configure, row.ClearLog, row.Explain, row.Status};
+    const RemoteRect client{c.Metrics.Margin, placement.Height, row.Width - 2 * c.Metrics.Margin, c.Metrics.ButtonHeight};
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_TRUE(Inside(controls[i], client)) << c.Name << ": control " << i;
+      for (int j = i + 1; j < 4; ++j) EXPECT_FALSE(Overlap(controls[i], controls[j])) << c.Name << ": " << i << ", " << j;
+    }
+    // Each as wide as measured, the status line at least, below every button.
+    EXPECT_EQ(c.Configure, row.Configure.Width) << c.Name;
+    EXPECT_EQ(c.Clear, row.ClearLog.Width) << c.Name;
+    EXPECT_EQ(c.Explain, row.Explain.Width) << c.Name;
+    EXPECT_GE(row.Status.Width, c.Status) << c.Name;
+    EXPECT_GE(row.Width, placement.Width) << c.Name;
+    for (const RemoteRect& button : placement.Buttons) EXPECT_FALSE(Overlap(button, row.Explain)) << c.Name;
+  }
+}
+
 struct Recorded {
   std::uint32_t Start;
   std::uint32_t End;

@@ -11,10 +11,12 @@
 
 #include "model/control_set_list.h"
 #include "resources/resource.h"
+#include "tests/support/action_builders.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/remote_host_process.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/win32_support.h"
+#include "tests/support/window_helper_process.h"
 #include "tools/cfgtool/example_config.h"
 #include "ui/key_names.h"
 
@@ -76,6 +78,9 @@ TEST_F(VirtualRemoteTest, ClicksPushAndReleaseAndTheLogShowsWhatReachedTheWindow
   RemoteHost host(folder_);
   ASSERT_TRUE(host.Start(RemoteArguments()));
   ASSERT_NE(nullptr, host.WaitForWindow()) << host.Errors();
+  // "Explain" is on from the start; off, the log holds what it always held.
+  EXPECT_TRUE(host.Explaining());
+  ASSERT_TRUE(host.ClickExplain());
 
   EXPECT_TRUE(host.Click("1", "Number 1 Released: passed on")) << host.Output();  // types Shift+H
   EXPECT_TRUE(host.Click("2", "Number 2 Released: passed on")) << host.Output();  // posts WM_APP+1
@@ -304,6 +309,11 @@ TEST_F(VirtualRemoteTest, APlugInCannotCloseIt) {
   RemoteHost host(folder_);
   ASSERT_TRUE(host.Start("--remote --plugin \"" + WindowsPath(TOBRELFIN_CLOSING_PLUGIN_PATH) + "\""));
   ASSERT_NE(nullptr, host.WaitForWindow()) << host.Errors();
+  // It explains nothing: "Explain" is off and cannot be turned on, and the log says why once.
+  ASSERT_NE(nullptr, host.ExplainBox());
+  EXPECT_FALSE(host.Explaining());
+  EXPECT_FALSE(IsWindowEnabled(host.ExplainBox()));
+  EXPECT_TRUE(host.WaitForOutput("The plug-in has no ExplainLastEvent export")) << host.Output();
   // Each push tries the next way to close the window with focus.
   for (const char* label : {"1", "2", "3", "4", "5"})
     EXPECT_TRUE(host.Click(label, std::string("Number ") + label + " Released: passed on")) << host.Output();
@@ -315,6 +325,121 @@ TEST_F(VirtualRemoteTest, APlugInCannotCloseIt) {
         "WM_DESTROY wParam 0 lParam 0 (ignored: the virtual remote stays open)", "WM_SYSKEYDOWN F4 (0x73)"})
     EXPECT_NE(std::string::npos, output.find(std::string("  virtual remote: ") + logged)) << logged << "\n" << output;
   EXPECT_TRUE(IsWindow(host.Window()));
+  EXPECT_EQ(1u, Count(output, "no ExplainLastEvent export")) << output;
+  EXPECT_EQ(0u, Count(output, "plug-in: ")) << output;
+  EXPECT_EQ(0u, host.Close()) << host.Errors();
+}
+
+// The lines under one event, times left out, from `event` up to the next
+// event's line; the foreground process's image path, which names the
+// build's folder, kept as its device name and file name.
+std::vector<std::string> LinesOfEvent(const std::string& output, const std::string& event) {
+  std::vector<std::string> lines;
+  bool in = false;
+  for (const std::string& timed : Lines(output)) {
+    std::string line = Untimed(timed);
+    if (line.empty()) continue;
+    if (line[0] != ' ') {
+      if (in) break;
+      in = line == event;
+    }
+    if (!in) continue;
+    const std::string path = "  plug-in:     image path \"\\Device\\";
+    const std::size_t name = line.rfind('\\');
+    if (line.compare(0, path.size(), path) == 0 && name != std::string::npos)
+      line = path + "..." + line.substr(name);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string Hex(HWND window) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%lX", static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(window)));
+  return text;
+}
+
+std::string ProcessOf(HWND window) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  return std::to_string(process);
+}
+
+TEST_F(VirtualRemoteTest, WithExplainTheLogTellsWhichProgramInFrontChoseTheSet) {
+  // The example, where Hand Pushed chooses the set by the program in front
+  // (remote-host.exe: "Browser"), and here Hand Released too, for which the
+  // window helper chooses "Media".
+  ControlSetList configuration;
+  ASSERT_TRUE(BuildExampleConfiguration(configuration));
+  Action& released = configuration.GetItem(0)->Keys.GetEntry(10, EventReleased)->Action;
+  MakeSetAction(released, 0, ControlSetMode::ActivateByFocus);
+  released.Flags |= ActionEnabled;
+  ASSERT_NE(nullptr, configuration.Processes.Add("tobrelfin_window_helper.exe", 1));
+  ASSERT_TRUE(configuration.Save(folder_.File("Tobrelfin.cfg").c_str()));
+
+  RemoteHost host(folder_);
+  // No Held while the button is down.
+  ASSERT_TRUE(host.Start(RemoteArguments("--hold-delay 60000")));
+  ASSERT_NE(nullptr, host.WaitForWindow()) << host.Errors();
+  ASSERT_TRUE(host.Explaining()) << "\"Explain\" is on from the start";
+
+  // Hand goes down with the virtual remote in front, and comes up with the
+  // helper there (losing the mouse to it, or let go over it).
+  ASSERT_TRUE(MoveMouseTo(host.Button("Hand")));
+  LeftButton(true);
+  ASSERT_TRUE(host.WaitForOutput("Hand Pushed: consumed")) << host.Output();
+  WindowHelper helper(TOBRELFIN_WINDOW_HELPER_PATH, folder_.File("helper"));
+  ASSERT_NE(nullptr, helper.Window()) << "the window helper did not start";
+  ASSERT_TRUE(PumpToFront(helper.Window()));
+  LeftButton(false);
+  ASSERT_TRUE(host.WaitForOutput("Hand Released: consumed")) << host.Output();
+  // Media's Vol+ is the Volume Up key: the set the explanation names is the one in force.
+  EXPECT_TRUE(host.Click("Vol+", "Volume Up Released: passed on")) << host.Output();
+  EXPECT_TRUE(host.WaitForOutput("virtual remote: WM_KEYUP Volume Up (0xAF)")) << host.Output();
+  Driver::Screenshot(host.Window(), "virtual_remote_explained");
+  const std::string output = host.Output();
+
+  // The time since the last push is the system's uptime here: only its start is compared.
+  std::vector<std::string> gotPushed = LinesOfEvent(output, "Hand Pushed: consumed");
+  ASSERT_GE(gotPushed.size(), 3u) << output;
+  EXPECT_EQ(0u, gotPushed[2].find("  plug-in: Sequences of set 0 \"Default\": ")) << output;
+  gotPushed.erase(gotPushed.begin() + 2);
+  const std::vector<std::string> expectedPushed = {
+      "Hand Pushed: consumed",
+      "  plug-in: \"Hand\" \"Pushed\": consumed",
+      "  plug-in:   no sequence holds this button",
+      "  plug-in: Suppress \"When part of a sequence is matched\": the key map is asked",
+      "  plug-in: Key map of set 0 \"Default\": \"Hand\" \"Pushed\" runs: Activate control set based on window focus.",
+      "  plug-in:     foreground window " + Hex(host.Window()) + ", process " + std::to_string(host.ProcessId()),
+      "  plug-in:     opened with the limited query right",
+      "  plug-in:     image path \"\\Device\\...\\remote-host.exe\"",
+      "  plug-in:     process-map row 2 \"remote-host.exe\" matches: set 2 \"Browser\"",
+  };
+  EXPECT_EQ(expectedPushed, gotPushed) << output;
+
+  const std::vector<std::string> expectedReleased = {
+      "Hand Released: consumed",
+      "  plug-in: \"Hand\" \"Released\": consumed",
+      "  plug-in: Key map of set 2 \"Browser\": \"Hand\" \"Released\" is disabled",
+      "  plug-in: Key map of set 0 \"Default\": \"Hand\" \"Released\" runs: Activate control set based on window focus.",
+      "  plug-in:     foreground window " + Hex(helper.Window()) + ", process " + ProcessOf(helper.Window()),
+      "  plug-in:     opened with the limited query right",
+      "  plug-in:     image path \"\\Device\\...\\tobrelfin_window_helper.exe\"",
+      "  plug-in:     process-map row 3 \"tobrelfin_window_helper.exe\" matches: set 1 \"Media\"",
+  };
+  EXPECT_EQ(expectedReleased, LinesOfEvent(output, "Hand Released: consumed")) << output;
+  EXPECT_NE(std::string::npos,
+            output.find("  plug-in: Key map of set 1 \"Media\": \"Volume Up\" \"Pushed\" runs: Press Volume Up."))
+      << output;
+
+  // The log pane shows the console's lines, explanations and all.
+  std::vector<std::string> console = Lines(output);
+  while (!console.empty() && console.front().find("press its buttons") == std::string::npos)
+    console.erase(console.begin());
+  std::vector<std::string> logged = Lines(TextOf(FindChild(host.Window(), "Edit", nullptr)));
+  while (!logged.empty() && logged.back().empty()) logged.pop_back();
+  while (!console.empty() && console.back().empty()) console.pop_back();
+  EXPECT_EQ(console, logged);
   EXPECT_EQ(0u, host.Close()) << host.Errors();
 }
 
@@ -334,6 +459,7 @@ TEST_F(VirtualRemoteTest, WrongArgumentsAreRefusedBeforeTheWindowOpens) {
       {RemoteArguments("--record \"" + folder_.File("earlier.script") + "\""), 2,
        "exists already; it was left alone (give --force to replace it)"},
       {"--force --remote", 2, "--force is for --record"},
+      {RemoteArguments("--explain"), 2, "--explain is for a run of events"},
       // The configuration the plug-in reads, by any spelling, even with --force.
       {RemoteArguments("--force --record \"" + folder_.File("Tobrelfin.cfg") + "\""), 2,
        "would replace the plug-in's configuration file"},

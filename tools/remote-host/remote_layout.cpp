@@ -93,3 +93,19 @@ RemotePlacement PlaceRemote(const RemoteMetrics& m) {
     if (panelBottom[panel] - m.Gap + m.Margin > placement.Height) placement.Height = panelBottom[panel] - m.Gap + m.Margin;
   return placement;
 }
+
+RemoteControlRow PlaceControlRow(const RemoteMetrics& m, const RemotePlacement& placement, int configureWidth,
+                                 int clearWidth, int explainWidth, int statusMinimum, int textHeight) {
+  RemoteControlRow row{};
+  const int top = placement.Height;
+  row.Configure = RemoteRect{m.Margin, top, configureWidth, m.ButtonHeight};
+  row.ClearLog = RemoteRect{row.Configure.Left + configureWidth + 2 * m.Gap, top, clearWidth, m.ButtonHeight};
+  // A wider gap after the push buttons, before controls of another kind.
+  row.Explain = RemoteRect{row.ClearLog.Left + clearWidth + 4 * m.Gap, top, explainWidth, m.ButtonHeight};
+  const int statusLeft = row.Explain.Left + explainWidth + 4 * m.Gap;
+  row.Width = placement.Width;
+  if (statusLeft + statusMinimum + m.Margin > row.Width) row.Width = statusLeft + statusMinimum + m.Margin;
+  row.Status =
+      RemoteRect{statusLeft, top + (m.ButtonHeight - textHeight) / 2, row.Width - statusLeft - m.Margin, textHeight};
+  return row;
+}

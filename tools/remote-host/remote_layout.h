@@ -53,3 +53,21 @@ struct RemotePlacement {
 // Stacks each panel's groups top to bottom, panels side by side, every
 // group of a panel as wide as the widest.
 RemotePlacement PlaceRemote(const RemoteMetrics& metrics);
+
+// The row under the buttons: "Configure...", "Clear log", the "Explain"
+// check box, then the status line, which takes the rest of the width.
+struct RemoteControlRow {
+  RemoteRect Configure;
+  RemoteRect ClearLog;
+  RemoteRect Explain;
+  RemoteRect Status;
+  int Width;  // of the window's client area: the buttons' width, or more when the row needs it
+};
+
+// Widths are measured from the font: each control's text with room around
+// it, and `statusMinimum` the part of the status line that must be seen
+// whole (a recording's path after it may be cut). The row sits at the top
+// `placement.Height`, one button high; the status line, `textHeight` high,
+// is centred in it.
+RemoteControlRow PlaceControlRow(const RemoteMetrics& metrics, const RemotePlacement& placement, int configureWidth,
+                                 int clearWidth, int explainWidth, int statusMinimum, int textHeight);

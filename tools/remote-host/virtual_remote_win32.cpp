@@ -27,6 +27,7 @@ constexpr UINT_PTR HoldTimer = 1;
 constexpr int ButtonIdBase = 1000;  // + button code
 constexpr int ConfigureId = 100;
 constexpr int ClearLogId = 101;
+constexpr int ExplainId = 102;
 // The log keeps its last quarter megabyte or so; older lines go first.
 constexpr int LogKeepCharacters = 256 * 1024;
 
@@ -42,6 +43,7 @@ struct VirtualRemote {
   HWND Buttons[ButtonCount] = {};
   HWND Log = nullptr;
   HWND Status = nullptr;
+  HWND Explain = nullptr;  // the "Explain" check box
   HWND Tooltip = nullptr;
   HFONT Font = nullptr;
   HFONT LogFont = nullptr;
@@ -103,9 +105,13 @@ void AppendToLog(const std::string& line) {
 
 // The status line under the buttons: how a held button repeats, and where
 // the session goes. Made from the values the hold timer is set to.
+std::string HoldText() {
+  return "Held after " + std::to_string(Remote->HoldDelay) + " ms, then every " + std::to_string(Remote->HoldRepeat) +
+         " ms.";
+}
+
 std::string StatusText() {
-  std::string status = "Held after " + std::to_string(Remote->HoldDelay) + " ms, then every " +
-                       std::to_string(Remote->HoldRepeat) + " ms.";
+  std::string status = HoldText();
   if (Remote->Record.IsOpen())
     status += " Recording to " + Remote->RecordPath;
   else if (Remote->Record.Failed())
@@ -129,6 +135,8 @@ void SendButton(ButtonCode button, ButtonEvent event) {
   const std::uint32_t result = Remote->Calls->HandleKey(0, button, event);
   Remote->Sending = false;
   PrintTimed("%s\n", DescribeButtonEvent(button, event, result).c_str());
+  if (SendMessageA(Remote->Explain, BM_GETCHECK, 0, 0) == BST_CHECKED)
+    PrintExplanation(Remote->Calls->ExplainLastEvent);
   Remote->Recording.Done(GetTickCount());
   if (Remote->ReleasePending) {
     Remote->ReleasePending = false;
@@ -357,6 +365,9 @@ bool CreateControls() {
   const RemoteMetrics metrics = MeasureButtons(dc, textHeight);
   const int configureWidth = TextWidth(dc, "Configure...") + 24;
   const int clearWidth = TextWidth(dc, "Clear log") + 24;
+  // The box, the gap the system leaves after it, and the text.
+  const int explainWidth = GetSystemMetrics(SM_CXMENUCHECK) + TextWidth(dc, "Explain") + 12;
+  const int statusMinimum = TextWidth(dc, HoldText().c_str()) + 4;
   SelectObject(dc, old);
   ReleaseDC(Remote->Window, dc);
 
@@ -382,24 +393,26 @@ bool CreateControls() {
   // The group boxes go below the buttons they frame, which clip them.
   for (HWND box : boxes) SetWindowPos(box, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
-  // Below the buttons: the configuration dialog, the log's own button, and
-  // how a held button repeats.
-  const int rowTop = placement.Height;
-  const int rowHeight = metrics.ButtonHeight;
-  const int left = metrics.Margin;
-  if (CreateChild("BUTTON", "Configure...", BS_PUSHBUTTON, RemoteRect{left, rowTop, configureWidth, rowHeight},
-                  ConfigureId, Remote->Font) == nullptr ||
-      CreateChild("BUTTON", "Clear log", BS_PUSHBUTTON,
-                  RemoteRect{left + configureWidth + metrics.Gap * 2, rowTop, clearWidth, rowHeight}, ClearLogId,
-                  Remote->Font) == nullptr)
+  // Below the buttons: the configuration dialog, the log's own button, the
+  // plug-in's explanations, and how a held button repeats.
+  const RemoteControlRow row =
+      PlaceControlRow(metrics, placement, configureWidth, clearWidth, explainWidth, statusMinimum, textHeight);
+  if (CreateChild("BUTTON", "Configure...", BS_PUSHBUTTON, row.Configure, ConfigureId, Remote->Font) == nullptr ||
+      CreateChild("BUTTON", "Clear log", BS_PUSHBUTTON, row.ClearLog, ClearLogId, Remote->Font) == nullptr)
     return false;
-  const int statusLeft = left + configureWidth + clearWidth + metrics.Gap * 6;
-  Remote->Status = CreateChild(
-      "STATIC", StatusText().c_str(), SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS,
-      RemoteRect{statusLeft, rowTop + (rowHeight - textHeight) / 2, placement.Width - statusLeft - left, textHeight},
-      -1, Remote->Font);
+  // On from the start; a plug-in without the export has nothing to give it.
+  const bool explains = Remote->Calls->ExplainLastEvent != nullptr;
+  Remote->Explain = CreateChild("BUTTON", "Explain", BS_AUTOCHECKBOX | WS_TABSTOP | (explains ? 0 : WS_DISABLED),
+                                row.Explain, ExplainId, Remote->Font);
+  if (Remote->Explain == nullptr) return false;
+  SendMessageA(Remote->Explain, BM_SETCHECK, explains ? BST_CHECKED : BST_UNCHECKED, 0);
+  if (Remote->Tooltip != nullptr)
+    AddTooltip(Remote->Explain, explains ? "Under each event, why the plug-in did what it did"
+                                         : "The plug-in has no ExplainLastEvent export");
+  Remote->Status =
+      CreateChild("STATIC", StatusText().c_str(), SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, row.Status, -1, Remote->Font);
 
-  Remote->LogTop = rowTop + rowHeight + metrics.Gap * 2;
+  Remote->LogTop = row.Configure.Top + row.Configure.Height + metrics.Gap * 2;
   Remote->Log = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "",
                                 WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0,
                                 Remote->LogTop, 10, 10, Remote->Window, nullptr, GetModuleHandleA(nullptr), nullptr);
@@ -411,8 +424,8 @@ bool CreateControls() {
 
   // Room for about sixteen lines of log below the buttons.
   const int logHeight = 16 * textHeight + 8;
-  Remote->MinimumClient = SIZE{placement.Width, Remote->LogTop + 4 * textHeight + 16};
-  RECT frame{0, 0, placement.Width, Remote->LogTop + logHeight + metrics.Margin};
+  Remote->MinimumClient = SIZE{row.Width, Remote->LogTop + 4 * textHeight + 16};
+  RECT frame{0, 0, row.Width, Remote->LogTop + logHeight + metrics.Margin};
   AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
   RECT work{0, 0, 1024, 768};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
@@ -523,6 +536,8 @@ int RunVirtualRemote(const Plugin& plugin, const HostOptions& options) {
     Print("\"%s\" is in the foreground: press its buttons with the mouse.\n", VirtualRemoteTitle);
   else
     Print("Warning: \"%s\" could not be brought to the foreground; keys may go elsewhere.\n", VirtualRemoteTitle);
+  if (plugin.ExplainLastEvent == nullptr)
+    Print("The plug-in has no ExplainLastEvent export: \"Explain\" is off, its events are not explained.\n");
   RunMessageLoop();
   SetLogLineSink(nullptr);
   if (IsWindow(remote.Window)) DestroyWindow(remote.Window);
