@@ -5,7 +5,8 @@
 # own), replaying tools/remote-host/demo.script so that every kind of action
 # can be seen working. Then the dialog tour (tests/tour/) drives the
 # configuration dialog on a fresh example configuration, saves a new mapping
-# and shows it at work, scripted and in the virtual remote, with screenshots
+# and shows it at work, scripted (one press with the plug-in's explanation)
+# and in the virtual remote, with screenshots
 # in build/win32/screenshots/. Everything the demo writes stays in build/demo/.
 # Last, the release archive, build/Tobrelfin-VERSION-win32.zip, with its SHA-256.
 set -euo pipefail
@@ -52,7 +53,8 @@ sh scripts/with_xvfb.sh bash tools/remote-host/run_demo.sh "$PWD/build/win32" "$
 echo
 echo "== The dialog tour: Tobrelfin.dll's configuration dialog driven by the tests' dialog driver on a"
 echo "   fresh example configuration in $demo/tour/AppData, then the new mapping at work in"
-echo "   remote-host and in the virtual remote, pressed with the mouse"
+echo "   remote-host, one press explained by the plug-in (remote-host --explain), and the"
+echo "   virtual remote, pressed with the mouse"
 sh scripts/with_xvfb.sh sh tests/tour/run_tour.sh "$PWD/build/native/cfgtool" "$PWD/build/win32/dialog-tour.exe" \
   "$PWD/$demo/tour" "$PWD/build/win32/screenshots"
 

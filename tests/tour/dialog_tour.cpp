@@ -1,8 +1,8 @@
 // The dialog tour of the main job: Tobrelfin.dll loaded as the host loads it,
 // its configuration dialog opened and driven through the dialog driver of
 // the tests, the changes saved with OK, and the new mapping then shown
-// working in remote-host, scripted and in the virtual remote pressed with
-// the mouse. Each step says what it does and what it saw; the tour stops at
+// working in remote-host, scripted, explained for one press and in the
+// virtual remote pressed with the mouse. Each step says what it does and what it saw; the tour stops at
 // the first step that did not happen and exits with status 1.
 //   dialog-tour --appdata DIR --work DIR
 // DIR holds the example configuration (cfgtool example); the work folder
@@ -231,14 +231,21 @@ std::string HostArguments(const Tour& tour) {
   return "--plugin \"" + tour.Plugin + "\" --appdata \"" + tour.AppData + "\"";
 }
 
-// Prints remote-host's lines from the first event on, indented.
-void ShowSession(const std::string& output) {
+// Prints remote-host's lines from the first event on, indented; without
+// the plug-in's explanations when `explained` is false.
+void ShowSession(const std::string& output, bool explained = true) {
   bool started = false;
+  std::size_t left = 0;
   for (const std::string& line : RemoteHostDriver::Lines(output)) {
     if (!started && line.rfind("== ", 0) != 0 && RemoteHostDriver::Untimed(line).empty()) continue;
     started = true;
+    if (!explained && RemoteHostDriver::Untimed(line).rfind("  plug-in: ", 0) == 0) {
+      ++left;
+      continue;
+    }
     Say("   %s\n", line.c_str());
   }
+  if (left > 0) Say("   (and %zu lines of the plug-in's explanations, in the log pane)\n", left);
 }
 
 bool MissingFrom(Tour& tour, const std::string& output, std::initializer_list<const char*> expected) {
@@ -275,6 +282,20 @@ bool ReplayPresses(Tour& tour) {
                        "test window: WM_KEYDOWN Volume Up (0xAF)"});
 }
 
+// One press with the plug-in's explanation under it: Hand, whose focus
+// activation now finds remote-host.exe's row choosing "Media".
+bool ExplainOnePress(Tour& tour) {
+  RemoteHostProcess host(tour.Work);
+  if (!host.Start(tour.RemoteHost, HostArguments(tour) + " --explain push Hand"))
+    return Fail(tour, "remote-host did not start");
+  const DWORD status = host.WaitForExit(30000);
+  ShowSession(host.Output());
+  if (status != 0) return Fail(tour, "remote-host ended with status " + std::to_string(status) + ": " + host.Errors());
+  return !MissingFrom(tour, host.Output(),
+                      {"plug-in: \"Hand\" \"Pushed\": consumed", "runs: Activate control set based on window focus.",
+                       "\\remote-host.exe\"", "row 2 \"remote-host.exe\" matches: set 1 \"Media\""});
+}
+
 bool PressTheVirtualRemote(Tour& tour) {
   RemoteHostProcess host(tour.Work);
   if (!host.Start(tour.RemoteHost, "--remote " + HostArguments(tour)))
@@ -290,10 +311,10 @@ bool PressTheVirtualRemote(Tour& tour) {
   for (const Press& press : presses)
     if (!host.Click(press.Label, press.Released)) return Fail(tour, std::string("no answer to a click on ") + press.Label);
   host.WaitForOutput("virtual remote: WM_KEYUP Volume Up", 1, 2000);
-  if (!Picture(tour, host.Window(), "tour-8-virtual-remote")) return false;
+  if (!Picture(tour, host.Window(), "tour-9-virtual-remote")) return false;
   const std::string output = host.Output();
   const DWORD status = host.Close();
-  ShowSession(output);
+  ShowSession(output, false);
   if (status != 0) return Fail(tour, "the virtual remote ended with status " + std::to_string(status));
   return !MissingFrom(tour, output,
                       {"virtual remote: WM_KEYDOWN T (0x54)", "virtual remote: WM_APP+5 (0x8005) wParam 5 lParam 0",
@@ -318,7 +339,8 @@ constexpr Step DialogSteps[] = {
 constexpr Step AfterSteps[] = {
     {"The configuration file holds the changes", TheFileHoldsTheChanges},
     {"Replay presses in remote-host: the new mapping at work", ReplayPresses},
-    {"The virtual remote, pressed with the mouse, with its log", PressTheVirtualRemote},
+    {"Ask the plug-in why: remote-host --explain push Hand", ExplainOnePress},
+    {"The virtual remote, pressed with the mouse, with its log (\"Explain\" on)", PressTheVirtualRemote},
 };
 
 int Number = 0;
