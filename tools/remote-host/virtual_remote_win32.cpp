@@ -103,13 +103,15 @@ void AppendToLog(const std::string& line) {
   SendMessageA(log, EM_SCROLLCARET, 0, 0);
 }
 
-// The status line under the buttons: how a held button repeats, and where
-// the session goes. Made from the values the hold timer is set to.
+// How a held button repeats, from the values the hold timer is set to: the
+// part of the status line that is always seen whole.
 std::string HoldText() {
   return "Held after " + std::to_string(Remote->HoldDelay) + " ms, then every " + std::to_string(Remote->HoldRepeat) +
          " ms.";
 }
 
+// The status line under the buttons: how a held button repeats, and where
+// the session goes.
 std::string StatusText() {
   std::string status = HoldText();
   if (Remote->Record.IsOpen())
