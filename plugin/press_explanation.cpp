@@ -94,6 +94,8 @@ void SequenceName(LineWriter& out, const ControlSet& set, const Sequence& sequen
 void Description(LineWriter& out, const Action& action) {
   char text[ActionDescriptionSize];
   ComposeActionDescription(action, LiveSets, text, sizeof text);
+  // Most descriptions begin with a blank, the window message's does not.
+  if (text[0] != ' ' && text[0] != '\0') out.Append(" ");
   out.Append(text);
 }
 
@@ -291,11 +293,18 @@ bool ExplainFeed(LineWriter& out, const SequenceFeedRecord& feed, PressSlot slot
   out.Append("Sequences of ");
   SetName(out, &set);
   const std::uint32_t tick = LastPress.Tick;
-  const std::uint32_t pause =
-      tick >= feed.PreviousTick ? tick - feed.PreviousTick : (0xFFFFFFFFu - feed.PreviousTick) + tick;
-  const bool timedOut = pause >= map.Timeout;
-  out.Format(": %u ms since the last push, timeout %u ms%s\n", pause, map.Timeout,
-             timedOut ? ": every attempt starts again" : "");
+  bool timedOut = false;
+  if (feed.PreviousTick == 0) {
+    // No push has reached these sequences since they were loaded or saved:
+    // the tick count is time since the system started, not since a push.
+    out.Format(": the first push they see, timeout %u ms\n", map.Timeout);
+  } else {
+    const std::uint32_t pause =
+        tick >= feed.PreviousTick ? tick - feed.PreviousTick : (0xFFFFFFFFu - feed.PreviousTick) + tick;
+    timedOut = pause >= map.Timeout;
+    out.Format(": %u ms since the last push, timeout %u ms%s\n", pause, map.Timeout,
+               timedOut ? ": every attempt starts again" : "");
+  }
 
   std::uint32_t told = 0;
   const std::uint32_t kept =

@@ -92,7 +92,7 @@ const Scenario Scenarios[] = {
      [](PressExplanation& t) { Post(static_cast<ScenarioRunner&>(t).Entry(1, Play, EventHeld).Action, 16); },
      {{Play, EventHeld, 100}},
      "\"Play\" \"Held\": consumed\n"
-     "Key map of set 1 \"Games\": \"Play\" \"Held\" runs:SendMessage(Window,16,0,0)\n"
+     "Key map of set 1 \"Games\": \"Play\" \"Held\" runs: SendMessage(Window,16,0,0)\n"
      "    posted to window 0x100\n"},
     {"a fall-through to the default set",
      [](PressExplanation& t) {
@@ -124,7 +124,7 @@ const Scenario Scenarios[] = {
      "\"Number 2\" \"Pushed\": passed on\n"
      "Sequences of set 1 \"Games\": 400 ms since the last push, timeout 5000 ms\n"
      "  sequence 1 \"1,3\" ended by the completion\n"
-     "  sequence 0 \"1,2\" completed:SendMessage(Window,273,0,0)\n"
+     "  sequence 0 \"1,2\" completed: SendMessage(Window,273,0,0)\n"
      "    posted to window 0x100\n"
      "The default set's sequences are not fed: the completed sequence was handled\n"
      "Suppress \"Never\": the key map is asked\n"
@@ -141,7 +141,7 @@ const Scenario Scenarios[] = {
      {{One, EventPushed, 1000}, {Two, EventPushed, 1400}},
      "\"Number 2\" \"Pushed\": consumed\n"
      "Sequences of set 1 \"Games\": 400 ms since the last push, timeout 5000 ms\n"
-     "  sequence 0 \"1,2\" completed:SendMessage(Window,273,0,0)\n"
+     "  sequence 0 \"1,2\" completed: SendMessage(Window,273,0,0)\n"
      "    posted to window 0x100\n"
      "The default set's sequences are not fed: the completed sequence was handled\n"
      "Suppress \"When a sequence is completed\": the key map is not asked\n"},
@@ -215,9 +215,9 @@ const Scenario Scenarios[] = {
      },
      {{Play, EventPushed, 100}},
      "\"Play\" \"Pushed\": consumed\n"
-     "Sequences of set 1 \"Games\": 100 ms since the last push, timeout 5000 ms\n"
+     "Sequences of set 1 \"Games\": the first push they see, timeout 5000 ms\n"
      "  no sequence holds this button\n"
-     "Sequences of set 0 \"Default\": 100 ms since the last push, timeout 5000 ms\n"
+     "Sequences of set 0 \"Default\": the first push they see, timeout 5000 ms\n"
      "  no sequence holds this button\n"
      "Suppress \"When part of a sequence is matched\": the key map is asked\n"
      "Key map of set 1 \"Games\": \"Play\" \"Pushed\" runs: Activate control set based on window focus.\n"
@@ -231,9 +231,9 @@ const Scenario Scenarios[] = {
      },
      {{Play, EventPushed, 100}},
      "\"Play\" \"Pushed\": consumed\n"
-     "Sequences of set 1 \"Games\": 100 ms since the last push, timeout 5000 ms\n"
+     "Sequences of set 1 \"Games\": the first push they see, timeout 5000 ms\n"
      "  no sequence holds this button\n"
-     "Sequences of set 0 \"Default\": 100 ms since the last push, timeout 5000 ms\n"
+     "Sequences of set 0 \"Default\": the first push they see, timeout 5000 ms\n"
      "  no sequence holds this button\n"
      "Suppress \"When part of a sequence is matched\": the key map is asked\n"
      "Key map of set 1 \"Games\": \"Play\" \"Pushed\" runs: Activate control set based on window focus.\n"
@@ -247,9 +247,9 @@ const Scenario Scenarios[] = {
      },
      {{Play, EventPushed, 100}},
      "\"Play\" \"Pushed\": consumed\n"
-     "Sequences of set 1 \"Games\": 100 ms since the last push, timeout 5000 ms\n"
+     "Sequences of set 1 \"Games\": the first push they see, timeout 5000 ms\n"
      "  no sequence holds this button\n"
-     "Sequences of set 0 \"Default\": 100 ms since the last push, timeout 5000 ms\n"
+     "Sequences of set 0 \"Default\": the first push they see, timeout 5000 ms\n"
      "  no sequence holds this button\n"
      "Suppress \"When part of a sequence is matched\": the key map is asked\n"
      "Key map of set 1 \"Games\": \"Play\" \"Pushed\" runs: Activate control set based on window focus.\n"
@@ -264,9 +264,9 @@ const Scenario Scenarios[] = {
      },
      {{Play, EventPushed, 100}},
      "\"Play\" \"Pushed\": consumed\n"
-     "Sequences of set 1 \"Games\": 100 ms since the last push, timeout 5000 ms\n"
+     "Sequences of set 1 \"Games\": the first push they see, timeout 5000 ms\n"
      "  no sequence holds this button\n"
-     "Sequences of set 0 \"Default\": 100 ms since the last push, timeout 5000 ms\n"
+     "Sequences of set 0 \"Default\": the first push they see, timeout 5000 ms\n"
      "  no sequence holds this button\n"
      "Suppress \"Never\": the key map is asked\n"
      "Key map of set 1 \"Games\": \"Play\" \"Pushed\" runs: Activate control set based on window focus.\n"
