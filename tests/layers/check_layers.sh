@@ -22,13 +22,18 @@ allowed() {  # layer, included path
     storage:model/* | storage:storage/*) return 0 ;;
     runtime:model/* | runtime:runtime/*) return 0 ;;
     ui:model/* | ui:ui/* | ui:runtime/plugin_state.h | ui:runtime/desktop.h | ui:resources/resource.h) return 0 ;;
-    plugin:* | tools:*) return 0 ;;
+    plugin:*) return 0 ;;
+    tools:tests/*) return 1 ;;
+    tools:*) return 0 ;;
+    bench:tests/support/*) return 0 ;;
+    bench:tests/*) return 1 ;;
+    bench:*) return 0 ;;
   esac
   return 1
 }
 
 broken=0
-for layer in model storage runtime ui plugin tools; do
+for layer in model storage runtime ui plugin tools bench; do
   [ -d "$layer" ] || continue
   for file in $(find "$layer" -type f \( -name '*.h' -o -name '*.cpp' \) | sort); do
     name=${file##*/}
@@ -40,7 +45,7 @@ for layer in model storage runtime ui plugin tools; do
         broken=1
       fi
     done <"${TMPDIR:-/tmp}/layers.$$"
-    case "$layer:$name" in plugin:* | tools:* | *:*_win32.*) continue ;; esac
+    case "$layer:$name" in plugin:* | tools:* | bench:* | *:*_win32.*) continue ;; esac
     grep -n -i -E "^[[:space:]]*#[[:space:]]*include[[:space:]]*<($windows_headers)\.h>" "$file" |
       sed 's/^\([0-9]*\):.*<\([^>]*\)>.*/\1 \2/' >"${TMPDIR:-/tmp}/layers.$$"
     while read -r line included; do

@@ -1,13 +1,15 @@
-// What the Windows tests and the host simulator share: pumping messages until
-// something happens, the Windows form of a path under Wine, the names of key
-// messages, and reading a whole file. Header only, so a tool can use it
-// without linking the tests' libraries.
+// What the Windows tests share: pumping messages until something happens and
+// reading a whole file, with what they share with the tools (the Windows form
+// of a path under Wine, the names of key messages).
 #pragma once
 
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
+
+#include "tools/common/key_messages_win32.h"
+#include "tools/common/wine_path_win32.h"
 
 // Dispatches every message waiting for this thread.
 inline void PumpMessages() {
@@ -38,58 +40,17 @@ inline void PumpFor(DWORD milliseconds) {
 
 // Makes `window` the foreground window (with the keyboard focus when it is
 // one of this thread's) and pumps this thread's messages until the system
-// says so; whether it did within five seconds.
+// says so; whether it did within five seconds. Asked again while it is not:
+// under Wine, the focus event of a window that came to the front just before
+// (another process's) can arrive late and take the foreground back.
 inline bool PumpToFront(HWND window) {
-  SetForegroundWindow(window);
-  if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId()) SetFocus(window);
-  return PumpUntil([window] { return GetForegroundWindow() == window; }, 5000);
-}
-
-// A Unix path (/tmp/x) in the Windows form that names the same file inside a
-// Wine process, asked of Wine itself, in UTF-8 (as the tools and the storage
-// calls take paths); any other path is left alone, and so is every path on
-// Windows.
-inline std::string WindowsPath(const std::string& path) {
-  if (path.empty() || path[0] != '/') return path;
-  using DosNameFunction = WCHAR*(CDECL*)(const char*);
-  HMODULE kernel = GetModuleHandleA("kernel32.dll");
-  auto toDos = reinterpret_cast<DosNameFunction>(
-      reinterpret_cast<void*>(kernel != nullptr ? GetProcAddress(kernel, "wine_get_dos_file_name") : nullptr));
-  if (toDos == nullptr) return path;
-  WCHAR* wide = toDos(path.c_str());
-  if (wide == nullptr) return path;
-  char narrow[MAX_PATH * 4] = {};
-  const int length = WideCharToMultiByte(CP_UTF8, 0, wide, -1, narrow, sizeof narrow, nullptr, nullptr);
-  HeapFree(GetProcessHeap(), 0, wide);
-  return length > 0 ? std::string(narrow) : path;
-}
-
-// The name of a keyboard message, or null for any other message.
-inline const char* KeyMessageName(UINT message) {
-  switch (message) {
-    case WM_KEYDOWN:
-      return "WM_KEYDOWN";
-    case WM_KEYUP:
-      return "WM_KEYUP";
-    case WM_SYSKEYDOWN:
-      return "WM_SYSKEYDOWN";
-    case WM_SYSKEYUP:
-      return "WM_SYSKEYUP";
-    case WM_CHAR:
-      return "WM_CHAR";
-    case WM_SYSCHAR:
-      return "WM_SYSCHAR";
-    case WM_DEADCHAR:
-      return "WM_DEADCHAR";
-    case WM_SYSDEADCHAR:
-      return "WM_SYSDEADCHAR";
-    default:
-      return nullptr;
-  }
-}
-
-inline bool IsKeyDownOrUp(UINT message) {
-  return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
+  const DWORD start = GetTickCount();
+  do {
+    SetForegroundWindow(window);
+    if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId()) SetFocus(window);
+    if (PumpUntil([window] { return GetForegroundWindow() == window; }, 250)) return true;
+  } while (GetTickCount() - start < 5000);
+  return false;
 }
 
 // The whole content of a file; false when it cannot be opened.

@@ -19,6 +19,7 @@
 
 #include "model/control_set_list.h"
 #include "plugin/plugin_exports.h"
+#include "tools/common/plugin_library_win32.h"
 #include "resources/resource.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/remote_host_process.h"
@@ -382,11 +383,8 @@ int RunTour(int argc, char** argv) {
   tour.Plugin = BesideBuild(TOBRELFIN_DLL_PATH);
   tour.RemoteHost = BesideBuild(TOBRELFIN_REMOTE_HOST_PATH);
   SetEnvironmentVariableA("AppData", tour.AppData.c_str());
-  HMODULE plugin = LoadLibraryA(tour.Plugin.c_str());
-  auto configure = plugin != nullptr ? reinterpret_cast<ConfigureFunction>(
-                                           reinterpret_cast<void*>(GetProcAddress(plugin, "Configure")))
-                                     : nullptr;
-  if (configure == nullptr) {
+  PluginLibrary plugin;
+  if (!LoadPluginLibrary(tour.Plugin, plugin)) {
     std::fprintf(stderr, "dialog-tour: cannot load %s\n", tour.Plugin.c_str());
     return 1;
   }
@@ -399,7 +397,7 @@ int RunTour(int argc, char** argv) {
     tour.Host = host.Handle();
     bool leftOpen = false;
     result = Driver::RunSession(
-        [&] { return configure(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(tour.Host))); },
+        [&] { return plugin.Configure(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(tour.Host))); },
         [&] { dialogDone = RunSteps(tour, DialogSteps); }, &leftOpen);
     if (dialogDone && result != 1) {
       Say("   FAILED: Configure returned %ld, not 1 (OK)\n", static_cast<long>(result));

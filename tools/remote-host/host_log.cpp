@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "tests/support/win32_support.h"
+#include "tools/common/key_messages_win32.h"
 #include "tools/remote-host/explanation_text.h"
 #include "ui/key_names.h"
 #include "ui/name_tables.h"

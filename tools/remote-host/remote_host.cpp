@@ -11,10 +11,10 @@
 #include "plugin/plugin_exports.h"
 #include "resources/version.h"
 #include "runtime/plugin_state.h"
-#include "tests/support/win32_support.h"
+#include "tools/common/plugin_library_win32.h"
 #include "tools/common/tool_text_win32.h"
+#include "tools/common/wine_path_win32.h"
 #include "tools/remote-host/host_log.h"
-#include "tools/remote-host/host_plugin.h"
 #include "tools/remote-host/host_script.h"
 #include "tools/remote-host/virtual_remote_win32.h"
 #include "ui/name_tables.h"
@@ -157,39 +157,20 @@ void SetAppData(const std::string& folder) {
           static_cast<unsigned long>(characters), ConfigFileName, static_cast<unsigned long>(ConfigPathCharacters));
 }
 
-template <typename Function>
-void FindExport(HMODULE module, const char* name, Function& function, std::string& missing) {
-  function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-  if (function == nullptr) missing += missing.empty() ? name : std::string(", ") + name;
-}
-
-bool LoadPlugin(const std::string& path, Plugin& plugin) {
-  plugin.Module = LoadLibraryW(WideText(path).c_str());
-  if (plugin.Module == nullptr) {
-    const DWORD error = GetLastError();
+bool LoadPlugin(const std::string& path, PluginLibrary& plugin) {
+  DWORD error = 0;
+  std::string missing;
+  if (LoadPluginLibrary(path, plugin, &error, &missing)) return true;
+  if (missing.empty())
     std::fprintf(stderr, "remote-host: cannot load the plug-in \"%s\": %s\n", path.c_str(),
                  ErrorText(error, path).c_str());
-    return false;
-  }
-  std::string missing;
-  FindExport(plugin.Module, "HandleKey", plugin.HandleKey, missing);
-  FindExport(plugin.Module, "Configure", plugin.Configure, missing);
-  FindExport(plugin.Module, "WhatKeysDoYouWant", plugin.WhatKeysDoYouWant, missing);
-  FindExport(plugin.Module, "AreYouInFocus", plugin.AreYouInFocus, missing);
-  FindExport(plugin.Module, "UseWhenNotInFocus", plugin.UseWhenNotInFocus, missing);
-  FindExport(plugin.Module, "EnumerateProgrammableFunction", plugin.EnumerateProgrammableFunction, missing);
-  if (!missing.empty()) {
+  else
     std::fprintf(stderr, "remote-host: the plug-in \"%s\" lacks the export%s %s\n", path.c_str(),
                  missing.find(',') != std::string::npos ? "s" : "", missing.c_str());
-    return false;
-  }
-  // Not one of the host's six: a plug-in without it is whole.
-  std::string unused;
-  FindExport(plugin.Module, "ExplainLastEvent", plugin.ExplainLastEvent, unused);
-  return true;
+  return false;
 }
 
-void SendButton(const Plugin& plugin, ButtonCode button, ButtonEvent event) {
+void SendButton(const PluginLibrary& plugin, ButtonCode button, ButtonEvent event) {
   const std::uint32_t result = plugin.HandleKey(0, button, event);
   PrintTimed("%s\n", DescribeButtonEvent(button, event, result).c_str());
   // Asked before the messages are pumped: nothing else reaches the plug-in meanwhile.
@@ -197,7 +178,7 @@ void SendButton(const Plugin& plugin, ButtonCode button, ButtonEvent event) {
   PumpMessages(EventSettleMilliseconds);
 }
 
-void RunEvent(const Plugin& plugin, const HostEvent& event) {
+void RunEvent(const PluginLibrary& plugin, const HostEvent& event) {
   switch (event.Kind) {
     case HostEventKind::Push:
       SendButton(plugin, event.Button, EventPushed);
@@ -259,7 +240,7 @@ int Run(int argc, const char* const* argv) {
   if (!options.AppData.empty()) SetAppData(options.AppData);
   const std::string pluginPath = options.Plugin.empty() ? DefaultPluginPath() : FullPath(options.Plugin);
   Print("Plug-in: %s\n", pluginPath.c_str());
-  Plugin plugin;
+  PluginLibrary plugin;
   if (!LoadPlugin(pluginPath, plugin)) return 3;
 
   Print("WhatKeysDoYouWant: 0x%08lX\n", static_cast<unsigned long>(plugin.WhatKeysDoYouWant()));

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "runtime/plugin_state.h"
+#include "tools/common/plugin_library_win32.h"
 #include "tools/common/tool_text_win32.h"
 #include "tools/remote-host/host_log.h"
-#include "tools/remote-host/host_plugin.h"
 #include "tools/remote-host/host_script.h"
 #include "tools/remote-host/remote_layout.h"
 #include "tools/remote-host/session_file.h"
@@ -32,7 +32,7 @@ constexpr int ExplainId = 102;
 constexpr int LogKeepCharacters = 256 * 1024;
 
 struct VirtualRemote {
-  const Plugin* Calls = nullptr;
+  const PluginLibrary* Calls = nullptr;
   std::uint32_t HoldDelay = 0;
   std::uint32_t HoldRepeat = 0;
   std::string RecordPath;
@@ -507,7 +507,7 @@ void RunMessageLoop() {
 
 }  // namespace
 
-int RunVirtualRemote(const Plugin& plugin, const HostOptions& options) {
+int RunVirtualRemote(const PluginLibrary& plugin, const HostOptions& options) {
   VirtualRemote remote;
   remote.Calls = &plugin;
   remote.HoldDelay = options.HoldDelay;

@@ -3,7 +3,7 @@
 // plug-in answered and what reached the window.
 #pragma once
 
-struct Plugin;
+struct PluginLibrary;
 struct HostOptions;
 
 constexpr char VirtualRemoteTitle[] = "Tobrelfin virtual remote";
@@ -11,4 +11,4 @@ constexpr char VirtualRemoteTitle[] = "Tobrelfin virtual remote";
 // Opens the virtual remote and runs until the user closes it. Returns
 // remote-host's exit status: 0, 2 when the recording cannot be written,
 // 4 when the window cannot be created.
-int RunVirtualRemote(const Plugin& plugin, const HostOptions& options);
+int RunVirtualRemote(const PluginLibrary& plugin, const HostOptions& options);
