@@ -167,7 +167,9 @@ TEST_F(StartUp, TheFirstSaveKeepsAFileThatDidNotLoadCompletelyBesideIt) {
       fs::resize_file(ConfigFile(), fs::file_size(ConfigFile()) - c.Cut);
     }
     const std::vector<std::uint8_t> damaged = ReadBytes(ConfigFile());
-    if (c.EarlierCopy) ASSERT_TRUE(WriteBytes(folder + "\\Tobrelfin.damaged.cfg", earlier));
+    if (c.EarlierCopy) {
+      ASSERT_TRUE(WriteBytes(folder + "\\Tobrelfin.damaged.cfg", earlier));
+    }
     StartPlugin(1);
 
     char* kept = nullptr;
@@ -180,7 +182,9 @@ TEST_F(StartUp, TheFirstSaveKeepsAFileThatDidNotLoadCompletelyBesideIt) {
       EXPECT_EQ(ReadBytes(kept), damaged) << "the copy is the file as it was";
     }
     delete[] kept;
-    if (c.EarlierCopy) EXPECT_EQ(ReadBytes(folder + "\\Tobrelfin.damaged.cfg"), earlier);
+    if (c.EarlierCopy) {
+      EXPECT_EQ(ReadBytes(folder + "\\Tobrelfin.damaged.cfg"), earlier);
+    }
 
     // What was read is saved; the next save keeps nothing more.
     ControlSetList saved;
