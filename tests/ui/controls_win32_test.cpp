@@ -65,22 +65,29 @@ TEST_F(ComboListTest, KeyListHasOneEntryPerCodeFrom1To254) {
   for (int index = 0; index < KeyListCount; ++index) EXPECT_FALSE(Entry(index).empty()) << "index " << index;
 }
 
-TEST_F(ComboListTest, ChoiceListsInValueOrder) {
+// The show-state list's position is the show command the program is started
+// with: each name against the Windows value it stands for.
+TEST_F(ComboListTest, ShowStateListPositionsAreTheShowWindowCommands) {
   const struct {
-    void (*Fill)(HWND);
-    const char* const* Names;
-    int Count;
-  } lists[] = {
-      {FillKeyStrokeList, KeyStrokeNames, KeyStrokeCount},
-      {FillShowStateList, ShowStateNames, ShowCommandCount},
-      {FillControlSetModeList, ControlSetModeNames, ControlSetModeCount},
+    int Command;
+    const char* Name;
+  } commands[] = {
+      {SW_HIDE, "Hide"},
+      {SW_SHOWNORMAL, "Normal"},
+      {SW_SHOWMINIMIZED, "Minimize and activate"},
+      {SW_SHOWMAXIMIZED, "Maximize"},
+      {SW_SHOWNOACTIVATE, "Show but don't activate"},
+      {SW_SHOW, "Show and activate"},
+      {SW_MINIMIZE, "Minimize"},
+      {SW_SHOWMINNOACTIVE, "Minimize but don't activate"},
+      {SW_SHOWNA, "Show in current state but don't activate"},
+      {SW_RESTORE, "Restore"},
+      {SW_SHOWDEFAULT, "Show in default state"},
+      {SW_FORCEMINIMIZE, "Force minimize"},
   };
-  for (const auto& list : lists) {
-    ComboClear(combo_);
-    list.Fill(combo_);
-    ASSERT_EQ(ComboCount(combo_), list.Count);
-    for (int i = 0; i < list.Count; ++i) EXPECT_EQ(Entry(i), list.Names[i]);
-  }
+  FillShowStateList(combo_);
+  ASSERT_EQ(ComboCount(combo_), SW_MAX + 1);
+  for (const auto& c : commands) EXPECT_EQ(Entry(c.Command), c.Name) << "show command " << c.Command;
 }
 
 TEST_F(ComboListTest, AddComboStringsAppendsTheFirstCountNames) {

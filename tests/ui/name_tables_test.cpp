@@ -160,20 +160,10 @@ TEST(NameTables, RunsOfKeyNamesFollowTheirCodes) {
   for (int i = 0; i < 24; ++i) EXPECT_EQ(KeyNames[0x70 + i], "F" + std::to_string(i + 1));
 }
 
+// The show states are checked against the SW_ values they stand for, in
+// tests/ui/controls_win32_test.cpp.
 TEST(NameTables, ChoiceListsInValueOrder) {
   const char* const strokes[] = {"Press", "Hold down", "Let up"};
-  const char* const shows[] = {"Hide",
-                               "Normal",
-                               "Minimize and activate",
-                               "Maximize",
-                               "Show but don't activate",
-                               "Show and activate",
-                               "Minimize",
-                               "Minimize but don't activate",
-                               "Show in current state but don't activate",
-                               "Restore",
-                               "Show in default state",
-                               "Force minimize"};
   const char* const modes[] = {"Activate", "Defer to", "Activate based on focus"};
   const char* const targets[] = {"Window with focus", "Window that determined last control set activation"};
   const char* const types[] = {"No Action", "Run Program", "Use Keyboard",
@@ -186,7 +176,6 @@ TEST(NameTables, ChoiceListsInValueOrder) {
     std::size_t ExpectedCount;
   } lists[] = {
       {"KeyStrokeNames", KeyStrokeNames, KeyStrokeCount, strokes, std::size(strokes)},
-      {"ShowStateNames", ShowStateNames, ShowCommandCount, shows, std::size(shows)},
       {"ControlSetModeNames", ControlSetModeNames, ControlSetModeCount, modes, std::size(modes)},
       {"WindowTargetNames", WindowTargetNames, WindowTargetCount, targets, std::size(targets)},
       {"ActionTypeNames", ActionTypeNames, ActionTypeCount, types, std::size(types)},
