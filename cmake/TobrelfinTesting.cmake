@@ -5,11 +5,19 @@
 #   process per executable). It links the portable core and, unless
 #   REAL_DESKTOP is given, the recording fake desktop. REAL_DESKTOP (Windows
 #   only) links the real system calls instead; GUI marks a test that needs
-#   the foreground window and real input, so it runs alone.
+#   the foreground window and real input: a display test.
 #
-# Every Windows test runs with a display: one Xvfb per build, started before
-# the first and stopped after the last (a Wine process without a display
-# would keep the others of its prefix from creating windows).
+# Every test carries the label of its tier: `native` (this machine), `wine`
+# (the Windows build: under Wine, or a check of what the build made) and,
+# among those, `display` for the tests that need the foreground window and
+# real input. The win32-quick and win32-display test presets run each part.
+#
+# The Windows tests share one Xvfb per build, started before the first and
+# stopped after the last (a Wine process without a display would keep the
+# others of its prefix from creating windows), and one prepared prefix. A
+# display test instead runs on an Xvfb of its own in a copy of that prefix
+# (tests/wine/own_display.sh): foreground and input are shared by a display
+# and a Wine server, and only so can display tests run side by side.
 
 if(WIN32)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
@@ -38,12 +46,22 @@ if(WIN32)
   set(fixture ${CMAKE_SOURCE_DIR}/tests/wine/display_fixture.sh)
   add_test(NAME display_start COMMAND sh ${fixture} start)
   add_test(NAME display_stop COMMAND sh ${fixture} stop)
-  set_tests_properties(display_start PROPERTIES FIXTURES_SETUP display ENVIRONMENT "${TOBRELFIN_WINE_ENV}")
-  set_tests_properties(display_stop PROPERTIES FIXTURES_CLEANUP display ENVIRONMENT "${TOBRELFIN_WINE_ENV}")
+  set_tests_properties(display_start PROPERTIES FIXTURES_SETUP display ENVIRONMENT "${TOBRELFIN_WINE_ENV}"
+                                                LABELS wine)
+  set_tests_properties(display_stop PROPERTIES FIXTURES_CLEANUP display ENVIRONMENT "${TOBRELFIN_WINE_ENV}"
+                                               LABELS wine)
   # The prefix is created once, before any Windows test runs.
   add_test(NAME wine_prefix COMMAND sh ${CMAKE_SOURCE_DIR}/scripts/prepare_prefix.sh)
   set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine FIXTURES_REQUIRED display
-                                              ENVIRONMENT "${TOBRELFIN_WINE_ENV}")
+                                              ENVIRONMENT "${TOBRELFIN_WINE_ENV}" LABELS wine)
+  # The display tests' copies are made from a template of it, made before any
+  # test runs: the other tests change the prefix while they run.
+  set(TOBRELFIN_DISPLAY_PREFIXES ${CMAKE_BINARY_DIR}/display-prefixes)
+  set(TOBRELFIN_PREFIX_TEMPLATE ${TOBRELFIN_DISPLAY_PREFIXES}/template)
+  add_test(NAME wine_prefix_template COMMAND sh ${CMAKE_SOURCE_DIR}/tests/wine/own_display.sh --make-template
+                                             ${TOBRELFIN_PREFIX_TEMPLATE})
+  set_tests_properties(wine_prefix_template PROPERTIES FIXTURES_SETUP wine DEPENDS wine_prefix
+                                                       ENVIRONMENT "${TOBRELFIN_WINE_ENV}" LABELS wine)
 endif()
 
 # Marks a test as one that runs under Wine, with the prefix and the display.
@@ -51,6 +69,23 @@ function(tobrelfin_wine_test name)
   if(WIN32)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "wine;display" ENVIRONMENT "${TOBRELFIN_WINE_ENV}")
   endif()
+endfunction()
+
+# tobrelfin_add_display_test(NAME COMMAND command... [OWN_PREFIX])
+#   A Windows test that needs the foreground window and real input: it runs
+#   on an Xvfb of its own, in its own copy of the prepared prefix (or, with
+#   OWN_PREFIX, in the prefix the test makes itself), beside the others.
+#   Its display server and Wine server take a second processor.
+function(tobrelfin_add_display_test name)
+  cmake_parse_arguments(T "OWN_PREFIX" "" "COMMAND" ${ARGN})
+  set(copy --prefix-copy ${TOBRELFIN_DISPLAY_PREFIXES}/${name})
+  if(T_OWN_PREFIX)
+    set(copy)
+  endif()
+  add_test(NAME ${name} COMMAND sh ${CMAKE_SOURCE_DIR}/tests/wine/own_display.sh ${copy} ${T_COMMAND})
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine
+                                          ENVIRONMENT "${TOBRELFIN_WINE_ENV};WINEPREFIX=${TOBRELFIN_PREFIX_TEMPLATE}"
+                                          LABELS "wine;display" PROCESSORS 2)
 endfunction()
 
 function(tobrelfin_add_test name)
@@ -62,18 +97,18 @@ function(tobrelfin_add_test name)
     target_link_libraries(${name} PRIVATE tobrelfin_core tobrelfin_fake_desktop)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} ${TOBRELFIN_GTEST_MAIN})
-  add_test(NAME ${name} COMMAND ${name})
-  tobrelfin_wine_test(${name})
   if(T_GUI AND WIN32)
-    # Foreground window and input are shared by the whole display: alone.
-    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+    tobrelfin_add_display_test(${name} COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    tobrelfin_wine_test(${name})
   endif()
 endfunction()
 
 # tobrelfin_add_dialog_test(NAME SOURCES files... [LIBS libs...])
-#   A Windows test that drives real dialogs (tests/support/dialog_driver.h),
-#   alone on the display, with the screenshot watcher beside it: the PNGs it
-#   asks for land in build/win32/screenshots/. It finds Tobrelfin.dll through
+#   A display test that drives real dialogs (tests/support/dialog_driver.h),
+#   with the screenshot watcher beside it: the PNGs it asks for land in
+#   build/win32/screenshots/. It finds Tobrelfin.dll through
 #   TOBRELFIN_DLL_PATH.
 set(TOBRELFIN_SCREENSHOT_DIR ${CMAKE_BINARY_DIR}/screenshots)
 function(tobrelfin_add_dialog_test name)
@@ -86,8 +121,7 @@ function(tobrelfin_add_dialog_test name)
                                         ${TOBRELFIN_GTEST_MAIN})
   add_dependencies(${name} tobrelfin_plugin)
   target_compile_definitions(${name} PRIVATE "TOBRELFIN_DLL_PATH=\"$<TARGET_FILE:tobrelfin_plugin>\"")
-  add_test(NAME ${name} COMMAND sh ${CMAKE_SOURCE_DIR}/tests/support/with_screenshots.sh ${TOBRELFIN_SCREENSHOT_DIR}
-                                   ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
-  tobrelfin_wine_test(${name})
-  set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)
+  tobrelfin_add_display_test(${name} COMMAND sh ${CMAKE_SOURCE_DIR}/tests/support/with_screenshots.sh
+                             ${TOBRELFIN_SCREENSHOT_DIR} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
 endfunction()

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs every test of Tobrelfin: the native tests under sanitizers, the
-# Windows tests under Wine (with one Xvfb of their own), a short pass of the
-# benchmarks, and a bounded fuzz run of the configuration-file reader and of
-# the configuration text.
+# Windows tests under Wine (the display tests side by side, each on an Xvfb
+# and in a Wine prefix of its own), a short pass of the benchmarks, and a
+# bounded fuzz run of the configuration-file reader and of the configuration
+# text. CTest runs as many tests at once as there are processors; a display
+# test counts for two (its Xvfb and Wine server beside it).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 

@@ -22,35 +22,21 @@ namespace {
 
 constexpr char DialogCaption[] = "Tobrelfin";
 
-class DamagedFileTest : public ::testing::Test {
+class DamagedFileTest : public PluginDialogTest {
  protected:
-  void SetUp() override {
-    appData_.reset(new AppDataFolder);
-    ASSERT_TRUE(appData_->Made());
-  }
-
-  void TearDown() override {
-    if (module_ != nullptr) FreeLibrary(module_);
-    appData_.reset();
-  }
-
   std::string File(const char* name) const { return appData_->Path() + "\\" + name; }
 
   // Writes `bytes` as the configuration, then loads the DLL, which reads it.
   void Start(const std::string& bytes) {
     std::ofstream(File("Tobrelfin.cfg"), std::ios::binary | std::ios::trunc) << bytes;
-    module_ = LoadLibraryA(WindowsPath(TOBRELFIN_DLL_PATH).c_str());
-    ASSERT_NE(module_, nullptr) << GetLastError();
-    configure_ =
-        reinterpret_cast<ConfigureFunction>(reinterpret_cast<void (*)()>(GetProcAddress(module_, "Configure")));
-    ASSERT_NE(configure_, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Load());
   }
 
   // Opens the dialog and presses OK; `box` receives the message box that
   // follows, if any.
   std::int32_t ConfirmDialog(Driver::MessageBoxSeen& box, bool& boxShown) {
     boxShown = false;
-    return RunConfigureSession(configure_, host_.Handle(), DialogCaption, [&](HWND dialog) {
+    return Configure([&](HWND dialog) {
       Driver::Click(dialog, IDOK);
       if (Driver::WaitFor([&] { return Driver::HasOwnedDialog(dialog) || !IsWindow(dialog); }) &&
           Driver::HasOwnedDialog(dialog)) {
@@ -76,11 +62,6 @@ class DamagedFileTest : public ::testing::Test {
     DeleteFileA(path.c_str());
     return bytes;
   }
-
-  Driver::HostWindow host_;
-  std::unique_ptr<AppDataFolder> appData_;
-  HMODULE module_ = nullptr;
-  ConfigureFunction configure_ = nullptr;
 };
 
 TEST_F(DamagedFileTest, TheFirstOkKeepsTheFileAsItWasAndSaysSoOnce) {

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr char MainCaption[] = "Tobrelfin";
 constexpr char ProgramCaption[] = "Open a program";
 constexpr char KeyboardCaption[] = "Simulate a keyboard event";
 constexpr char ControlSetCaption[] = "Control set functionality";
@@ -68,48 +67,18 @@ LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM 
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-class EditorSessionTest : public ::testing::Test {
+class EditorSessionTest : public PluginDialogTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(appData_.Made());
-    folder_ = appData_.Path();
+    ASSERT_NO_FATAL_FAILURE(PluginDialogTest::SetUp());
+    folder_ = appData_->Path();
   }
-
-  void TearDown() override { Unload(); }
-
-  std::string ConfigFile() const { return appData_.ConfigFile(); }
 
   // Writes `list` as the configuration, then loads the DLL, which reads it.
   void Start(const ControlSetList& list) {
     ASSERT_TRUE(list.Save(ConfigFile().c_str()));
     ASSERT_TRUE(ReadWholeFile(ConfigFile(), before_));
     ASSERT_NO_FATAL_FAILURE(Load());
-  }
-
-  void Load() {
-    module_ = LoadLibraryA(WindowsPath(TOBRELFIN_DLL_PATH).c_str());
-    ASSERT_NE(module_, nullptr) << GetLastError();
-    configure_ =
-        reinterpret_cast<ConfigureFunction>(reinterpret_cast<void (*)()>(GetProcAddress(module_, "Configure")));
-    handleKey_ =
-        reinterpret_cast<HandleKeyFunction>(reinterpret_cast<void (*)()>(GetProcAddress(module_, "HandleKey")));
-    ASSERT_NE(configure_, nullptr);
-    ASSERT_NE(handleKey_, nullptr);
-  }
-
-  void Unload() {
-    if (module_ != nullptr) {
-      EXPECT_TRUE(FreeLibrary(module_));
-    }
-    module_ = nullptr;
-    configure_ = nullptr;
-    handleKey_ = nullptr;
-  }
-
-  // Runs Configure as the host does while `script` works the main dialog.
-  template <typename Script>
-  std::int32_t Configure(Script script) {
-    return RunConfigureSession(configure_, host_.Handle(), MainCaption, script);
   }
 
   bool Settle() { return Driver::Settle(host_.Handle()); }
@@ -143,13 +112,8 @@ class EditorSessionTest : public ::testing::Test {
 
   std::uint32_t Push(std::uint32_t button) { return handleKey_(0, button, 1); }
 
-  Driver::HostWindow host_;
-  AppDataFolder appData_;
   std::string folder_;
   std::string before_;
-  HMODULE module_ = nullptr;
-  ConfigureFunction configure_ = nullptr;
-  HandleKeyFunction handleKey_ = nullptr;
 };
 
 // "Default", "One", "Two" and "Three", "Default" current. In "Default", row 0

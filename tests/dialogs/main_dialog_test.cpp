@@ -76,20 +76,8 @@ std::string SequenceText(const Sequence& sequence) {
 
 bool ReadFile(const std::string& path, std::string& bytes) { return ReadWholeFile(path, bytes); }
 
-class MainDialogTest : public ::testing::Test {
+class MainDialogTest : public PluginDialogTest {
  protected:
-  void SetUp() override {
-    appData_.reset(new AppDataFolder);
-    ASSERT_TRUE(appData_->Made());
-  }
-
-  void TearDown() override {
-    Unload();  // before the folder goes
-    appData_.reset();
-  }
-
-  std::string ConfigFile() const { return appData_->ConfigFile(); }
-
   // Writes the configuration the DLL loads, then loads the DLL.
   void Start(std::uint32_t sequences) {
     ASSERT_NO_FATAL_FAILURE(StartWith([sequences](ControlSetList& list) { BuildSets(list, sequences); }));
@@ -102,24 +90,7 @@ class MainDialogTest : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(build(list));
     ASSERT_TRUE(list.Save(ConfigFile().c_str()));
     ASSERT_TRUE(ReadFile(ConfigFile(), before_));
-    module_ = LoadLibraryA(WindowsPath(TOBRELFIN_DLL_PATH).c_str());
-    ASSERT_NE(module_, nullptr) << GetLastError();
-    configure_ =
-        reinterpret_cast<ConfigureFunction>(reinterpret_cast<void (*)()>(GetProcAddress(module_, "Configure")));
-    ASSERT_NE(configure_, nullptr);
-  }
-
-  void Unload() {
-    if (module_ != nullptr) FreeLibrary(module_);
-    module_ = nullptr;
-    configure_ = nullptr;
-  }
-
-  // Runs Configure as the host does while `script` drives the dialog; what
-  // Configure returned.
-  template <typename Script>
-  std::int32_t Configure(Script script) {
-    return RunConfigureSession(configure_, host_.Handle(), DialogCaption, script);
+    ASSERT_NO_FATAL_FAILURE(Load());
   }
 
   void Settle() { ASSERT_TRUE(Driver::Settle(host_.Handle())); }
@@ -142,11 +113,7 @@ class MainDialogTest : public ::testing::Test {
 
   static std::string ShownFirst(int count) { return std::string(count, '1') + std::string(Rows - count, '0'); }
 
-  Driver::HostWindow host_;
-  std::unique_ptr<AppDataFolder> appData_;
   std::string before_;  // the file as it was written before the DLL loaded
-  HMODULE module_ = nullptr;
-  ConfigureFunction configure_ = nullptr;
 };
 
 TEST_F(MainDialogTest, OpensOnTheActiveSetInTheButtonsViewOnPage1AndPage9ShowsTwelveRows) {

@@ -19,6 +19,7 @@
 #include "model/owned_string.h"
 #include "plugin/plugin_exports.h"
 #include "resources/resource.h"
+#include "tests/dialogs/configure_session.h"
 #include "tests/support/action_builders.h"
 #include "tests/support/appdata_folder.h"
 #include "tests/support/dialog_driver.h"
@@ -104,77 +105,20 @@ void ExpectMessage(HWND owner, const char* caption, const char* text, int answer
   if (IsWindow(owner)) Ready(owner);
 }
 
-HWND host = nullptr;  // the window of the host's thread, for Settle
+HWND host = nullptr;  // the window of the host's thread, which the waits settle
 
-// Waits until `dialog` is in front and done with what it was doing: real
-// input that arrives while a window is still being activated (just opened,
-// or back from a message box) can be lost under Wine.
-void Ready(HWND dialog) {
-  Driver::BringToFront(dialog);
-  Driver::Settle(host);
-  Sleep(200);
-  Driver::Settle(host);
-}
+// The driver's waits for real input, on this test's host.
+void Ready(HWND dialog) { Driver::Ready(host, dialog); }
+HWND Opened(HWND owner, const char* caption) { return Driver::FindReadyDialog(host, owner, caption); }
+bool RealClickSettled(HWND dialog, int id) { return Driver::RealClickSettled(host, dialog, id); }
+bool RealTypeChecked(HWND dialog, int id, const char* text) { return Driver::RealTypeChecked(host, dialog, id, text); }
+bool RealChooseByKeys(HWND dialog, int id, int index) { return Driver::RealChooseByKeys(host, dialog, id, index); }
 
-// The dialog owned by `owner` with `caption`, once it is open and Ready.
-HWND Opened(HWND owner, const char* caption) {
-  HWND dialog = Driver::FindDialog(owner, caption);
-  if (dialog != nullptr) Ready(dialog);
-  return dialog;
-}
-
-// A real mouse click on control `id`. The pointer is brought there first
-// and left to settle: under Wine a pointer motion from an earlier click can
-// arrive between button down and up, and a button released outside itself
-// does not click.
-bool RealClickSettled(HWND dialog, int id) {
-  HWND control = Driver::Item(dialog, id);
-  RECT box;
-  if (control == nullptr || !Driver::BringToFront(dialog) || !GetWindowRect(control, &box)) return false;
-  const POINT centre = {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
-  SetCursorPos(centre.x, centre.y);
-  Sleep(100);
-  Driver::Settle(host);
-  return Driver::RealClick(dialog, id);
-}
-
-// Real typing into edit `id`, replacing its text. Under Wine a key sent
-// while the foreground is still moving (a message box just closed) can go
-// nowhere; the text is checked, and typed again once when it did not arrive.
-bool RealTypeChecked(HWND dialog, int id, const char* text) {
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    Ready(dialog);
-    if (Driver::RealType(dialog, id, text) &&
-        Driver::WaitFor([&] { return Driver::Text(dialog, id) == text; }, 1000))
-      return true;
-  }
-  return false;
-}
-
-// Chooses entry `index` of a drop-down list with the keyboard, as a user who
-// tabs to it does: Home, then Down as often as needed (a real click on a
-// freshly dropped list is sometimes lost under Wine). Checked as above.
-bool RealChooseByKeys(HWND dialog, int id, int index) {
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    Ready(dialog);
-    bool sent = Driver::RealFocus(dialog, id) && Driver::RealKey(VK_HOME);
-    for (int i = 0; sent && i < index; ++i) sent = Driver::RealKey(VK_DOWN);
-    if (sent && Driver::WaitFor([&] { return Driver::ComboSelection(dialog, id) == index; }, 1000)) return true;
-  }
-  return false;
-}
-
-class SetDialogs : public ::testing::Test {
+class SetDialogs : public PluginDialogTest {
  protected:
   void SetUp() override {
-    host = host_.Handle();
-    appData_.reset(new AppDataFolder);
-    ASSERT_TRUE(appData_->Made());
-  }
-
-  void TearDown() override {
-    Unload();  // before the folder goes
-    appData_.reset();
+    ASSERT_NO_FATAL_FAILURE(PluginDialogTest::SetUp());
+    host = Host();
   }
 
   // The configuration the plug-in starts from: the default set, then
@@ -191,24 +135,7 @@ class SetDialogs : public ::testing::Test {
   void Load() {
     Unload();
     ASSERT_TRUE(given_.Save(appData_->ConfigFile().c_str()));
-    module_ = LoadLibraryA(WindowsPath(TOBRELFIN_DLL_PATH).c_str());
-    ASSERT_NE(module_, nullptr) << GetLastError();
-    configure_ = Export<ConfigureFunction>("Configure");
-    handleKey_ = Export<HandleKeyFunction>("HandleKey");
-    ASSERT_NE(configure_, nullptr);
-    ASSERT_NE(handleKey_, nullptr);
-  }
-
-  void Unload() {
-    if (module_ != nullptr) FreeLibrary(module_);
-    module_ = nullptr;
-    configure_ = nullptr;
-    handleKey_ = nullptr;
-  }
-
-  template <typename Function>
-  Function Export(const char* name) const {
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module_, name)));
+    ASSERT_NO_FATAL_FAILURE(PluginDialogTest::Load());
   }
 
   // Runs Configure as the host does while `script` works the main dialog,
@@ -261,13 +188,8 @@ class SetDialogs : public ::testing::Test {
 
   std::uint32_t Key(std::uint32_t button, std::uint32_t event) { return handleKey_(0, button, event); }
 
-  Driver::HostWindow host_;
-  std::unique_ptr<AppDataFolder> appData_;
   ControlSetList given_;
   ControlSetList result_;
-  HMODULE module_ = nullptr;
-  ConfigureFunction configure_ = nullptr;
-  HandleKeyFunction handleKey_ = nullptr;
   std::string mainList_;
   int mainShown_ = -1;
 };

@@ -13,10 +13,13 @@ namespace Driver {
 namespace {
 
 constexpr UINT SettleMessage = WM_APP + 0x5E7;
+constexpr UINT SettleInputMessage = WM_APP + 0x5E8;
+constexpr UINT_PTR InputTimer = 0x5E7;
 constexpr char HostClass[] = "TobrelfinTestHost";
 
 std::atomic<long> settlesPosted{0};
 std::atomic<long> settlesTaken{0};
+std::atomic<long> inputMark{0};  // the SettleInput whose timer runs
 
 LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == SettleMessage) {
@@ -24,6 +27,18 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     // child's WM_PAINT would be a message sent across.
     if (lParam != 0) RedrawWindow(reinterpret_cast<HWND>(lParam), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     settlesTaken = static_cast<long>(wParam);
+    return 0;
+  }
+  if (message == SettleInputMessage) {
+    // A thread takes a timer's message only when no posted message and no
+    // input is waiting: once it comes, the input queued before has been taken.
+    inputMark = static_cast<long>(wParam);
+    if (SetTimer(window, InputTimer, USER_TIMER_MINIMUM, nullptr) == 0) settlesTaken = static_cast<long>(wParam);
+    return 0;
+  }
+  if (message == WM_TIMER && wParam == InputTimer) {
+    KillTimer(window, InputTimer);
+    settlesTaken = inputMark.load();
     return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);
@@ -122,6 +137,12 @@ bool Settle(HWND host, DWORD wait) { return SettleAndPaint(host, nullptr, wait);
 bool SettleAndPaint(HWND host, HWND window, DWORD wait) {
   const long mark = ++settlesPosted;
   if (!PostMessageA(host, SettleMessage, static_cast<WPARAM>(mark), reinterpret_cast<LPARAM>(window))) return false;
+  return WaitFor([mark] { return settlesTaken.load() >= mark; }, wait);
+}
+
+bool SettleInput(HWND host, DWORD wait) {
+  const long mark = ++settlesPosted;
+  if (!PostMessageA(host, SettleInputMessage, static_cast<WPARAM>(mark), 0)) return false;
   return WaitFor([mark] { return settlesTaken.load() >= mark; }, wait);
 }
 
@@ -388,8 +409,63 @@ bool RealTypeKeys(const char* text) {
 
 bool RealType(HWND dialog, int id, const char* text) { return RealFocus(dialog, id) && RealTypeKeys(text); }
 
+bool Ready(HWND host, HWND dialog, DWORD wait) {
+  if (!BringToFront(dialog)) return false;
+  const DWORD thread = ThreadOf(dialog);
+  const bool active = WaitFor(
+      [&] {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(thread, &info) && info.hwndActive == dialog && info.hwndCapture == nullptr &&
+               (info.flags & (GUI_INMOVESIZE | GUI_INMENUMODE | GUI_POPUPMENUMODE)) == 0 &&
+               (info.hwndFocus == dialog || IsChild(dialog, info.hwndFocus)) && IsWindowEnabled(dialog) &&
+               GetForegroundWindow() == dialog;
+      },
+      wait);
+  return active && SettleInput(host, wait);
+}
+
+HWND FindReadyDialog(HWND host, HWND owner, const char* caption, DWORD wait) {
+  HWND dialog = FindDialog(owner, caption, wait);
+  if (dialog != nullptr) Ready(host, dialog, wait);
+  return dialog;
+}
+
+bool RealClickSettled(HWND host, HWND dialog, int id) {
+  HWND control = Item(dialog, id);
+  RECT box;
+  if (control == nullptr || !BringToFront(dialog) || !GetWindowRect(control, &box)) return false;
+  const POINT centre = {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+  SetCursorPos(centre.x, centre.y);
+  if (!WaitFor([&] {
+        POINT at = {};
+        return GetCursorPos(&at) && at.x == centre.x && at.y == centre.y;
+      }) ||
+      !SettleInput(host))
+    return false;
+  return RealClick(dialog, id);
+}
+
+bool RealTypeChecked(HWND host, HWND dialog, int id, const char* text) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    Ready(host, dialog);
+    if (RealType(dialog, id, text) && WaitFor([&] { return Text(dialog, id) == text; }, 1000)) return true;
+  }
+  return false;
+}
+
+bool RealChooseByKeys(HWND host, HWND dialog, int id, int index) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    Ready(host, dialog);
+    bool sent = RealFocus(dialog, id) && RealKey(VK_HOME);
+    for (int i = 0; sent && i < index; ++i) sent = RealKey(VK_DOWN);
+    if (sent && WaitFor([&] { return ComboSelection(dialog, id) == index; }, 1000)) return true;
+  }
+  return false;
+}
+
 bool Screenshot(HWND window, const char* name, DWORD wait) {
-  const char* folder = std::getenv("TOBRELFIN_SCREENSHOTS");
+  const char* folder = std::getenv("TOBRELFIN_SCREENSHOT_REQUESTS");
   if (folder == nullptr || *folder == '\0' || window == nullptr) return false;
   const std::string base = WindowsPath(folder) + "\\" + name;
   DeleteFileA((base + ".done").c_str());

@@ -51,6 +51,9 @@ bool Settle(HWND host, DWORD wait = DefaultWait);
 // Settle, then has the host's thread paint everything of `window` that waits
 // to be painted.
 bool SettleAndPaint(HWND host, HWND window, DWORD wait = DefaultWait);
+// Settle, and also until the host's thread has taken every input event
+// queued before this call (real clicks, keys, pointer motion).
+bool SettleInput(HWND host, DWORD wait = DefaultWait);
 
 // Polls `done()` every 2 ms until it holds or `wait` ms have passed.
 template <typename Done>
@@ -154,12 +157,36 @@ bool RealKey(WORD virtualKey);
 // VK_CONTROL) is held: Alt+Down drops a list.
 bool RealKeyWith(WORD modifier, WORD virtualKey);
 
+// --- Real input that is not lost --------------------------------------------
+// Real input that arrives while a window is still being activated (just
+// opened, or back from a message box) can be lost under Wine; these wait for
+// the conditions under which it is not, and check what the input did.
+
+// Brings `dialog` to the front and waits until it is its thread's active
+// window with the focus inside it, no mouse capture and no modal window of
+// its own, and that thread (the host's, `host`) has taken every message and
+// input queued before.
+bool Ready(HWND host, HWND dialog, DWORD wait = DefaultWait);
+// FindDialog, then Ready: the dialog once it is open and takes input.
+HWND FindReadyDialog(HWND host, HWND owner, const char* caption, DWORD wait = DefaultWait);
+// A real click on control `id`, the pointer brought there first and its
+// motion taken: under Wine a motion from an earlier click can arrive between
+// button down and up, and a button released outside itself does not click.
+bool RealClickSettled(HWND host, HWND dialog, int id);
+// Real typing into edit `id`, replacing its text; typed again once when the
+// text did not arrive.
+bool RealTypeChecked(HWND host, HWND dialog, int id, const char* text);
+// Entry `index` of drop-down list `id` chosen with the keyboard, as a user
+// who tabs to it does: Home, then Down as often as needed. Checked as above.
+bool RealChooseByKeys(HWND host, HWND dialog, int id, int index);
+
 // --- Screenshots ----------------------------------------------------------
 
 // Asks the test run for a PNG of `window` as it is on the screen, named
-// NAME.png in the folder that TOBRELFIN_SCREENSHOTS names (the run's
-// watcher, tests/support/with_screenshots.sh, takes it). True once the file
-// was written; false, at once, when the run takes no screenshots.
+// NAME.png in the folder that TOBRELFIN_SCREENSHOTS names: the run's
+// watcher (tests/support/with_screenshots.sh) takes it, asked through the
+// folder of this run's requests, TOBRELFIN_SCREENSHOT_REQUESTS. True once
+// the file was written; false, at once, when the run takes no screenshots.
 bool Screenshot(HWND window, const char* name, DWORD wait = 10000);
 
 // --- Sessions -------------------------------------------------------------
