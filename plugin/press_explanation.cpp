@@ -6,8 +6,8 @@
 
 #include "runtime/plugin_state.h"
 #include "runtime/press_record.h"
-#include "ui/action_description.h"
-#include "ui/name_tables.h"
+#include "text/action_description.h"
+#include "text/name_tables.h"
 #include "ui/set_dialog_rules.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "ui/action_description_win32.h"
 
-#include "ui/action_description.h"
+#include "text/action_description.h"
 
 void DescribeAction(HWND dialog, int control, const Action& action, const ControlSetList& sets) {
   char text[ActionDescriptionSize];

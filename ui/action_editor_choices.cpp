@@ -1,6 +1,6 @@
 #include "ui/action_editor_choices.h"
 
-#include "ui/key_names.h"
+#include "text/key_names.h"
 #include "ui/set_positions.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "runtime/plugin_state.h"
 #include "ui/controls_win32.h"
-#include "ui/key_names.h"
-#include "ui/name_tables.h"
+#include "text/key_names.h"
+#include "text/name_tables.h"
 
 void AddComboStrings(HWND combo, const char* const* names, int count) {
   for (int i = 0; i < count; ++i) ComboAddString(combo, names[i]);

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ui/name_tables.h"
-#include "ui/sequence_text.h"
+#include "text/name_tables.h"
+#include "text/sequence_text.h"
 
 int LastVisibleRow(bool onLastPage, const bool (&shown)[MainRowsPerPage], bool skipOne) {
   if (!onLastPage) return MainRowsPerPage - 1;

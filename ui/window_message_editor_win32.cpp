@@ -7,7 +7,7 @@
 #include "ui/controls_win32.h"
 #include "ui/decimal_text.h"
 #include "ui/dialog_frame_win32.h"
-#include "ui/name_tables.h"
+#include "text/name_tables.h"
 
 namespace {
 

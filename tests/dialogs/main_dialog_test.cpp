@@ -22,7 +22,7 @@
 #include "tests/support/appdata_folder.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/win32_support.h"
-#include "ui/sequence_text.h"
+#include "text/sequence_text.h"
 
 namespace {
 

@@ -4,8 +4,10 @@
 #   model/    includes model/ only
 #   storage/  model/ and storage/
 #   runtime/  model/ and runtime/ (never ui/: the DLL shell in plugin/ joins them)
-#   ui/       model/, ui/, the runtime's state and seam (runtime/plugin_state.h,
-#             runtime/desktop.h) and the control ids (resources/resource.h)
+#   text/     model/, text/ and the desktop seam (runtime/desktop.h)
+#   ui/       model/, text/, ui/, the runtime's state and seam
+#             (runtime/plugin_state.h, runtime/desktop.h) and the control ids
+#             (resources/resource.h)
 #   plugin/, tools/: any layer
 # and Windows headers only in files named *_win32.*, in plugin/ and in tools/.
 # Exits 1 when something breaks a rule.
@@ -21,7 +23,8 @@ allowed() {  # layer, included path
     model:model/*) return 0 ;;
     storage:model/* | storage:storage/*) return 0 ;;
     runtime:model/* | runtime:runtime/*) return 0 ;;
-    ui:model/* | ui:ui/* | ui:runtime/plugin_state.h | ui:runtime/desktop.h | ui:resources/resource.h) return 0 ;;
+    text:model/* | text:text/* | text:runtime/desktop.h) return 0 ;;
+    ui:model/* | ui:text/* | ui:ui/* | ui:runtime/plugin_state.h | ui:runtime/desktop.h | ui:resources/resource.h) return 0 ;;
     plugin:*) return 0 ;;
     tools:tests/*) return 1 ;;
     tools:*) return 0 ;;
@@ -33,7 +36,7 @@ allowed() {  # layer, included path
 }
 
 broken=0
-for layer in model storage runtime ui plugin tools bench; do
+for layer in model storage runtime text ui plugin tools bench; do
   [ -d "$layer" ] || continue
   for file in $(find "$layer" -type f \( -name '*.h' -o -name '*.cpp' \) | sort); do
     name=${file##*/}

@@ -8,7 +8,7 @@
 #include "tools/remote-host/host_script.h"
 #include "tools/remote-host/remote_layout.h"
 #include "tools/remote-host/session_record.h"
-#include "ui/name_tables.h"
+#include "text/name_tables.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "tests/support/win32_support.h"
 #include "tests/support/window_helper_process.h"
 #include "tools/cfgtool/example_config.h"
-#include "ui/key_names.h"
+#include "text/key_names.h"
 
 namespace {
 

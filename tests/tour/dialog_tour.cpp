@@ -24,7 +24,7 @@
 #include "tests/support/dialog_driver.h"
 #include "tests/support/remote_host_process.h"
 #include "tests/support/win32_support.h"
-#include "ui/key_names.h"
+#include "text/key_names.h"
 
 namespace {
 

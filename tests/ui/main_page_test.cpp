@@ -11,8 +11,8 @@
 #include "model/owned_string.h"
 #include "tests/support/test_allocator.h"
 #include "ui/main_page.h"
-#include "ui/name_tables.h"
-#include "ui/sequence_text.h"
+#include "text/name_tables.h"
+#include "text/sequence_text.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "storage/file_replace.h"
 #include "tools/cfgtool/cfgtool_command.h"
 #include "tools/cfgtool/tool_path_kind.h"
-#include "ui/action_description.h"
-#include "ui/key_names.h"
-#include "ui/name_tables.h"
-#include "ui/sequence_text.h"
+#include "text/action_description.h"
+#include "text/key_names.h"
+#include "text/name_tables.h"
+#include "text/sequence_text.h"
 
 namespace {
 

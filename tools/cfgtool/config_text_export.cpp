@@ -8,8 +8,8 @@
 #include "model/owned_string.h"
 #include "tools/cfgtool/config_text_names.h"
 #include "tools/cfgtool/text_encoding.h"
-#include "ui/action_description.h"
-#include "ui/name_tables.h"
+#include "text/action_description.h"
+#include "text/name_tables.h"
 
 namespace {
 

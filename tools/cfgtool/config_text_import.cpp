@@ -26,8 +26,8 @@
 #include "tools/cfgtool/config_text_names.h"
 #include "tools/cfgtool/config_text_syntax.h"
 #include "tools/cfgtool/text_encoding.h"
-#include "ui/name_tables.h"
-#include "ui/sequence_text.h"
+#include "text/name_tables.h"
+#include "text/sequence_text.h"
 
 namespace {
 

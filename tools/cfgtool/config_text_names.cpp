@@ -1,7 +1,7 @@
 #include "tools/cfgtool/config_text_names.h"
 
 #include "model/owned_string.h"
-#include "ui/name_tables.h"
+#include "text/name_tables.h"
 
 const char* const SuppressModeTexts[SuppressModeCount] = {"Never", "When a sequence is completed",
                                                           "When part of a sequence is matched"};

@@ -6,8 +6,8 @@
 
 #include "tools/common/key_messages_win32.h"
 #include "tools/remote-host/explanation_text.h"
-#include "ui/key_names.h"
-#include "ui/name_tables.h"
+#include "text/key_names.h"
+#include "text/name_tables.h"
 
 namespace {
 

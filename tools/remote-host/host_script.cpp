@@ -10,8 +10,8 @@
 
 #include "model/owned_string.h"
 #include "storage/file_replace.h"
-#include "ui/name_tables.h"
-#include "ui/sequence_text.h"
+#include "text/name_tables.h"
+#include "text/sequence_text.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "tools/remote-host/host_log.h"
 #include "tools/remote-host/host_script.h"
 #include "tools/remote-host/virtual_remote_win32.h"
-#include "ui/name_tables.h"
+#include "text/name_tables.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "tools/remote-host/remote_layout.h"
 #include "tools/remote-host/session_file.h"
 #include "tools/remote-host/session_record.h"
-#include "ui/name_tables.h"
+#include "text/name_tables.h"
 
 namespace {
 

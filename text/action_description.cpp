@@ -1,10 +1,10 @@
-#include "ui/action_description.h"
+#include "text/action_description.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "ui/key_names.h"
-#include "ui/name_tables.h"
+#include "text/key_names.h"
+#include "text/name_tables.h"
 
 namespace {
 // Appends to a fixed buffer, silently cutting what does not fit; the text

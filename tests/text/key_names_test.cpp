@@ -2,7 +2,7 @@
 
 #include "tests/support/fake_desktop.h"
 #include "tests/ui/guarded_buffer.h"
-#include "ui/key_names.h"
+#include "text/key_names.h"
 
 namespace {
 class GetKeyNameTest : public ::testing::Test {

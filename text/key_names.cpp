@@ -1,9 +1,9 @@
-#include "ui/key_names.h"
+#include "text/key_names.h"
 
 #include <cstring>
 
 #include "runtime/desktop.h"
-#include "ui/name_tables.h"
+#include "text/name_tables.h"
 
 namespace {
 constexpr char UnknownKey[] = "Unknown Key";

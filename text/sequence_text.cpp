@@ -1,11 +1,11 @@
-#include "ui/sequence_text.h"
+#include "text/sequence_text.h"
 
 #include <cstdint>
 #include <cstring>
 #include <new>
 
 #include "model/owned_string.h"
-#include "ui/name_tables.h"
+#include "text/name_tables.h"
 
 char* FormatSequence(const Sequence& sequence) {
   const std::uint32_t length = sequence.Buttons != nullptr ? sequence.Length : 0;

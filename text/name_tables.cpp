@@ -1,4 +1,4 @@
-#include "ui/name_tables.h"
+#include "text/name_tables.h"
 
 // clang-format off
 const char* const ButtonAndEventNames[ButtonAndEventNameCount] = {

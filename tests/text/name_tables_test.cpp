@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string>
 
-#include "ui/name_tables.h"
+#include "text/name_tables.h"
 
 namespace {
 // Written out independently of the table under test.

@@ -7,8 +7,8 @@
 
 #include "model/owned_string.h"
 #include "tests/support/test_allocator.h"
-#include "ui/name_tables.h"
-#include "ui/sequence_text.h"
+#include "text/name_tables.h"
+#include "text/sequence_text.h"
 
 namespace {
 // Owns a sequence for one test and releases it however the test ends.

@@ -6,7 +6,7 @@
 #include "model/owned_string.h"
 #include "tests/support/fake_desktop.h"
 #include "tests/ui/guarded_buffer.h"
-#include "ui/action_description.h"
+#include "text/action_description.h"
 
 namespace {
 // The sets a description can name: 0 "Default", 1 "Music", 2 without a name.
