@@ -15,6 +15,7 @@
 #include "tests/support/appdata_folder.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/win32_support.h"
+#include "tools/common/plugin_library_win32.h"
 
 // `script(dialog)` gets the main dialog once it is open and takes real input
 // (Driver::Ready); a dialog the script leaves open is ended and fails the
@@ -54,26 +55,21 @@ class PluginDialogTest : public ::testing::Test {
 
   // Loads the DLL, which reads the configuration file.
   void Load() {
-    module_ = LoadLibraryA(WindowsPath(TOBRELFIN_DLL_PATH).c_str());
-    ASSERT_NE(module_, nullptr) << GetLastError();
-    configure_ = Export<ConfigureFunction>("Configure");
-    handleKey_ = Export<HandleKeyFunction>("HandleKey");
-    ASSERT_NE(configure_, nullptr);
-    ASSERT_NE(handleKey_, nullptr);
+    DWORD error = 0;
+    std::string missing;
+    ASSERT_TRUE(LoadPluginLibrary(WindowsPath(TOBRELFIN_DLL_PATH), plugin_, &error, &missing))
+        << "error " << error << ", missing exports: " << missing;
+    configure_ = plugin_.Configure;
+    handleKey_ = plugin_.HandleKey;
   }
 
   void Unload() {
-    if (module_ != nullptr) {
-      EXPECT_TRUE(FreeLibrary(module_));
+    if (plugin_.Module != nullptr) {
+      EXPECT_TRUE(FreeLibrary(plugin_.Module));
     }
-    module_ = nullptr;
+    plugin_ = PluginLibrary();
     configure_ = nullptr;
     handleKey_ = nullptr;
-  }
-
-  template <typename Function>
-  Function Export(const char* name) const {
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module_, name)));
   }
 
   // Runs Configure as the host does while `script` works the main dialog.
@@ -84,7 +80,7 @@ class PluginDialogTest : public ::testing::Test {
 
   Driver::HostWindow host_;
   std::unique_ptr<AppDataFolder> appData_;
-  HMODULE module_ = nullptr;
+  PluginLibrary plugin_;
   ConfigureFunction configure_ = nullptr;
   HandleKeyFunction handleKey_ = nullptr;
 };

@@ -1,5 +1,5 @@
 // The main configuration dialog of the real Tobrelfin.dll, driven as a user
-// drives it. The test is the host: it loads the DLL with LoadLibrary and
+// drives it. The test is the host: it loads the DLL as the host does and
 // calls Configure on its main thread, owned by its own window, while a
 // script on a second thread works the dialog. What OK saved is read back
 // with the project's own reader.
