@@ -39,7 +39,8 @@ run_ctest() {
 build() {
   local preset=$1
   echo "== building $preset"
-  if ! { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs"; }; then
+  # A warning fails the run, so none piles up unseen.
+  if ! { cmake --preset "$preset" -DTOBRELFIN_WERROR=ON >/dev/null && cmake --build --preset "$preset" -j "$jobs"; }; then
     echo "test: the $preset build failed" >&2
     failed=$((failed + 1))
     status=1

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/../.."
 
 reader_seconds=${TOBRELFIN_FUZZ_SECONDS:-35}
 text_seconds=${TOBRELFIN_TEXT_FUZZ_SECONDS:-25}
-if ! { cmake --preset fuzz >/dev/null &&
+if ! { cmake --preset fuzz -DTOBRELFIN_WERROR=ON >/dev/null &&
        cmake --build --preset fuzz -j "$(nproc)" --target config_fuzzer config_text_fuzzer; }; then
   echo "fuzz: the fuzz build failed" >&2
   exit 1
