@@ -7,10 +7,13 @@
 // process map of 1,000 rows). Real dialogs and floors run interleaved in one
 // process, the order turned each round, so that the machine's load falls on
 // both alike.
-//   dialog_bench [ROUNDS]
+//   dialog_bench [ROUNDS [FIRST_ROUNDS]]
+// ROUNDS 0 times only the first sub-dialogs of a process (FIRST_ROUNDS
+// pairs of fresh processes each; half the rounds, at least 3, by default).
 // Each time runs from the action (Configure, a click on a tab or a button)
 // until the dialog has handled it and painted. The first sub-dialog of a
-// process is timed in fresh processes of this program, one for each.
+// process is timed in fresh processes of this program, one for each, beside
+// its floor, also the first in a fresh process.
 #include <windows.h>
 
 #include <algorithm>
@@ -435,9 +438,10 @@ bool LoadCopy(const std::string& folder, const std::string& dll, Configuration& 
 // --- The first sub-dialog of a process ------------------------------------
 
 // In a fresh process: the main dialog opens, then sub-dialog `index` (the
-// real one, or its template with a procedure that does nothing); the time
-// of that first sub-dialog goes to `out`.
-int TimeFirstSubDialog(bool real, int index, int button, const char* dll, const char* out) {
+// real one, or its floor: the same template showing what the real one
+// showed, read from `shown`, which the main process captured); the time of
+// that first sub-dialog goes to `out`.
+int TimeFirstSubDialog(bool real, int index, int button, const char* dll, const char* shown, const char* out) {
   Configuration config = {"", nullptr, nullptr, {}, SubDialogs()};
   config.Module = LoadLibraryA(dll);
   config.Configure = config.Module != nullptr ? reinterpret_cast<ConfigureFunction>(reinterpret_cast<void (*)()>(
@@ -448,6 +452,7 @@ int TimeFirstSubDialog(bool real, int index, int button, const char* dll, const 
   sub.Button = button;
   sub.Replay.Module = config.Module;
   sub.Replay.Template = sub.Template;
+  if (!real && !LoadOpenedFloor(sub.Replay, shown)) return 1;
   Driver::HostWindow host;
   HWND starter = MakeFloorStarter();
   double time = -1;
@@ -467,11 +472,12 @@ int TimeFirstSubDialog(bool real, int index, int button, const char* dll, const 
   return time >= 0 ? 0 : 1;
 }
 
-double RunFirstInChild(bool real, int index, int button, const std::string& dll, const std::string& out) {
+double RunFirstInChild(bool real, int index, int button, const std::string& dll, const std::string& shown,
+                       const std::string& out) {
   char self[MAX_PATH] = {};
   GetModuleFileNameA(nullptr, self, sizeof self);
   std::string command = std::string("\"") + self + "\" first " + (real ? "real " : "floor ") + std::to_string(index) +
-                        " " + std::to_string(button) + " \"" + dll + "\" \"" + out + "\"";
+                        " " + std::to_string(button) + " \"" + dll + "\" \"" + shown + "\" \"" + out + "\"";
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
@@ -492,10 +498,11 @@ double RunFirstInChild(bool real, int index, int button, const std::string& dll,
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 7 && std::strcmp(argv[1], "first") == 0)
+  if (argc == 8 && std::strcmp(argv[1], "first") == 0)
     return TimeFirstSubDialog(std::strcmp(argv[2], "real") == 0, std::atoi(argv[3]), std::atoi(argv[4]), argv[5],
-                              argv[6]);
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+                              argv[6], argv[7]);
+  const int rounds = argc > 1 ? std::max(0, std::atoi(argv[1])) : 5;
+  const int firstRounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : std::max(3, rounds / 2);
   TempFolder folder;
   const std::string small = folder.Path() + "\\example", large = folder.Path() + "\\large";
   if (!folder.Made() || !CreateDirectoryA(small.c_str(), nullptr) || !CreateDirectoryA(large.c_str(), nullptr) ||
@@ -532,18 +539,23 @@ int main(int argc, char** argv) {
   }
 
   // The first sub-dialog of a process, real and floor in turn, each in a
-  // fresh process with the example configuration.
+  // fresh process with the example configuration. The floor shows what the
+  // real one showed here, so it is the same template with the same rows.
   SetEnvironmentVariableA("AppData", small.c_str());
-  const std::string example = small + "\\Tobrelfin.dll", out = folder.Path() + "\\first.txt";
-  const int firstRounds = std::max(3, rounds / 2);
+  const std::string example = small + "\\Tobrelfin.dll", out = folder.Path() + "\\first.txt",
+                    shown = folder.Path() + "\\first-floor.txt";
   for (std::size_t index = 0; index < configs[0].Subs.size(); ++index) {
     const SubDialog& sub = configs[0].Subs[index];
     if (sub.Button == 0 || sub.FromProcessMap) continue;
+    if (!SaveOpenedFloor(sub.Replay, shown.c_str())) {
+      complete = false;
+      continue;
+    }
     Step& step = steps[std::string("first in its process: ") + sub.Name];
     for (int round = 0; round < firstRounds; ++round)
       for (int turn = 0; turn < 2; ++turn) {
         const bool real = (turn + round) % 2 == 0;
-        const double time = RunFirstInChild(real, static_cast<int>(index), sub.Button, example, out);
+        const double time = RunFirstInChild(real, static_cast<int>(index), sub.Button, example, shown, out);
         if (time >= 0) (real ? step.Real : step.Floor).push_back(time);
       }
   }

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -115,8 +116,11 @@ void ApplyCombo(ControlState& shown, const ControlState& wanted) {
   HWND combo = shown.Window;
   if (shown.Items != wanted.Items) {
     if (!shown.Items.empty()) SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+    // With its drawing off a list fills faster under Wine.
+    SendMessageA(combo, WM_SETREDRAW, FALSE, 0);
     for (const std::string& text : wanted.Items)
       SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessageA(combo, WM_SETREDRAW, TRUE, 0);
     shown.Items = wanted.Items;
     shown.Selection = -1;
   }
@@ -279,3 +283,96 @@ Snapshot CaptureControls(HWND dialog) {
 void PrepareFloor(Floor& floor, HWND owner) { RunModal(floor, owner, true); }
 
 void RunFloor(Floor& floor, HWND owner) { RunModal(floor, owner, false); }
+
+namespace {
+
+// Strings go with their length first, so that any text (line breaks too)
+// reads back as it was.
+void PutText(FILE* file, const std::string& text) {
+  std::fprintf(file, "%zu:", text.size());
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::fputc('\n', file);
+}
+
+bool GetText(FILE* file, std::string& text) {
+  std::size_t size = 0;
+  if (std::fscanf(file, " %zu:", &size) != 1 || size > (1u << 20)) return false;
+  text.resize(size);
+  return std::fread(text.data(), 1, size, file) == size && std::fgetc(file) == '\n';
+}
+
+bool GetCount(FILE* file, std::size_t& count) { return std::fscanf(file, " %zu", &count) == 1 && count < 100000; }
+
+void PutSnapshot(FILE* file, const Snapshot& controls) {
+  std::fprintf(file, "%zu\n", controls.size());
+  for (const ControlState& control : controls) {
+    std::fprintf(file, "%d %d %d %d %d\n", control.Id, control.Visible ? 1 : 0, control.Enabled ? 1 : 0, control.Check,
+                 control.Selection);
+    PutText(file, control.Class);
+    PutText(file, control.Text);
+    std::fprintf(file, "%zu\n", control.Items.size());
+    for (const std::string& item : control.Items) PutText(file, item);
+    std::fprintf(file, "%zu\n", control.Columns.size());
+    for (const ListColumn& column : control.Columns) {
+      std::fprintf(file, "%d %d\n", column.Width, column.Format);
+      PutText(file, column.Text);
+    }
+    std::fprintf(file, "%zu\n", control.Cells.size());
+    for (const std::vector<std::string>& row : control.Cells) {
+      std::fprintf(file, "%zu\n", row.size());
+      for (const std::string& cell : row) PutText(file, cell);
+    }
+  }
+}
+
+bool GetSnapshot(FILE* file, Snapshot& controls) {
+  std::size_t count = 0;
+  if (!GetCount(file, count)) return false;
+  controls.assign(count, ControlState());
+  for (ControlState& control : controls) {
+    int visible = 0, enabled = 0;
+    std::size_t items = 0, columns = 0, rows = 0;
+    if (std::fscanf(file, " %d %d %d %d %d", &control.Id, &visible, &enabled, &control.Check, &control.Selection) !=
+            5 ||
+        !GetText(file, control.Class) || !GetText(file, control.Text) || !GetCount(file, items))
+      return false;
+    control.Visible = visible != 0;
+    control.Enabled = enabled != 0;
+    control.Items.resize(items);
+    for (std::string& item : control.Items)
+      if (!GetText(file, item)) return false;
+    if (!GetCount(file, columns)) return false;
+    control.Columns.resize(columns);
+    for (ListColumn& column : control.Columns)
+      if (std::fscanf(file, " %d %d", &column.Width, &column.Format) != 2 || !GetText(file, column.Text)) return false;
+    if (!GetCount(file, rows)) return false;
+    control.Cells.resize(rows);
+    for (std::vector<std::string>& row : control.Cells) {
+      std::size_t cells = 0;
+      if (!GetCount(file, cells)) return false;
+      row.resize(cells);
+      for (std::string& cell : row)
+        if (!GetText(file, cell)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SaveOpenedFloor(const Floor& floor, const char* path) {
+  FILE* file = std::fopen(path, "wb");
+  if (file == nullptr) return false;
+  PutSnapshot(file, floor.Created);
+  PutSnapshot(file, floor.Opened);
+  const bool written = std::ferror(file) == 0;
+  return std::fclose(file) == 0 && written;
+}
+
+bool LoadOpenedFloor(Floor& floor, const char* path) {
+  FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return false;
+  const bool read = GetSnapshot(file, floor.Created) && GetSnapshot(file, floor.Opened);
+  std::fclose(file);
+  return read;
+}

@@ -51,3 +51,9 @@ void PrepareFloor(Floor& floor, HWND owner);
 // Runs the floor modally, owned by `owner`; IDOK, IDCANCEL and the close box
 // end it.
 void RunFloor(Floor& floor, HWND owner);
+
+// What a floor needs to open (its template as created and what it shows),
+// written to a file and read back in another process: a floor run first in
+// a fresh process must not have opened its template before.
+bool SaveOpenedFloor(const Floor& floor, const char* path);
+bool LoadOpenedFloor(Floor& floor, const char* path);
