@@ -6,6 +6,7 @@
 
 #include "plugin/press_explanation.h"
 #include "runtime/dispatch.h"
+#include "runtime/plugin_state.h"
 #include "ui/main_dialog_win32.h"
 
 extern "C" {
@@ -22,7 +23,7 @@ std::int32_t TOBRELFIN_EXPORT_CALL PluginConfigure(std::uint32_t owner) {
   try {
     // The dialog's procedures catch for themselves (ui/dialog_frame_win32.h):
     // nothing thrown in them could unwind to here.
-    return OpenMainDialog(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(owner)));
+    return OpenMainDialog(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(owner)), ConfigPath);
   } catch (...) {
     return -1;  // what the dialog manager reports for a dialog it could not run
   }

@@ -3,13 +3,13 @@
 
 #include <cerrno>
 
-bool SaveLiveSets(char*& keptPath) {
+bool SaveLiveSets(const char* path, char*& keptPath) {
   keptPath = nullptr;
-  if (ConfigPath[0] == '\0') return false;
+  if (path == nullptr || path[0] == '\0') return false;
   if (ConfigKeptAsidePending) {
     // A file that is gone has nothing left to lose.
-    if (!KeepDamagedCopy(ConfigPath, keptPath) && errno != ENOENT) return false;
+    if (!KeepDamagedCopy(path, keptPath) && errno != ENOENT) return false;
     ConfigKeptAsidePending = false;
   }
-  return LiveSets.Save(ConfigPath);
+  return LiveSets.Save(path);
 }

@@ -40,13 +40,13 @@ bool CommitEditSets();
 // (or could not be read) and nothing has been kept of it yet: what the
 // reader could not keep would be lost for good with the next save.
 extern bool ConfigKeptAsidePending;
-// Saves LiveSets to ConfigPath. When ConfigKeptAsidePending, the file there
-// is first copied beside it under a name no file has; `keptPath` then names
-// the copy (UTF-8, released by the caller with delete[]), otherwise it is
-// null. False when nothing was saved: no path, the copy could not be made
-// (the file stays as it was, and the next save tries again), or the save
-// itself failed.
-bool SaveLiveSets(char*& keptPath);
+// Saves LiveSets to `path`, ConfigPath as the main dialog was given it. When
+// ConfigKeptAsidePending, the file there is first copied beside it under a
+// name no file has; `keptPath` then names the copy (UTF-8, released by the
+// caller with delete[]), otherwise it is null. False when nothing was saved:
+// no path, the copy could not be made (the file stays as it was, and the next
+// save tries again), or the save itself failed.
+bool SaveLiveSets(const char* path, char*& keptPath);
 // The number of characters of a UTF-8 text as the system counts them (UTF-16
 // units): a character beyond the basic plane counts twice.
 std::uint32_t SystemCharacterCount(const char* text);

@@ -18,9 +18,9 @@ struct AddSet {
   ControlSetList& Sets;
 };
 
-void Open(AddSet&, HWND dialog) {
+void Open(AddSet& state, HWND dialog) {
   HWND sources = GetDlgItem(dialog, IDC_ADD_SET_SOURCE);
-  FillControlSetList(sources, -1);
+  FillControlSetList(sources, state.Sets, -1);
   ComboSetSelection(sources, 0);
 }
 

@@ -1,6 +1,5 @@
 #include "ui/combo_lists_win32.h"
 
-#include "runtime/plugin_state.h"
 #include "text/key_names.h"
 #include "text/name_tables.h"
 #include "ui/controls_win32.h"
@@ -41,11 +40,11 @@ void FillKeyStrokeList(HWND combo) { AddComboStrings(combo, KeyStrokeNames, KeyS
 void FillShowStateList(HWND combo) { AddComboStrings(combo, ShowStateNames, ShowCommandCount); }
 void FillControlSetModeList(HWND combo) { AddComboStrings(combo, ControlSetModeNames, ControlSetModeCount); }
 
-void FillControlSetList(HWND combo, int omit) {
+void FillControlSetList(HWND combo, const ControlSetList& sets, int omit) {
   const ListFill fill(combo);
-  for (std::int32_t index = 0; index < EditSets.Count; ++index) {
+  for (std::int32_t index = 0; index < sets.Count; ++index) {
     if (index == omit) continue;
-    const ControlSet* set = EditSets.GetItem(index);
+    const ControlSet* set = sets.GetItem(index);
     ComboAddString(combo, set != nullptr ? set->Name : nullptr);
   }
 }

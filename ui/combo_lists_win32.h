@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include "model/control_set_list.h"
+
 // Appends the first `count` names of `names`, in order.
 void AddComboStrings(HWND combo, const char* const* names, int count);
 // The names of the virtual keys 1 to 254 (KeyListCount entries, see key_names.h).
@@ -13,6 +15,6 @@ void FillKeyList(HWND combo);
 void FillKeyStrokeList(HWND combo);
 void FillShowStateList(HWND combo);
 void FillControlSetModeList(HWND combo);
-// Appends the Name of every control set of EditSets, in index order, leaving
+// Appends the Name of every control set of `sets`, in index order, leaving
 // out the set at index `omit` (-1: none); an absent name shows as "".
-void FillControlSetList(HWND combo, int omit);
+void FillControlSetList(HWND combo, const ControlSetList& sets, int omit);

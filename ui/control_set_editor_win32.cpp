@@ -10,6 +10,7 @@ namespace {
 
 struct ControlSetEditor {
   Action& Edited;
+  const ControlSetList& Sets;
   // The index of the set the action belongs to, which the set list leaves out.
   int OwnerSetIndex;
 };
@@ -24,7 +25,7 @@ void Open(ControlSetEditor& editor, HWND dialog) {
   const ControlSetChoice choice = ControlSetChoiceOf(editor.Edited, editor.OwnerSetIndex);
   HWND sets = GetDlgItem(dialog, IDC_CONTROL_SET_TARGET);
   HWND mode = GetDlgItem(dialog, IDC_CONTROL_SET_MODE);
-  FillControlSetList(sets, editor.OwnerSetIndex);
+  FillControlSetList(sets, editor.Sets, editor.OwnerSetIndex);
   FillControlSetModeList(mode);
   ComboSetSelection(mode, choice.ModePosition);
   ComboSetSelection(sets, choice.SetPosition);
@@ -49,7 +50,7 @@ bool Command(ControlSetEditor&, HWND dialog, int control, int notification) {
 
 }  // namespace
 
-bool EditControlSetAction(HWND owner, Action& action, int editedSet) {
-  ControlSetEditor editor{action, editedSet};
+bool EditControlSetAction(HWND owner, Action& action, const ControlSetList& sets, int ownerSetIndex) {
+  ControlSetEditor editor{action, sets, ownerSetIndex};
   return RunConfirmDialog<ControlSetEditor, Open, Store, Command>(owner, IDD_CONTROL_SET_EDITOR, editor);
 }

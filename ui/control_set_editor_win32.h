@@ -1,10 +1,11 @@
-// Edits a ControlSetAction (dialog 20105, owned by `owner`); `editedSet` is
-// the index in EditSets of the set the main dialog shows. True when the user
-// confirmed and `action` was rewritten; false leaves it as it was.
+// Edits a ControlSetAction (dialog 20105, owned by `owner`) that belongs to
+// set `ownerSetIndex` of `sets`, whose other sets it may name. True when the
+// user confirmed and `action` was rewritten; false leaves it as it was.
 #pragma once
 
 #include <windows.h>
 
 #include "model/action.h"
+#include "model/control_set_list.h"
 
-bool EditControlSetAction(HWND owner, Action& action, int editedSet);
+bool EditControlSetAction(HWND owner, Action& action, const ControlSetList& sets, int ownerSetIndex);

@@ -20,7 +20,7 @@ struct DeleteSet {
 
 void Open(DeleteSet& state, HWND dialog) {
   HWND replacements = GetDlgItem(dialog, IDC_DELETE_SET_REPLACEMENT);
-  FillControlSetList(replacements, state.Doomed);
+  FillControlSetList(replacements, state.Sets, state.Doomed);
   ComboSetSelection(replacements, 0);
   char question[DeleteQuestionSize];
   ComposeDeleteQuestion(question, sizeof question, state.Sets.GetItem(state.Doomed)->Name);

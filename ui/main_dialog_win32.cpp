@@ -35,6 +35,10 @@ constexpr char DamagedKeptText[] =
     "The configuration file was damaged: Tobrelfin could not read all of it. The file as it was is kept as "
     "\"%s\".";
 constexpr int ButtonPages = 9;
+// Resource 101 has one row of controls per row of the page arithmetic, and
+// the Buttons view's pages are the tabs the dialog makes for it.
+static_assert(MAIN_ROW_COUNT == MainRowsPerPage, "resource 101 has as many rows as a page");
+static_assert(ButtonPages == PageCount(ButtonEntryCount), "every button event has a page");
 constexpr int RowColumns = 6;  // enabled, label, type, description, edit, sequence
 // Posted after a refused change of page, view or set: puts the tabs and the
 // set list back on what the rows show, once the control that moved is done.
@@ -43,6 +47,8 @@ constexpr UINT RestoreChoicesMessage = WM_APP + 1;
 // What the dialog keeps besides its controls. Sequence texts and check states
 // live in the row controls until ReadRow reads them back into EditedSet.
 struct MainDialog {
+  // The configuration file OK saves to (UTF-8), empty when there is none.
+  const char* ConfigPath = "";
   // The set the rows show, by its index in EditSets and its position in the
   // set list; a refused change of set selects it again.
   int AcceptedSetIndex = 0;
@@ -286,7 +292,7 @@ bool EditAction(const MainDialog& state, HWND dialog, int row, int type) {
       edited = EditKeyboardAction(dialog, *action);
       break;
     case ActionType::ControlSetAction:
-      edited = EditControlSetAction(dialog, *action, state.AcceptedSetIndex);
+      edited = EditControlSetAction(dialog, *action, EditSets, state.AcceptedSetIndex);
       break;
     case ActionType::WindowMessage:
       edited = EditWindowMessageAction(dialog, *action);
@@ -315,7 +321,7 @@ INT_PTR OnInit(MainDialog& state, HWND dialog) {
     return TRUE;
   }
   HWND sets = Item(state, dialog, IDC_MAIN_SET_LIST);
-  FillControlSetList(sets, -1);
+  FillControlSetList(sets, EditSets, -1);
   ComboSetSelection(sets, shown);
   state.AcceptedSetIndex = shown;
   for (int row = 0; row < MainRowsPerPage; ++row)
@@ -401,8 +407,9 @@ void ShowPathMessage(HWND dialog, const char* format, const char* path, UINT ico
     MessageBoxA(dialog, text, PluginCaption, MB_OK | icon);
 }
 
-void ReportSaveFailure(HWND dialog) {
-  ShowPathMessage(dialog, SaveFailedText, ConfigPath[0] != '\0' ? ConfigPath : "the AppData folder", MB_ICONERROR);
+void ReportSaveFailure(const MainDialog& state, HWND dialog) {
+  const char* path = state.ConfigPath;
+  ShowPathMessage(dialog, SaveFailedText, path[0] != '\0' ? path : "the AppData folder", MB_ICONERROR);
 }
 
 void OnOk(MainDialog& state, HWND dialog) {
@@ -418,10 +425,10 @@ void OnOk(MainDialog& state, HWND dialog) {
   // The changes are in use from here on, saved or not; a failed save is
   // said, so that nobody believes it kept them.
   char* kept = nullptr;
-  const bool saved = SaveLiveSets(kept);
+  const bool saved = SaveLiveSets(state.ConfigPath, kept);
   if (kept != nullptr) ShowPathMessage(dialog, DamagedKeptText, kept, MB_ICONINFORMATION);
   delete[] kept;
-  if (!saved) ReportSaveFailure(dialog);
+  if (!saved) ReportSaveFailure(state, dialog);
   EditedSet = nullptr;
   EndDialog(dialog, 1);
 }
@@ -556,8 +563,9 @@ void AbandonMainDialog(MainDialog&, HWND) {
 
 }  // namespace
 
-int OpenMainDialog(HWND owner) {
+int OpenMainDialog(HWND owner, const char* configPath) {
   MainDialog state;
+  state.ConfigPath = configPath != nullptr ? configPath : "";
   const INT_PTR result = RunFramedDialog<MainDialog, HandleMainDialog, AbandonMainDialog>(owner, IDD_MAIN, state);
   return result == -1 ? -1 : result == 1 ? 1 : 0;
 }

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
-// Runs the dialog modally, owned by `owner`: 1 after OK, 0 after Cancel, -1
-// when the dialog could not be created.
-int OpenMainDialog(HWND owner);
+// Runs the dialog modally, owned by `owner`, saving to `configPath` (UTF-8;
+// empty or null: no file, and OK says the save failed): 1 after OK, 0 after
+// Cancel, -1 when the dialog could not be created.
+int OpenMainDialog(HWND owner, const char* configPath);

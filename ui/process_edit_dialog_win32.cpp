@@ -7,7 +7,6 @@
 #include "model/control_set_list.h"
 #include "model/owned_string.h"
 #include "resources/resource.h"
-#include "runtime/plugin_state.h"
 #include "ui/combo_lists_win32.h"
 #include "ui/controls_win32.h"
 #include "ui/dialog_frame_win32.h"
@@ -21,13 +20,14 @@ constexpr DWORD PathBufferSize = 261;
 constexpr int PathStartLength = 259;
 
 struct ProcessEdit {
-  int Row;        // the row it edits, -1 for a new one
-  HWND ListView;  // the table of the owning dialog
+  int Row;                    // the row it edits, -1 for a new one
+  HWND ListView;              // the table of the owning dialog
+  const ControlSetList& Sets;  // the sets a row may choose
 };
 
 void Open(ProcessEdit& state, HWND dialog) {
   HWND sets = GetDlgItem(dialog, IDC_PROCESS_EDIT_SET);
-  FillControlSetList(sets, -1);
+  FillControlSetList(sets, state.Sets, -1);
   int position = 0;
   // A row index that names no row (-1: a new one) opens empty, on the default set.
   char* path = state.Row >= 0 && state.Row < ListViewRowCount(state.ListView)
@@ -38,7 +38,7 @@ void Open(ProcessEdit& state, HWND dialog) {
     ReleaseString(path);
     char* name = ListViewGetCell(state.ListView, state.Row, 1);
     if (name != nullptr) {
-      const std::int32_t found = EditSets.FindByName(name);
+      const std::int32_t found = state.Sets.FindByName(name);
       if (found >= 0) position = found;
       ReleaseString(name);
     }
@@ -80,25 +80,25 @@ bool Store(ProcessEdit& state, HWND dialog) {
     return false;
   }
   const short position = static_cast<short>(ComboGetSelection(GetDlgItem(dialog, IDC_PROCESS_EDIT_SET)));
-  SetProcessRow(state.ListView, state.Row, text, position);
+  SetProcessRow(state.ListView, state.Row, text, position, state.Sets);
   ReleaseString(text);
   return true;
 }
 
 }  // namespace
 
-bool OpenProcessEditDialog(HWND owner, int row) {
-  ProcessEdit state = {row, GetDlgItem(owner, IDC_PROCESS_LIST)};
+bool OpenProcessEditDialog(HWND owner, int row, const ControlSetList& sets) {
+  ProcessEdit state = {row, GetDlgItem(owner, IDC_PROCESS_LIST), sets};
   return RunConfirmDialog<ProcessEdit, Open, Store, Command>(owner, IDD_PROCESS_EDIT, state);
 }
 
-void SetProcessRow(HWND listView, int row, const char* text, int setPosition) {
+void SetProcessRow(HWND listView, int row, const char* text, int setPosition, const ControlSetList& sets) {
   // A negative row goes after the last one.
   if (row < 0)
     row = ListViewInsertRow(listView, -1, text);
   else
     ListViewSetCell(listView, row, 0, text);
   if (row < 0) return;  // the table refused the new row
-  const ControlSet* set = EditSets.GetItem(setPosition);
+  const ControlSet* set = sets.GetItem(setPosition);
   ListViewSetCell(listView, row, 1, set == nullptr ? "Invalid Control Set" : set->Name);
 }

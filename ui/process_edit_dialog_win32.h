@@ -4,10 +4,13 @@
 
 #include <windows.h>
 
+#include "model/control_set_list.h"
+
 // Edits row `row` of the process list of `owner` (a process-map dialog),
-// or a new row when `row` is negative. True when closed with OK.
-bool OpenProcessEditDialog(HWND owner, int row);
+// or a new row when `row` is negative, choosing among the sets of `sets`.
+// True when closed with OK.
+bool OpenProcessEditDialog(HWND owner, int row, const ControlSetList& sets);
 
 // Writes row `row` of `listView`: `text` and the name of set `setPosition`
-// of EditSets; appends a new row when `row` is negative.
-void SetProcessRow(HWND listView, int row, const char* text, int setPosition);
+// of `sets`; appends a new row when `row` is negative.
+void SetProcessRow(HWND listView, int row, const char* text, int setPosition, const ControlSetList& sets);

@@ -71,7 +71,7 @@ void Open(ProcessMapDialog& state, HWND dialog) {
   ListViewReserveRows(list, map.Count);
   for (std::int32_t i = 0; i < map.Count; ++i) {
     const ProcessMapEntry* entry = map.GetItem(i);
-    SetProcessRow(list, -1, entry->PathSuffix != nullptr ? entry->PathSuffix : "", entry->SetIndex);
+    SetProcessRow(list, -1, entry->PathSuffix != nullptr ? entry->PathSuffix : "", entry->SetIndex, state.Sets);
   }
   SetRedraw(list, true);
 }
@@ -83,9 +83,9 @@ int SelectedRowOrReport(HWND dialog) {
   return row;
 }
 
-void OnEdit(HWND dialog) {
+void OnEdit(const ProcessMapDialog& state, HWND dialog) {
   const int row = SelectedRowOrReport(dialog);
-  if (row >= 0) OpenProcessEditDialog(dialog, row);
+  if (row >= 0) OpenProcessEditDialog(dialog, row, state.Sets);
 }
 
 void OnDelete(HWND dialog) {
@@ -96,14 +96,14 @@ void OnDelete(HWND dialog) {
     ListViewDeleteRow(GetDlgItem(dialog, IDC_PROCESS_LIST), row);
 }
 
-bool Command(ProcessMapDialog&, HWND dialog, int control, int notification) {
+bool Command(ProcessMapDialog& state, HWND dialog, int control, int notification) {
   if (notification != BN_CLICKED) return FALSE;
   switch (control) {
     case IDC_PROCESS_ADD:
-      OpenProcessEditDialog(dialog, -1);
+      OpenProcessEditDialog(dialog, -1, state.Sets);
       return TRUE;
     case IDC_PROCESS_EDIT:
-      OnEdit(dialog);
+      OnEdit(state, dialog);
       return TRUE;
     case IDC_PROCESS_DELETE:
       OnDelete(dialog);

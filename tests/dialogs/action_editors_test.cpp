@@ -122,7 +122,7 @@ TEST_F(EditorTest, CancelEscAndCloseBoxLeaveTheActionUnchanged) {
   } editors[] = {
       {ProgramCaption, EditProgramAction, IDC_PROGRAM_PATH, true},
       {KeyboardCaption, EditKeyboardAction, IDC_KEYBOARD_KEY, false},
-      {ControlSetCaption, [](HWND owner, Action& action) { return EditControlSetAction(owner, action, 0); },
+      {ControlSetCaption, [](HWND owner, Action& action) { return EditControlSetAction(owner, action, EditSets, 0); },
        IDC_CONTROL_SET_TARGET, false},
       {MessageCaption, EditWindowMessageAction, IDC_MESSAGE_NUMBER, true},
   };
@@ -454,7 +454,7 @@ TEST_F(EditorTest, ControlSetEditorListsEverySetButTheEditedOne) {
   OwnedAction action;
   MakeSetAction(action.Value, 1, ControlSetMode::DeferTo);
   action.Value.Flags = SomeFlags;
-  const bool result = Run([&] { return EditControlSetAction(Host(), action.Value, 2); },
+  const bool result = Run([&] { return EditControlSetAction(Host(), action.Value, EditSets, 2); },
                           [&] {
                             HWND dialog = Driver::FindDialog(Host(), ControlSetCaption);
                             ASSERT_NE(dialog, nullptr);
@@ -485,7 +485,7 @@ TEST_F(EditorTest, ControlSetEditorGreysTheSetListForActivationByFocus) {
   AddSets({"One"});
   OwnedAction action;
   MakeSetAction(action.Value, 0, ControlSetMode::ActivateByFocus);
-  const bool result = Run([&] { return EditControlSetAction(Host(), action.Value, 1); },
+  const bool result = Run([&] { return EditControlSetAction(Host(), action.Value, EditSets, 1); },
                           [&] {
                             HWND dialog = Driver::FindDialog(Host(), ControlSetCaption);
                             ASSERT_NE(dialog, nullptr);
@@ -510,7 +510,7 @@ TEST_F(EditorTest, ControlSetEditorGreysTheSetListForActivationByFocus) {
 TEST_F(EditorTest, ControlSetEditorRefusesAMissingSet) {
   OwnedAction action;
   action.Value.Flags = SomeFlags;
-  const bool result = Run([&] { return EditControlSetAction(Host(), action.Value, 0); },
+  const bool result = Run([&] { return EditControlSetAction(Host(), action.Value, EditSets, 0); },
                           [&] {
                             HWND dialog = Driver::FindDialog(Host(), ControlSetCaption);
                             ASSERT_NE(dialog, nullptr);

@@ -173,7 +173,7 @@ TEST_F(StartUp, TheFirstSaveKeepsAFileThatDidNotLoadCompletelyBesideIt) {
     StartPlugin(1);
 
     char* kept = nullptr;
-    ASSERT_TRUE(SaveLiveSets(kept));
+    ASSERT_TRUE(SaveLiveSets(ConfigPath, kept));
     if (c.KeptAs == nullptr) {
       EXPECT_EQ(kept, nullptr);
     } else {
@@ -190,7 +190,7 @@ TEST_F(StartUp, TheFirstSaveKeepsAFileThatDidNotLoadCompletelyBesideIt) {
     ControlSetList saved;
     EXPECT_TRUE(saved.Load(ConfigFile().c_str()));
     const std::size_t files = here.Entries().size();
-    ASSERT_TRUE(SaveLiveSets(kept));
+    ASSERT_TRUE(SaveLiveSets(ConfigPath, kept));
     EXPECT_EQ(kept, nullptr);
     EXPECT_EQ(here.Entries().size(), files);
   }
@@ -201,7 +201,7 @@ TEST_F(StartUp, NoPathSavesNothing) {
   StartPlugin(1);
   ASSERT_EQ(ConfigPath[0], '\0');
   char* kept = reinterpret_cast<char*>(1);
-  EXPECT_FALSE(SaveLiveSets(kept));
+  EXPECT_FALSE(SaveLiveSets(ConfigPath, kept));
   EXPECT_EQ(kept, nullptr);
 }
 

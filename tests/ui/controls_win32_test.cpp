@@ -159,7 +159,7 @@ TEST_F(ComboListTest, ControlSetListLeavesOutOneSetAndPositionsMapBack) {
                         {3, {"Default", "Music", "Video"}}};
   for (const Case& c : cases) {
     ComboClear(combo_);
-    FillControlSetList(combo_, c.omit);
+    FillControlSetList(combo_, EditSets, c.omit);
     ASSERT_EQ(ComboCount(combo_), static_cast<int>(c.shown.size())) << c.omit;
     for (int q = 0; q < ComboCount(combo_); ++q) {
       EXPECT_EQ(Entry(q), c.shown[q]) << c.omit << " " << q;
