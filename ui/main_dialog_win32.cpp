@@ -7,6 +7,8 @@
 #include "resources/resource.h"
 #include "runtime/plugin_state.h"
 #include "text/action_description.h"
+#include "text/name_tables.h"
+#include "text/sequence_text.h"
 #include "ui/action_description_win32.h"
 #include "ui/add_set_dialog_win32.h"
 #include "ui/combo_lists_win32.h"
@@ -17,10 +19,8 @@
 #include "ui/dialog_frame_win32.h"
 #include "ui/keyboard_editor_win32.h"
 #include "ui/main_page.h"
-#include "text/name_tables.h"
 #include "ui/process_map_dialog_win32.h"
 #include "ui/program_editor_win32.h"
-#include "text/sequence_text.h"
 #include "ui/set_settings_dialog_win32.h"
 #include "ui/window_message_editor_win32.h"
 
@@ -79,29 +79,47 @@ struct MainDialog {
 constexpr int FirstRowId = IDC_MAIN_ROW_ENABLED, RowIdStep = IDC_MAIN_ROW_LABEL - IDC_MAIN_ROW_ENABLED;
 static_assert(IDC_MAIN_ROW_SEQUENCE == FirstRowId + (RowColumns - 1) * RowIdStep);
 
-void LookUpControls(MainDialog& state, HWND dialog) {
-  state.Sets = GetDlgItem(dialog, IDC_MAIN_SET_LIST);
-  state.Types = GetDlgItem(dialog, IDC_MAIN_TYPES_TAB);
-  state.Pages = GetDlgItem(dialog, IDC_MAIN_PAGES_TAB);
-  for (int column = 0; column < RowColumns; ++column)
-    for (int row = 0; row < MainRowsPerPage; ++row)
-      state.Rows[column][row] = GetDlgItem(dialog, FirstRowId + column * RowIdStep + row);
-}
-
-HWND Item(const MainDialog& state, HWND dialog, int id) {
+// Where the table keeps control `id`: null for a control it does not keep.
+template <typename State>
+auto SlotOf(State& state, int id) -> decltype(&state.Sets) {
   switch (id) {
     case IDC_MAIN_SET_LIST:
-      return state.Sets;
+      return &state.Sets;
     case IDC_MAIN_TYPES_TAB:
-      return state.Types;
+      return &state.Types;
     case IDC_MAIN_PAGES_TAB:
-      return state.Pages;
+      return &state.Pages;
     default:
       break;
   }
   const int column = (id - FirstRowId) / RowIdStep, row = (id - FirstRowId) % RowIdStep;
-  if (id >= FirstRowId && column < RowColumns && row < MainRowsPerPage) return state.Rows[column][row];
-  return GetDlgItem(dialog, id);
+  if (id >= FirstRowId && column < RowColumns && row < MainRowsPerPage) return &state.Rows[column][row];
+  return nullptr;
+}
+
+struct Lookup {
+  MainDialog& State;
+  HWND Dialog;
+};
+
+BOOL CALLBACK TakeControl(HWND control, LPARAM parameter) {
+  Lookup& lookup = *reinterpret_cast<Lookup*>(parameter);
+  // The dialog's own controls only, not a tab's arrows.
+  if (GetParent(control) == lookup.Dialog)
+    if (HWND* slot = SlotOf(lookup.State, GetDlgCtrlID(control))) *slot = control;
+  return TRUE;
+}
+
+// One walk over the children: under Wine each lookup by id lists them all
+// again (129 lookups took 15-20 ms at open, the walk 8-10 ms).
+void LookUpControls(MainDialog& state, HWND dialog) {
+  Lookup lookup = {state, dialog};
+  EnumChildWindows(dialog, TakeControl, reinterpret_cast<LPARAM>(&lookup));
+}
+
+HWND Item(const MainDialog& state, HWND dialog, int id) {
+  const HWND* slot = SlotOf(state, id);
+  return slot != nullptr && *slot != nullptr ? *slot : GetDlgItem(dialog, id);
 }
 
 // The Types tab's item of a view.
