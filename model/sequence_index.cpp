@@ -47,11 +47,12 @@ bool SequenceIndex::Build(SequenceMap& map) {
   const std::uint32_t span = covered > 0 ? high - low + 1 : 0;
   // The offsets, then the entries and the active list, pointer aligned.
   const std::size_t offsetWords = 2 * static_cast<std::size_t>(span) + 1;
-  const std::size_t offsetBytes = (offsetWords * sizeof(std::uint32_t) + sizeof(Sequence*) - 1) / sizeof(Sequence*) *
-                                  sizeof(Sequence*);
+  const std::size_t offsetBytes =
+      (offsetWords * sizeof(std::uint32_t) + sizeof(Sequence*) - 1) / sizeof(Sequence*) * sizeof(Sequence*);
   const std::uint64_t pointers = static_cast<std::uint64_t>(covered) + longer;
   if (pointers > (std::numeric_limits<std::size_t>::max() - offsetBytes) / sizeof(Sequence*)) return false;
-  std::uint8_t* block = new (std::nothrow) std::uint8_t[offsetBytes + static_cast<std::size_t>(pointers) * sizeof(Sequence*)]();
+  std::uint8_t* block =
+      new (std::nothrow) std::uint8_t[offsetBytes + static_cast<std::size_t>(pointers) * sizeof(Sequence*)]();
   if (block == nullptr) return false;
   std::uint32_t* offsets = reinterpret_cast<std::uint32_t*>(block);
   Sequence** entries = reinterpret_cast<Sequence**>(block + offsetBytes);

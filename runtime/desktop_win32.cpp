@@ -37,7 +37,8 @@ std::uint32_t EnvironmentVariable(const char* name, char* buffer, std::uint32_t 
 }
 
 Process OpenProcessForQuery(std::uint32_t processId, ProcessAccess access) {
-  const DWORD right = access == ProcessAccess::LimitedQuery ? PROCESS_QUERY_LIMITED_INFORMATION : PROCESS_QUERY_INFORMATION;
+  const DWORD right =
+      access == ProcessAccess::LimitedQuery ? PROCESS_QUERY_LIMITED_INFORMATION : PROCESS_QUERY_INFORMATION;
   return reinterpret_cast<Process>(OpenProcess(right, FALSE, processId));
 }
 
@@ -87,7 +88,8 @@ int KeyNameText(std::int32_t keyParameter, char* buffer, int size) {
 }
 
 bool ShellOpen(const char* file, const char* parameters, const char* directory, int showCommand) {
-  return reinterpret_cast<std::uintptr_t>(ShellExecuteA(nullptr, "open", file, parameters, directory, showCommand)) > 32;
+  return reinterpret_cast<std::uintptr_t>(ShellExecuteA(nullptr, "open", file, parameters, directory, showCommand)) >
+         32;
 }
 
 void RegisterCommonControls(std::uint32_t classes) {

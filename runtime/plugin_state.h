@@ -19,7 +19,7 @@ constexpr char ConfigFileName[] = "\\Tobrelfin.cfg";
 // The longest AppData folder that leaves room for the file name.
 constexpr std::uint32_t MaxAppDataCharacters = ConfigPathCharacters - (sizeof ConfigFileName - 1);
 
-extern Desktop::Module ModuleInstance;  // dialog templates are loaded from it
+extern Desktop::Module ModuleInstance;   // dialog templates are loaded from it
 extern char ConfigPath[ConfigPathSize];  // full path of the configuration file (UTF-8), or empty
 extern ControlSetList LiveSets;          // what button events use
 extern ControlSetList EditSets;          // the working copy the dialogs edit

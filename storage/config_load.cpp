@@ -157,8 +157,9 @@ bool LoadConfigurationBytes(ControlSetList& list, const std::uint8_t* data, std:
   // cut: room is made for the sets it can hold, and every set that is there
   // is read. Reserving before clearing keeps the list as it was if memory
   // runs out.
-  if (!list.Reserve(static_cast<std::int64_t>(file.ReservationFor(static_cast<std::uint64_t>(count), MinSetRecord(version))),
-                    true)) {
+  if (!list.Reserve(
+          static_cast<std::int64_t>(file.ReservationFor(static_cast<std::uint64_t>(count), MinSetRecord(version))),
+          true)) {
     Report(report, false, 1, "memory ran out for %ld control sets", static_cast<long>(count));
     return false;
   }

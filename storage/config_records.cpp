@@ -33,7 +33,6 @@ bool WriteString(const char* text, ConfigWriter& file) {
   return file.WriteI32(static_cast<std::int32_t>(length)) && file.Write(text, length);
 }
 
-
 bool ReadAction(Action& action, ConfigReader& file, std::uint8_t) {
   action.Destroy();
   // Away from the end of the file a record without strings is decoded in

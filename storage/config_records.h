@@ -26,7 +26,7 @@ bool WriteAction(const Action& action, ConfigWriter& file);
 // payload. 0 for RunProgram, whose strings make its size vary.
 inline std::size_t FixedActionSize(std::uint8_t type) {
   static constexpr std::uint8_t sizes[] = {2, 0, 5, 12, 7, 15};  // NoAction to WindowMessage
-  return type < sizeof sizes ? sizes[type] : 2;            // unknown types carry no payload
+  return type < sizeof sizes ? sizes[type] : 2;                  // unknown types carry no payload
 }
 constexpr std::size_t LongestFixedAction = 15;
 

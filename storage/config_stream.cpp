@@ -21,10 +21,9 @@ const std::uint8_t* ConfigReader::MeetEndWith(std::size_t size) {
 bool ConfigReader::StringAhead() const {
   if (Remaining() < 4) return false;
   const std::uint8_t* at = data_ + position_;
-  const std::int32_t length = static_cast<std::int32_t>(static_cast<std::uint32_t>(at[0]) |
-                                                        (static_cast<std::uint32_t>(at[1]) << 8) |
-                                                        (static_cast<std::uint32_t>(at[2]) << 16) |
-                                                        (static_cast<std::uint32_t>(at[3]) << 24));
+  const std::int32_t length =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
+                                (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24));
   return length <= 0 || static_cast<std::uint64_t>(length) <= Remaining() - 4;
 }
 

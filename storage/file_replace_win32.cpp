@@ -198,7 +198,8 @@ std::FILE* CreateNewFile(const char* path) {
   std::FILE* stream = nullptr;
   // Shared for deletion, so that a tool interrupted while it writes can
   // remove the file from its console handler's thread.
-  HANDLE file = CreateFileW(wide, GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileW(wide, GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     errno = ErrnoOf(GetLastError());
   } else {

@@ -20,8 +20,8 @@ constexpr DWORD PathBufferSize = 261;
 constexpr int PathStartLength = 259;
 
 struct ProcessEdit {
-  int Row;                    // the row it edits, -1 for a new one
-  HWND ListView;              // the table of the owning dialog
+  int Row;                     // the row it edits, -1 for a new one
+  HWND ListView;               // the table of the owning dialog
   const ControlSetList& Sets;  // the sets a row may choose
 };
 

@@ -2,12 +2,12 @@
 
 #include "model/owned_string.h"
 #include "resources/resource.h"
+#include "text/name_tables.h"
 #include "ui/action_editor_choices.h"
 #include "ui/combo_lists_win32.h"
 #include "ui/controls_win32.h"
 #include "ui/decimal_text.h"
 #include "ui/dialog_frame_win32.h"
-#include "text/name_tables.h"
 
 namespace {
 

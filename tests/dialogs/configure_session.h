@@ -23,14 +23,14 @@
 template <typename ConfigureCall, typename Script>
 std::int32_t RunConfigureSession(ConfigureCall configure, HWND host, const char* caption, Script script) {
   bool leftOpen = false;
-  const std::int32_t result = Driver::RunSession(
-      [&] { return configure(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(host))); },
-      [&] {
-        HWND dialog = Driver::FindReadyDialog(host, host, caption);
-        ASSERT_NE(dialog, nullptr) << "the main dialog did not open";
-        script(dialog);
-      },
-      &leftOpen);
+  const std::int32_t result =
+      Driver::RunSession([&] { return configure(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(host))); },
+                         [&] {
+                           HWND dialog = Driver::FindReadyDialog(host, host, caption);
+                           ASSERT_NE(dialog, nullptr) << "the main dialog did not open";
+                           script(dialog);
+                         },
+                         &leftOpen);
   EXPECT_FALSE(leftOpen) << "the script left a dialog open";
   return result;
 }

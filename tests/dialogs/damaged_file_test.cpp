@@ -75,8 +75,10 @@ TEST_F(DamagedFileTest, TheFirstOkKeepsTheFileAsItWasAndSaysSoOnce) {
   ASSERT_TRUE(shown) << "no word of the kept file";
   const std::string kept = File("Tobrelfin.damaged.cfg");
   EXPECT_EQ(box.Caption, "Tobrelfin");
-  EXPECT_EQ(box.Text, "The configuration file was damaged: Tobrelfin could not read all of it. The file as it was "
-                      "is kept as \"" + kept + "\".");
+  EXPECT_EQ(box.Text,
+            "The configuration file was damaged: Tobrelfin could not read all of it. The file as it was "
+            "is kept as \"" +
+                kept + "\".");
   std::string copy;
   ASSERT_TRUE(ReadWholeFile(kept, copy));
   EXPECT_EQ(copy, damaged);

@@ -6,6 +6,7 @@
 // does and ends the main dialog with OK. What OK saved is read back with the
 // project's own reader.
 #include <windows.h>
+
 #include <commctrl.h>
 
 #include <gtest/gtest.h>
@@ -296,7 +297,8 @@ TEST_F(SetDialogs, AddAsACopyTakesKeysSequencesTimeoutAndSuppressUnderTheNewName
 TEST_F(SetDialogs, DeleteOfTheDefaultSetIsRefusedBeforeAnyDialogOpens) {
   Given({"Music"});
   Session(DeleteSetButton, 0, [](HWND owner) {
-    ExpectMessage(owner, "Error deleting control set", "You cannot delete the default control set.", IDOK, "delete_set_default_refused");
+    ExpectMessage(owner, "Error deleting control set", "You cannot delete the default control set.", IDOK,
+                  "delete_set_default_refused");
     EXPECT_EQ(Driver::FindDialog(owner, DeleteCaption, 300), nullptr);
   });
   EXPECT_EQ(MainList(), "Default,Music");
@@ -308,7 +310,8 @@ TEST_F(SetDialogs, DeleteOfTheDefaultSetIsRefusedBeforeAnyDialogOpens) {
 // from the process map.
 ControlSetList& FourSetsWithReferences(ControlSetList& list) {
   for (int set = 0; set < 4; ++set)
-    for (int target = 1; target < 4; ++target) MapSetAction(list, set, static_cast<ButtonCode>(target), EventPushed, target);
+    for (int target = 1; target < 4; ++target)
+      MapSetAction(list, set, static_cast<ButtonCode>(target), EventPushed, target);
   EXPECT_NE(list.Processes.Add("music.exe", 1), nullptr);
   EXPECT_NE(list.Processes.Add("video.exe", 2), nullptr);
   EXPECT_NE(list.Processes.Add("games.exe", 3), nullptr);
@@ -488,7 +491,8 @@ TEST_F(SetDialogs, ProcessMapOkWithNoRowsEmptiesTheMap) {
     ASSERT_NE(map, nullptr);
     Driver::SelectListViewRow(map, IDC_PROCESS_LIST, 0);
     Driver::Click(map, IDC_PROCESS_DELETE);
-    ExpectMessage(map, "Delete Item?", "Are you sure you want to delete this module?", IDYES, "process_map_delete_question");
+    ExpectMessage(map, "Delete Item?", "Are you sure you want to delete this module?", IDYES,
+                  "process_map_delete_question");
     EXPECT_EQ(Driver::ListViewRowCount(map, IDC_PROCESS_LIST), 0);
     Driver::Click(map, IDOK);
     EXPECT_TRUE(Driver::WaitUntilGone(map));
@@ -600,7 +604,8 @@ TEST_F(SetDialogs, ProcessPathsWithADriveAreRefusedAndBrowseDropsTheDrive) {
     // A typed drive letter is refused and the text stays as typed.
     Driver::SetText(row, IDC_PROCESS_EDIT_PATH, "C:\\apps\\vlc.exe");
     Driver::Click(row, IDOK);
-    ExpectMessage(row, "No Drive Letters", "Do not include a drive letter in your path.", IDOK, "process_edit_drive_letter");
+    ExpectMessage(row, "No Drive Letters", "Do not include a drive letter in your path.", IDOK,
+                  "process_edit_drive_letter");
     EXPECT_EQ(Driver::Text(row, IDC_PROCESS_EDIT_PATH), "C:\\apps\\vlc.exe");
 
     // Cancelling the open-file dialog changes nothing.

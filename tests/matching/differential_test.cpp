@@ -20,7 +20,8 @@ struct Outcome {
 
 void ClearAllFlags(SequenceMap& map) {
   for (std::uint32_t i = 0; i < map.Count; ++i)
-    if (map.Items[i].Progress != nullptr) std::fill(map.Items[i].Progress, map.Items[i].Progress + map.Items[i].Length - 1, 0);
+    if (map.Items[i].Progress != nullptr)
+      std::fill(map.Items[i].Progress, map.Items[i].Progress + map.Items[i].Length - 1, 0);
 }
 
 // The definition, step by step, with no index: every sequence in index
@@ -127,7 +128,8 @@ std::uint32_t NextTick(Random& random, std::uint32_t tick, std::uint32_t timeout
   }
 }
 
-void SetBothButtons(SequenceMap& subject, SequenceMap& reference, std::uint32_t i, const std::vector<ButtonCode>& codes) {
+void SetBothButtons(SequenceMap& subject, SequenceMap& reference, std::uint32_t i,
+                    const std::vector<ButtonCode>& codes) {
   ASSERT_TRUE(subject.Items[i].SetButtons(codes.data(), static_cast<std::uint32_t>(codes.size())));
   ASSERT_TRUE(reference.Items[i].SetButtons(codes.data(), static_cast<std::uint32_t>(codes.size())));
 }

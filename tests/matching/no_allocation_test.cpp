@@ -8,9 +8,9 @@
 
 #include "model/control_set.h"
 #include "runtime/keyboard.h"
-#include "tests/support/test_allocator.h"
 #include "tests/matching/matching_fixtures.h"
 #include "tests/support/fake_desktop.h"
+#include "tests/support/test_allocator.h"
 
 namespace {
 struct alignas(64) OverAligned {

@@ -103,4 +103,3 @@ TEST_F(Commit, RunningOutOfMemoryLeavesLiveSetsAndTheReferencesAsTheyWere) {
 }
 
 }  // namespace
-

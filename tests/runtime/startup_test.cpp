@@ -138,10 +138,10 @@ TEST_F(StartUp, ASetNamedDefaultIsAddedOnlyWhenLoadingFailedWithoutOne) {
 
 struct KeepCase {
   const char* Name;
-  bool Write;           // a file is there at start-up
-  std::uintmax_t Cut;   // bytes cut off its end
-  bool EarlierCopy;     // a copy kept by an earlier run is there
-  const char* KeptAs;   // the copy the first save makes, or null
+  bool Write;          // a file is there at start-up
+  std::uintmax_t Cut;  // bytes cut off its end
+  bool EarlierCopy;    // a copy kept by an earlier run is there
+  const char* KeptAs;  // the copy the first save makes, or null
 };
 
 TEST_F(StartUp, TheFirstSaveKeepsAFileThatDidNotLoadCompletelyBesideIt) {
@@ -226,10 +226,17 @@ TEST_F(StartUp, AnAppDataTooLongForThePathLeavesItEmpty) {
     const char* Unit;  // repeated to fill the folder after "C:"
     std::size_t Characters;
     bool Fits;
-  } const cases[] = {{"a", 246, true},           {"a", 247, false},          {"a", 260, false},
-                     {"a", 261, false},          {"a", 1000, false},         {"\xE6\x97\xA5", 246, true},
-                     {"\xE6\x97\xA5", 247, false}, {"\xC3\xBC", 246, true},       {"\xC3\xBC", 247, false},
-                     {"\xF0\x9D\x84\x9E", 246, true}, {"\xF0\x9D\x84\x9E", 248, false}};
+  } const cases[] = {{"a", 246, true},
+                     {"a", 247, false},
+                     {"a", 260, false},
+                     {"a", 261, false},
+                     {"a", 1000, false},
+                     {"\xE6\x97\xA5", 246, true},
+                     {"\xE6\x97\xA5", 247, false},
+                     {"\xC3\xBC", 246, true},
+                     {"\xC3\xBC", 247, false},
+                     {"\xF0\x9D\x84\x9E", 246, true},
+                     {"\xF0\x9D\x84\x9E", 248, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.Unit) + " x " + std::to_string(c.Characters));
     ResetPlugin();

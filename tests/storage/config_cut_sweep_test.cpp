@@ -190,8 +190,9 @@ TEST(ConfigCutSweep, EveryCutOfTheExampleKeepsWhatItHoldsWhole) {
       EXPECT_EQ(list.Current, 0);
       int record = 0;
       while (record < KeyMapSize && part.KeyEnd[record] <= length) ++record;
-      EXPECT_EQ(message, Ends(inSet + (record < KeyMapSize ? "its key map, record " + std::to_string(record)
-                                                          : std::string("its sequence map header")) +
+      EXPECT_EQ(message, Ends(inSet +
+                              (record < KeyMapSize ? "its key map, record " + std::to_string(record)
+                                                   : std::string("its sequence map header")) +
                               ")"));
     } else {
       // Stopped among the sequences: the set keeps those the file began.

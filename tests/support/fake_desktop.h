@@ -39,7 +39,7 @@ struct ShellCall {
 struct FakeProcess {
   bool CanOpen = true;  // with the full query right
   bool HasPath = true;
-  std::string ImagePath;      // device form, as the system reports it
+  std::string ImagePath;       // device form, as the system reports it
   bool CanOpenLimited = true;  // with the limited query right
 };
 
@@ -55,7 +55,7 @@ struct State {
   std::int16_t KeyStates[256] = {};
   std::map<std::uint8_t, std::uint32_t> ScanCodes;     // MapVirtualKeyA answers, 0 otherwise
   std::map<std::uint32_t, std::string> ScanCodeNames;  // GetKeyNameTextA answers by scan code
-  bool ShellFails = false;                              // ShellExecuteA reports failure
+  bool ShellFails = false;                             // ShellExecuteA reports failure
 
   // Recorded calls.
   std::uint32_t TickReads = 0;
@@ -67,7 +67,7 @@ struct State {
   std::vector<ShellCall> ShellCalls;
   std::vector<std::uint32_t> OpenedProcessIds;              // one per OpenProcess call
   std::vector<Desktop::ProcessAccess> OpenedProcessAccess;  // the right each call asked for
-  std::uint32_t OpenHandles = 0;  // opened and not yet closed
+  std::uint32_t OpenHandles = 0;                            // opened and not yet closed
   std::vector<std::int32_t> KeyNameQueries;
   std::vector<std::uint32_t> RegisteredControlClasses;
 };

@@ -47,8 +47,7 @@ std::vector<std::string> EventLines(const std::string& output) {
 
 std::size_t Count(const std::string& text, const std::string& needle) {
   std::size_t count = 0;
-  for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size()))
-    ++count;
+  for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size())) ++count;
   return count;
 }
 
@@ -77,8 +76,8 @@ BOOL CALLBACK MatchChild(HWND child, LPARAM parameter) {
 }
 
 struct TopSearch {
-  DWORD Process;       // 0: any
-  HWND Owner;          // with Dialog
+  DWORD Process;  // 0: any
+  HWND Owner;     // with Dialog
   const char* Class;
   const char* Caption;  // null: any
   HWND Found;
@@ -176,8 +175,8 @@ RemoteHostProcess::~RemoteHostProcess() {
 
 bool RemoteHostProcess::Start(const std::string& program, const std::string& arguments) {
   static int runs = 0;
-  const std::string name = folder_ + "\\remote-host-" + std::to_string(GetCurrentProcessId()) + "-" +
-                           std::to_string(++runs);
+  const std::string name =
+      folder_ + "\\remote-host-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++runs);
   outputPath_ = name + ".out";
   errorPath_ = name + ".err";
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};

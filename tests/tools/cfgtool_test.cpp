@@ -252,7 +252,8 @@ TEST_F(CfgTool, ExampleRefusesWhatIsNotARegularFileAndWritesThroughALink) {
     for (bool force : {false, true}) {
       SCOPED_TRACE(std::string(c.Name) + (force ? " with --force" : ""));
       const std::string path = folder_.File(c.Name);
-      const Outcome refused = force ? RunTool({"example", "--force", path.c_str()}) : RunTool({"example", path.c_str()});
+      const Outcome refused =
+          force ? RunTool({"example", "--force", path.c_str()}) : RunTool({"example", path.c_str()});
       EXPECT_EQ(CfgToolRefused, refused.Status);
       EXPECT_EQ("cfgtool: " + path + " is " + c.Kind + ", not a regular file; it was left alone\n", refused.Err);
       EXPECT_EQ(entries, folder_.Entries().size()) << "nothing was added or replaced";

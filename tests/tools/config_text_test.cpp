@@ -182,10 +182,10 @@ void MakeOddList(ControlSetList& list) {
   Action& mouse = first.Keys.GetEntry(4, 1)->Action;
   mouse.Reset(ActionType::UseMouse);
   for (int i = 0; i < 5; ++i) mouse.Mouse.MouseData[i] = static_cast<std::uint16_t>(65535 - i);
-  MakeSetAction(first.Keys.GetEntry(5, 1)->Action, 77, ControlSetMode::Activate);          // names no set
-  MakeSetAction(first.Keys.GetEntry(6, 1)->Action, 1, ControlSetMode::DeferTo);            // a shared name
-  MakeSetAction(first.Keys.GetEntry(7, 1)->Action, 4, static_cast<ControlSetMode>(9));     // no name, odd mode
-  MakeSetAction(first.Keys.GetEntry(8, 1)->Action, 2, ControlSetMode::ActivateByFocus);    // kept
+  MakeSetAction(first.Keys.GetEntry(5, 1)->Action, 77, ControlSetMode::Activate);        // names no set
+  MakeSetAction(first.Keys.GetEntry(6, 1)->Action, 1, ControlSetMode::DeferTo);          // a shared name
+  MakeSetAction(first.Keys.GetEntry(7, 1)->Action, 4, static_cast<ControlSetMode>(9));   // no name, odd mode
+  MakeSetAction(first.Keys.GetEntry(8, 1)->Action, 2, ControlSetMode::ActivateByFocus);  // kept
   MakeSetAction(first.Keys.GetEntry(9, 1)->Action, -5, ControlSetMode::ActivateByFocus);
   Action& message = first.Keys.GetEntry(10, 0)->Action;
   message.Reset(ActionType::WindowMessage);
@@ -450,8 +450,7 @@ TEST_F(ConfigText, ASyntaxErrorIsToldAsTextLineColumnAndWritesNothing) {
 
 TEST_F(ConfigText, ImportWritesNothingOnAMistakeAndReplacesAFileOnlyWhenForced) {
   const std::string text = Path("wrong.toml");
-  ASSERT_TRUE(
-      WriteFile(text, "[[set]]\nname = \"Default\"\n[[set.key]]\nbutton = \"Vol++\"\nevent = 1\naction = 0\n"));
+  ASSERT_TRUE(WriteFile(text, "[[set]]\nname = \"Default\"\n[[set.key]]\nbutton = \"Vol++\"\nevent = 1\naction = 0\n"));
   const std::string binary = Path("Tobrelfin.cfg");
   const CfgToolOutcome wrong = RunCfgToolWith({"import", text.c_str(), binary.c_str()});
   EXPECT_EQ(1, wrong.Status);

@@ -33,8 +33,10 @@ TEST(ExplanationText, EveryLineArrivesWholeInOneCallOrTwo) {
     std::vector<std::string> Lines;
     int Calls;
   } const cases[] = {
-      {"lines ended by \\n", "\"Play\" \"Held\": consumed\n    posted to window 0x100\n",
-       {"\"Play\" \"Held\": consumed", "    posted to window 0x100"}, 1},
+      {"lines ended by \\n",
+       "\"Play\" \"Held\": consumed\n    posted to window 0x100\n",
+       {"\"Play\" \"Held\": consumed", "    posted to window 0x100"},
+       1},
       {"CRLF and no end after the last line", "first\r\n\r\nlast", {"first", "", "last"}, 1},
       {"nothing to tell", "", {}, 1},
       {"a text longer than the first buffer", "start\n" + longLine + "\nend\n", {"start", longLine, "end"}, 2},

@@ -150,9 +150,9 @@ class ScriptFile {
 TEST(HostCommandLine, OptionsEventsAndTheScriptComeTogether) {
   ScriptFile script("press A\nwait 5\n");
   const std::string path = script.Path();
-  const char* argv[] = {"remote-host", "--plugin", "x.dll", "push",        "Play", "--script", path.c_str(),
-                        "--appdata",   "C:\\data", "echo",  "hello world", "wait", "20",       "configure",
-                        "--explain"};
+  const char* argv[] = {"remote-host", "--plugin",   "x.dll",     "push",      "Play",
+                        "--script",    path.c_str(), "--appdata", "C:\\data",  "echo",
+                        "hello world", "wait",       "20",        "configure", "--explain"};
   HostOptions options;
   std::string error;
   ASSERT_TRUE(ParseHostCommandLine(sizeof argv / sizeof argv[0], argv, options, error)) << error;
@@ -177,8 +177,8 @@ TEST(HostCommandLine, OptionsEventsAndTheScriptComeTogether) {
 TEST(HostCommandLine, ScriptsRunInTheOrderGivenAndAByteOrderMarkIsSkipped) {
   ScriptFile first("press 1\n");
   ScriptFile second("\xEF\xBB\xBFpress 2\r\necho Grüße\n");
-  const char* argv[] = {"remote-host", "--script", second.Path().c_str(), "press", "3",
-                        "--script",    first.Path().c_str()};
+  const char* argv[] = {"remote-host", "--script", second.Path().c_str(), "press",
+                        "3",           "--script", first.Path().c_str()};
   HostOptions options;
   std::string error;
   ASSERT_TRUE(ParseHostCommandLine(sizeof argv / sizeof argv[0], argv, options, error)) << error;

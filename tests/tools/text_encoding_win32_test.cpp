@@ -20,7 +20,9 @@ TEST(TextEncodingWin32, CodePageStringsReadAsTheirCharactersAndComeBackAsTheSame
   list.AddNamed("M\xFCsik");  // "Müsik" in code page 1252
   Action& program = list.Items[0]->Keys.GetEntry(1, 1)->Action;
   program.Reset(ActionType::RunProgram);
-  program.Run.Program = Owned("C:\\Programme\\\xDC" "bersicht.exe");
+  program.Run.Program = Owned(
+      "C:\\Programme\\\xDC"
+      "bersicht.exe");
   MakeSetAction(list.Items[0]->Keys.GetEntry(2, 1)->Action, 0, ControlSetMode::Activate);
   // 0x81 has no character of its own in 1252; Windows gives it U+0081,
   // which comes back as the same byte.
@@ -36,7 +38,10 @@ TEST(TextEncodingWin32, CodePageStringsReadAsTheirCharactersAndComeBackAsTheSame
   TextError error;
   ASSERT_TRUE(ReadConfigurationText(text.data(), text.size(), back, error)) << error.Message;
   EXPECT_STREQ("M\xFCsik", back.Items[0]->Name);
-  EXPECT_STREQ("C:\\Programme\\\xDC" "bersicht.exe", back.Items[0]->Keys.GetEntry(1, 1)->Action.Run.Program);
+  EXPECT_STREQ(
+      "C:\\Programme\\\xDC"
+      "bersicht.exe",
+      back.Items[0]->Keys.GetEntry(1, 1)->Action.Run.Program);
   EXPECT_STREQ("a\x81.exe", back.Processes.Items[0].PathSuffix);
 
   // A character the code page cannot hold is a mistake, not a stand-in.

@@ -5,16 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "text/name_tables.h"
 #include "tools/remote-host/host_script.h"
 #include "tools/remote-host/remote_layout.h"
 #include "tools/remote-host/session_record.h"
-#include "text/name_tables.h"
 
 namespace {
 
 bool Overlap(const RemoteRect& a, const RemoteRect& b) {
-  return a.Left < b.Left + b.Width && b.Left < a.Left + a.Width && a.Top < b.Top + b.Height &&
-         b.Top < a.Top + a.Height;
+  return a.Left < b.Left + b.Width && b.Left < a.Left + a.Width && a.Top < b.Top + b.Height && b.Top < a.Top + a.Height;
 }
 
 bool Inside(const RemoteRect& inner, const RemoteRect& outer) {
@@ -48,8 +47,8 @@ TEST(RemoteLayout, TheGroupsHoldTheButtonsTheirCaptionsName) {
       {"Numbers", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"}},
       {"Volume and channel", {"Vol+", "Mute", "Chan+", "Vol-", "Chan-"}},
       {"Transport", {"RW", "Play", "FF", "Rec", "Pause", "Stop"}},
-      {"Mouse pad", {"DPUL", "DPU", "DPUR", "DPL", "Hand", "DPR", "DPDL", "DPD", "DPDR", "LClk", "RClk", "LDClk",
-                     "RDClk"}},
+      {"Mouse pad",
+       {"DPUL", "DPU", "DPUR", "DPL", "Hand", "DPR", "DPDL", "DPD", "DPDR", "LClk", "RClk", "LDClk", "RDClk"}},
       {"Letters", {"A", "B", "C", "D", "E", "F"}},
   };
   for (const Case& c : cases) {
@@ -110,10 +109,12 @@ TEST(RemoteLayout, TheRowUnderTheButtonsFitsItsControlsSideBySide) {
     const RemoteControlRow row =
         PlaceControlRow(c.Metrics, placement, c.Configure, c.Clear, c.Explain, c.Status, c.TextHeight);
     const RemoteRect controls[] = {row.Configure, row.ClearLog, row.Explain, row.Status};
-    const RemoteRect client{c.Metrics.Margin, placement.Height, row.Width - 2 * c.Metrics.Margin, c.Metrics.ButtonHeight};
+    const RemoteRect client{c.Metrics.Margin, placement.Height, row.Width - 2 * c.Metrics.Margin,
+                            c.Metrics.ButtonHeight};
     for (int i = 0; i < 4; ++i) {
       EXPECT_TRUE(Inside(controls[i], client)) << c.Name << ": control " << i;
-      for (int j = i + 1; j < 4; ++j) EXPECT_FALSE(Overlap(controls[i], controls[j])) << c.Name << ": " << i << ", " << j;
+      for (int j = i + 1; j < 4; ++j)
+        EXPECT_FALSE(Overlap(controls[i], controls[j])) << c.Name << ": " << i << ", " << j;
     }
     // Each as wide as measured, the status line at least, below every button.
     EXPECT_EQ(c.Configure, row.Configure.Width) << c.Name;
@@ -136,9 +137,14 @@ TEST(SessionRecording, EventsBecomeScriptLinesWithTheIdleTimeAsWaits) {
   // A click, a hold (its first Held after 500 ms, then every 250 ms), a
   // quick click, and one event across a wrap of the tick count.
   const Recorded session[] = {
-      {1000, 1010, 1, EventPushed},     {1100, 1105, 1, EventReleased}, {3000, 3001, 31, EventPushed},
-      {3501, 3502, 31, EventHeld},      {3752, 3760, 31, EventHeld},    {3800, 3801, 31, EventReleased},
-      {0xFFFFFF00u, 0xFFFFFF00u, 25, EventPushed}, {0x00000100u, 0x00000100u, 25, EventReleased},
+      {1000, 1010, 1, EventPushed},
+      {1100, 1105, 1, EventReleased},
+      {3000, 3001, 31, EventPushed},
+      {3501, 3502, 31, EventHeld},
+      {3752, 3760, 31, EventHeld},
+      {3800, 3801, 31, EventReleased},
+      {0xFFFFFF00u, 0xFFFFFF00u, 25, EventPushed},
+      {0x00000100u, 0x00000100u, 25, EventReleased},
   };
   SessionRecording recording;
   std::string script;

@@ -17,8 +17,8 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/win32_support.h"
 #include "tests/support/window_helper_process.h"
-#include "tools/cfgtool/example_config.h"
 #include "text/key_names.h"
+#include "tools/cfgtool/example_config.h"
 
 namespace {
 
@@ -65,8 +65,7 @@ class VirtualRemoteTest : public ::testing::Test {
 
   // remote-host --remote with Tobrelfin.dll and the example configuration.
   std::string RemoteArguments(const std::string& more = std::string()) const {
-    return "--remote --plugin \"" + WindowsPath(TOBRELFIN_DLL_PATH) + "\" --appdata \"" + Folder() + "\" " +
-           more;
+    return "--remote --plugin \"" + WindowsPath(TOBRELFIN_DLL_PATH) + "\" --appdata \"" + Folder() + "\" " + more;
   }
 
   std::string Folder() const { return RemoteHost::Folder(folder_); }
@@ -114,8 +113,7 @@ TEST_F(VirtualRemoteTest, ClicksPushAndReleaseAndTheLogShowsWhatReachedTheWindow
   ASSERT_NE(nullptr, log);
   char pane[16384] = {};
   DWORD_PTR length = 0;
-  SendMessageTimeoutA(log, WM_GETTEXT, sizeof pane, reinterpret_cast<LPARAM>(pane), SMTO_NORMAL, DefaultWait,
-                      &length);
+  SendMessageTimeoutA(log, WM_GETTEXT, sizeof pane, reinterpret_cast<LPARAM>(pane), SMTO_NORMAL, DefaultWait, &length);
   std::vector<std::string> console = Lines(output);
   while (!console.empty() && console.front().find("press its buttons") == std::string::npos)
     console.erase(console.begin());
@@ -346,8 +344,7 @@ std::vector<std::string> LinesOfEvent(const std::string& output, const std::stri
     if (!in) continue;
     const std::string path = "  plug-in:     image path \"\\Device\\";
     const std::size_t name = line.rfind('\\');
-    if (line.compare(0, path.size(), path) == 0 && name != std::string::npos)
-      line = path + "..." + line.substr(name);
+    if (line.compare(0, path.size(), path) == 0 && name != std::string::npos) line = path + "..." + line.substr(name);
     lines.push_back(line);
   }
   return lines;
@@ -421,7 +418,8 @@ TEST_F(VirtualRemoteTest, WithExplainTheLogTellsWhichProgramInFrontChoseTheSet) 
       "Hand Released: consumed",
       "  plug-in: \"Hand\" \"Released\": consumed",
       "  plug-in: Key map of set 2 \"Browser\": \"Hand\" \"Released\" is disabled",
-      "  plug-in: Key map of set 0 \"Default\": \"Hand\" \"Released\" runs: Activate control set based on window focus.",
+      "  plug-in: Key map of set 0 \"Default\": \"Hand\" \"Released\" runs: Activate control set based on window "
+      "focus.",
       "  plug-in:     foreground window " + Hex(helper.Window()) + ", process " + ProcessOf(helper.Window()),
       "  plug-in:     opened with the limited query right",
       "  plug-in:     image path \"\\Device\\...\\tobrelfin_window_helper.exe\"",

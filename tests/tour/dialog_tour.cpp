@@ -19,12 +19,12 @@
 
 #include "model/control_set_list.h"
 #include "plugin/plugin_exports.h"
-#include "tools/common/plugin_library_win32.h"
 #include "resources/resource.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/remote_host_process.h"
 #include "tests/support/win32_support.h"
 #include "text/key_names.h"
+#include "tools/common/plugin_library_win32.h"
 
 namespace {
 
@@ -203,8 +203,8 @@ bool TheFileHoldsTheChanges(Tour& tour) {
   if (!saved.Load(path.c_str())) return Fail(tour, path + " does not load");
   const ControlSet* defaults = saved.GetItem(0);
   const KeyMapEntry* entry = defaults != nullptr ? defaults->Keys.GetEntry(MappedButton, EventPushed) : nullptr;
-  if (entry == nullptr || entry->Action.Type != ActionType::UseKeyboard ||
-      entry->Action.Keys.VirtualKey != MappedKey || !entry->Action.IsEnabled())
+  if (entry == nullptr || entry->Action.Type != ActionType::UseKeyboard || entry->Action.Keys.VirtualKey != MappedKey ||
+      !entry->Action.IsEnabled())
     return Fail(tour, "the saved Number 5 Pushed is not an enabled key T");
   bool sequenceFound = false;
   for (std::uint32_t i = 0; i < defaults->Sequences.Count; ++i) {
@@ -222,7 +222,8 @@ bool TheFileHoldsTheChanges(Tour& tour) {
         std::string(process->PathSuffix).find(ChosenProgram) != std::string::npos && process->SetIndex == media)
       processFound = true;
   }
-  if (!processFound) return Fail(tour, std::string("the saved process map does not send ") + ChosenProgram + " to Media");
+  if (!processFound)
+    return Fail(tour, std::string("the saved process map does not send ") + ChosenProgram + " to Media");
   Say("   %s holds Number 5 Pushed = Shift+T, the sequence D, E and %s -> \"%s\".\n", path.c_str(), ChosenProgram,
       ChosenSet);
   return true;
@@ -279,8 +280,7 @@ bool ReplayPresses(Tour& tour) {
   if (status != 0) return Fail(tour, "remote-host ended with status " + std::to_string(status) + ": " + host.Errors());
   return !MissingFrom(tour, host.Output(),
                       {"Number 5 Pushed: consumed", "test window: WM_KEYDOWN T (0x54)",
-                       "test window: WM_APP+5 (0x8005) wParam 5 lParam 0",
-                       "test window: WM_KEYDOWN Volume Up (0xAF)"});
+                       "test window: WM_APP+5 (0x8005) wParam 5 lParam 0", "test window: WM_KEYDOWN Volume Up (0xAF)"});
 }
 
 // One press with the plug-in's explanation under it: Hand, whose focus
@@ -306,11 +306,12 @@ bool PressTheVirtualRemote(Tour& tour) {
     const char* Label;
     const char* Released;
   } const presses[] = {
-      {"5", "Number 5 Released"}, {"D", "D Released"},          {"E", "E Released"},
-      {"Hand", "Hand Released"},  {"Vol+", "Volume Up Released"},
+      {"5", "Number 5 Released"},     {"D", "D Released"}, {"E", "E Released"}, {"Hand", "Hand Released"},
+      {"Vol+", "Volume Up Released"},
   };
   for (const Press& press : presses)
-    if (!host.Click(press.Label, press.Released)) return Fail(tour, std::string("no answer to a click on ") + press.Label);
+    if (!host.Click(press.Label, press.Released))
+      return Fail(tour, std::string("no answer to a click on ") + press.Label);
   host.WaitForOutput("virtual remote: WM_KEYUP Volume Up", 1, 2000);
   if (!Picture(tour, host.Window(), "tour-9-virtual-remote")) return false;
   const std::string output = host.Output();

@@ -121,11 +121,10 @@ TEST(ControlSetChoice, OpeningPositionsSkipTheEditedSet) {
     std::int32_t SetIndex;
     int SetPosition;
   } cases[] = {
-      {2, 0, 1, 1},                // set 2 of four: set 1 is the second entry
-      {2, 1, 3, 2},                // set 3 is the third
-      {2, 0, 0, 0}, {0, 2, 1, 0},  // by focus, as stored for "Default"
-      {1, 1, 0, 0},
-      {2, 0, 2, -1},  // a reference to the edited set itself: nothing selected
+      {2, 0, 1, 1},                 // set 2 of four: set 1 is the second entry
+      {2, 1, 3, 2},                 // set 3 is the third
+      {2, 0, 0, 0}, {0, 2, 1, 0},   // by focus, as stored for "Default"
+      {1, 1, 0, 0}, {2, 0, 2, -1},  // a reference to the edited set itself: nothing selected
   };
   for (const auto& c : cases) {
     OwnedAction action;

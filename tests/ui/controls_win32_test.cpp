@@ -11,11 +11,11 @@
 #include "model/owned_string.h"
 #include "runtime/plugin_state.h"
 #include "text/action_description.h"
+#include "text/key_names.h"
+#include "text/name_tables.h"
 #include "ui/action_description_win32.h"
 #include "ui/combo_lists_win32.h"
 #include "ui/controls_win32.h"
-#include "text/key_names.h"
-#include "text/name_tables.h"
 #include "ui/set_positions.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "model/control_set.h"
 #include "model/owned_string.h"
 #include "tests/support/test_allocator.h"
-#include "ui/main_page.h"
 #include "text/name_tables.h"
 #include "text/sequence_text.h"
+#include "ui/main_page.h"
 
 namespace {
 

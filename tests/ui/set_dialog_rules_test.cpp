@@ -18,12 +18,9 @@ struct AddSetCase {
 
 TEST(AddSet, ANewNameAddsASetEmptyOrAsACopyAndANameInUseAddsNothing) {
   const AddSetCase cases[] = {
-      {"", false, AddSetOutcome::NoName, 2},
-      {"Video", false, AddSetOutcome::Added, 3},
-      {"Video", true, AddSetOutcome::Added, 3},
-      {"music", false, AddSetOutcome::NameInUse, 2},
-      {"MUSIC", true, AddSetOutcome::NameInUse, 2},
-      {" Music", false, AddSetOutcome::Added, 3},
+      {"", false, AddSetOutcome::NoName, 2},        {"Video", false, AddSetOutcome::Added, 3},
+      {"Video", true, AddSetOutcome::Added, 3},     {"music", false, AddSetOutcome::NameInUse, 2},
+      {"MUSIC", true, AddSetOutcome::NameInUse, 2}, {" Music", false, AddSetOutcome::Added, 3},
   };
   for (const AddSetCase& c : cases) {
     SCOPED_TRACE(std::string("\"") + c.Name + (c.Copy ? "\" as a copy" : "\""));

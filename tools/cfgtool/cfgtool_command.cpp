@@ -16,11 +16,9 @@ const CfgToolCommand Commands[] = {
     {"example", "FILE [--force]", "write the example configuration to FILE (an existing FILE only with --force)",
      RunExampleCommand},
     {"export", "FILE [OUT] [--force]",
-     "FILE as TOML text, on standard output or into OUT (an existing OUT only with --force)",
-     RunExportCommand},
+     "FILE as TOML text, on standard output or into OUT (an existing OUT only with --force)", RunExportCommand},
     {"import", "TEXT FILE [--force]",
-     "write FILE from a TOML text (- reads standard input; an existing FILE only with --force)",
-     RunImportCommand},
+     "write FILE from a TOML text (- reads standard input; an existing FILE only with --force)", RunImportCommand},
 };
 
 const CfgToolCommand* FindCommand(const char* name) {
@@ -41,10 +39,11 @@ void PrintUsage(std::FILE* to, bool full) {
   if (!full) return;
   std::fputc('\n', to);
   for (const CfgToolCommand& command : Commands) std::fprintf(to, "  %-8s %s\n", command.Name, command.Summary);
-  std::fputs("\nExit status: 0 done, 1 the file cannot be read or did not load completely (dump, export)\n"
-             "or the text has a mistake (import), 2 a wrong command line, 3 the file was not written\n"
-             "(example, export, import).\n",
-             to);
+  std::fputs(
+      "\nExit status: 0 done, 1 the file cannot be read or did not load completely (dump, export)\n"
+      "or the text has a mistake (import), 2 a wrong command line, 3 the file was not written\n"
+      "(example, export, import).\n",
+      to);
 }
 
 bool IsHelp(const char* argument) { return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0; }

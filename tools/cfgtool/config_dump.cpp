@@ -9,12 +9,12 @@
 #include "storage/config_save.h"
 #include "storage/config_stream.h"
 #include "storage/file_replace.h"
-#include "tools/cfgtool/cfgtool_command.h"
-#include "tools/cfgtool/tool_path_kind.h"
 #include "text/action_description.h"
 #include "text/key_names.h"
 #include "text/name_tables.h"
 #include "text/sequence_text.h"
+#include "tools/cfgtool/cfgtool_command.h"
+#include "tools/cfgtool/tool_path_kind.h"
 
 namespace {
 
@@ -207,8 +207,8 @@ void PrintHeader(std::FILE* out, const std::uint8_t* data, std::size_t size) {
     std::fprintf(out, "Version: %u", version);
     // The format promises that newer files keep the fields it knows.
     if (version > ConfigFormatVersion)
-      std::fprintf(out, " (newer than version %u, which this cfgtool knows; read as version %u)",
-                   ConfigFormatVersion, ConfigFormatVersion);
+      std::fprintf(out, " (newer than version %u, which this cfgtool knows; read as version %u)", ConfigFormatVersion,
+                   ConfigFormatVersion);
     std::fputc('\n', out);
   }
   if (fields >= 2) std::fprintf(out, "Stored set count: %ld\n", static_cast<long>(setCount));

@@ -6,10 +6,10 @@
 
 #include "model/control_set_list.h"
 #include "model/owned_string.h"
-#include "tools/cfgtool/config_text_names.h"
-#include "tools/cfgtool/text_encoding.h"
 #include "text/action_description.h"
 #include "text/name_tables.h"
+#include "tools/cfgtool/config_text_names.h"
+#include "tools/cfgtool/text_encoding.h"
 
 namespace {
 
@@ -31,9 +31,10 @@ class TextWriter {
   }
 
   void Write(std::int32_t storedCurrent, const char* note) {
-    out_ += "# Tobrelfin configuration as text, written by cfgtool export.\n"
-            "# Turn it back into a configuration file with: cfgtool import TEXT FILE\n"
-            "# Every key is described in the cfgtool section of Tobrelfin's README.\n";
+    out_ +=
+        "# Tobrelfin configuration as text, written by cfgtool export.\n"
+        "# Turn it back into a configuration file with: cfgtool import TEXT FILE\n"
+        "# Every key is described in the cfgtool section of Tobrelfin's README.\n";
     if (note != nullptr) {
       out_ += "# ";
       Comment(note);

@@ -23,11 +23,11 @@
 
 #include "model/control_set_list.h"
 #include "model/owned_string.h"
+#include "text/name_tables.h"
+#include "text/sequence_text.h"
 #include "tools/cfgtool/config_text_names.h"
 #include "tools/cfgtool/config_text_syntax.h"
 #include "tools/cfgtool/text_encoding.h"
-#include "text/name_tables.h"
-#include "text/sequence_text.h"
 
 namespace {
 
@@ -56,9 +56,8 @@ template <int N>
 constexpr KeyList Keys(const char* const (&keys)[N]) {
   return KeyList{keys, N};
 }
-const KeyList PayloadKeys[ActionTypeCount] = {
-    KeyList{nullptr, 0}, Keys(RunProgramKeys), Keys(KeyboardKeys), Keys(MouseKeys), Keys(ControlSetKeys),
-    Keys(MessageKeys)};
+const KeyList PayloadKeys[ActionTypeCount] = {KeyList{nullptr, 0}, Keys(RunProgramKeys), Keys(KeyboardKeys),
+                                              Keys(MouseKeys),     Keys(ControlSetKeys), Keys(MessageKeys)};
 
 bool Holds(KeyList list, std::string_view key) {
   for (int i = 0; i < list.Count; ++i)
@@ -369,8 +368,8 @@ class Importer {
     if (const toml::value<std::string>* text = buttons->as_string()) {
       const std::string& typed = text->get();
       bool outOfMemory = false;
-      const char* rest = typed.find('\0') == std::string::npos ? ParseSequence(*sequence, typed.c_str(), &outOfMemory)
-                                                               : typed.c_str();
+      const char* rest =
+          typed.find('\0') == std::string::npos ? ParseSequence(*sequence, typed.c_str(), &outOfMemory) : typed.c_str();
       if (outOfMemory) return OutOfMemory(buttons->source());
       if (rest != nullptr)
         return Fail(buttons->source(),
@@ -515,9 +514,8 @@ class Importer {
   bool KeyCode(const toml::node& node, std::int64_t& code) {
     if (const toml::value<std::string>* name = node.as_string()) {
       int first = 0, second = 0;
-      const int found = name->get().find('\0') == std::string::npos
-                            ? KeyCodeFromTextName(name->get().c_str(), &first, &second)
-                            : -1;
+      const int found =
+          name->get().find('\0') == std::string::npos ? KeyCodeFromTextName(name->get().c_str(), &first, &second) : -1;
       if (found == -2)
         return Fail(node.source(), Printf("the key name \"%s\" stands for the keys 0x%02X and 0x%02X; give the code",
                                           Shown(name->get()).c_str(), first, second));
@@ -542,9 +540,10 @@ class Importer {
       const toml::value<std::string>* text = word.as_string();
       const int found = text != nullptr ? FindWord(ModifierWords, ModifierWordCount, text->get().c_str()) : -1;
       if (found < 0 || text->get().find('\0') != std::string::npos)
-        return Fail(word.source(), text != nullptr ? Printf("unknown modifier \"%s\"; use \"Shift\", \"Ctrl\" or \"Alt\"",
-                                                            Shown(text->get()).c_str())
-                                                   : std::string("a modifier is \"Shift\", \"Ctrl\" or \"Alt\""));
+        return Fail(word.source(), text != nullptr
+                                       ? Printf("unknown modifier \"%s\"; use \"Shift\", \"Ctrl\" or \"Alt\"",
+                                                Shown(text->get()).c_str())
+                                       : std::string("a modifier is \"Shift\", \"Ctrl\" or \"Alt\""));
       bits |= ModifierBits[found];
     }
     return true;

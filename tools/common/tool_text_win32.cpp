@@ -32,8 +32,8 @@ std::vector<std::string> Utf8CommandLine() {
 std::wstring WideText(const std::string& text) {
   if (text.empty()) return std::wstring();
   UINT codePage = CP_UTF8;
-  int length = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
-                                   nullptr, 0);
+  int length =
+      MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0);
   if (length == 0) {
     codePage = CP_ACP;
     length = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);

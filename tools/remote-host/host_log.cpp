@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "tools/common/key_messages_win32.h"
-#include "tools/remote-host/explanation_text.h"
 #include "text/key_names.h"
 #include "text/name_tables.h"
+#include "tools/common/key_messages_win32.h"
+#include "tools/remote-host/explanation_text.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include "plugin/plugin_exports.h"
 #include "resources/version.h"
 #include "runtime/plugin_state.h"
+#include "text/name_tables.h"
 #include "tools/common/plugin_library_win32.h"
 #include "tools/common/tool_text_win32.h"
 #include "tools/common/wine_path_win32.h"
 #include "tools/remote-host/host_log.h"
 #include "tools/remote-host/host_script.h"
 #include "tools/remote-host/virtual_remote_win32.h"
-#include "text/name_tables.h"
 
 namespace {
 
@@ -152,9 +152,10 @@ void SetAppData(const std::string& folder) {
     Print("Warning: that is a file, not a folder; the plug-in will find no configuration there.\n");
   const std::uint32_t characters = SystemCharacterCount(appData.c_str());
   if (characters > MaxAppDataCharacters)
-    Print("Warning: that path has %lu characters; with \"%s\" it would pass the plug-in's limit of %lu, so the "
-          "plug-in will run without a configuration file.\n",
-          static_cast<unsigned long>(characters), ConfigFileName, static_cast<unsigned long>(ConfigPathCharacters));
+    Print(
+        "Warning: that path has %lu characters; with \"%s\" it would pass the plug-in's limit of %lu, so the "
+        "plug-in will run without a configuration file.\n",
+        static_cast<unsigned long>(characters), ConfigFileName, static_cast<unsigned long>(ConfigPathCharacters));
 }
 
 bool LoadPlugin(const std::string& path, PluginLibrary& plugin) {
@@ -233,8 +234,9 @@ int Run(int argc, const char* const* argv) {
   // The test window of a run first: without a display nothing else is worth
   // starting. (The virtual remote makes windows of its own.)
   if (!options.Remote && !CreateTestWindow()) {
-    std::fprintf(stderr, "remote-host: no display for the test window; under Wine it needs an X display "
-                         "(sh scripts/with_xvfb.sh COMMAND runs one on a display)\n");
+    std::fprintf(stderr,
+                 "remote-host: no display for the test window; under Wine it needs an X display "
+                 "(sh scripts/with_xvfb.sh COMMAND runs one on a display)\n");
     return 4;
   }
   if (!options.AppData.empty()) SetAppData(options.AppData);

@@ -4,27 +4,70 @@ namespace {
 
 // Button codes by their names, so that the groups read like the remote.
 enum : ButtonCode {
-  Hand = 10, LeftClick, RightClick, LeftDoubleClick, RightDoubleClick,
-  PadRight, PadUp, PadLeft, PadDown, PadUpRight, PadDownRight, PadUpLeft, PadDownLeft,
-  ChannelUp, ChannelDown, VolumeUp, VolumeDown, Mute, Menu, Check,
-  Up, Down, Left, Right, Ok, FastForward, Rewind, Play, Pause, Stop, Record, Stopwatch,
-  A, B, C, D, E, F, Resize, Web, Help, Info, Power, Book, Ati, Tv, Tv2, Fm, Dvd, Guide,
+  Hand = 10,
+  LeftClick,
+  RightClick,
+  LeftDoubleClick,
+  RightDoubleClick,
+  PadRight,
+  PadUp,
+  PadLeft,
+  PadDown,
+  PadUpRight,
+  PadDownRight,
+  PadUpLeft,
+  PadDownLeft,
+  ChannelUp,
+  ChannelDown,
+  VolumeUp,
+  VolumeDown,
+  Mute,
+  Menu,
+  Check,
+  Up,
+  Down,
+  Left,
+  Right,
+  Ok,
+  FastForward,
+  Rewind,
+  Play,
+  Pause,
+  Stop,
+  Record,
+  Stopwatch,
+  A,
+  B,
+  C,
+  D,
+  E,
+  F,
+  Resize,
+  Web,
+  Help,
+  Info,
+  Power,
+  Book,
+  Ati,
+  Tv,
+  Tv2,
+  Fm,
+  Dvd,
+  Guide,
 };
 
 constexpr RemoteCell Sources[] = {
     {Power, 0, 0}, {Tv, 1, 0}, {Tv2, 2, 0}, {Fm, 0, 1}, {Dvd, 1, 1}, {Ati, 2, 1}, {Guide, 1, 2},
 };
 constexpr RemoteCell Numbers[] = {
-    {1, 0, 0}, {2, 1, 0}, {3, 2, 0}, {4, 0, 1}, {5, 1, 1},
-    {6, 2, 1}, {7, 0, 2}, {8, 1, 2}, {9, 2, 2}, {0, 1, 3},
+    {1, 0, 0}, {2, 1, 0}, {3, 2, 0}, {4, 0, 1}, {5, 1, 1}, {6, 2, 1}, {7, 0, 2}, {8, 1, 2}, {9, 2, 2}, {0, 1, 3},
 };
 // The pad's eight directions around Hand, and the clicks below it: left
 // ones on the left, right ones on the right, as on a mouse.
 constexpr RemoteCell MousePad[] = {
-    {PadUpLeft, 0, 0},   {PadUp, 1, 0},        {PadUpRight, 2, 0}, {PadLeft, 0, 1},
-    {Hand, 1, 1},        {PadRight, 2, 1},     {PadDownLeft, 0, 2}, {PadDown, 1, 2},
-    {PadDownRight, 2, 2}, {LeftClick, 0, 3},   {RightClick, 2, 3}, {LeftDoubleClick, 0, 4},
-    {RightDoubleClick, 2, 4},
+    {PadUpLeft, 0, 0},  {PadUp, 1, 0},           {PadUpRight, 2, 0},       {PadLeft, 0, 1},      {Hand, 1, 1},
+    {PadRight, 2, 1},   {PadDownLeft, 0, 2},     {PadDown, 1, 2},          {PadDownRight, 2, 2}, {LeftClick, 0, 3},
+    {RightClick, 2, 3}, {LeftDoubleClick, 0, 4}, {RightDoubleClick, 2, 4},
 };
 constexpr RemoteCell Navigation[] = {
     {Menu, 0, 0}, {Up, 1, 0}, {Check, 2, 0}, {Left, 0, 1}, {Ok, 1, 1}, {Right, 2, 1}, {Down, 1, 2},
@@ -50,10 +93,14 @@ constexpr RemoteGroup Group(const char* caption, std::uint8_t panel, std::uint8_
 }  // namespace
 
 const RemoteGroup RemoteGroups[RemoteGroupCount] = {
-    Group("Power and sources", 0, 3, Sources), Group("Numbers", 0, 4, Numbers),
-    Group("Mouse pad", 1, 5, MousePad),        Group("Navigation", 1, 3, Navigation),
-    Group("Volume and channel", 2, 2, VolumeChannel), Group("Transport", 2, 2, Transport),
-    Group("Letters", 2, 2, Letters),           Group("More", 2, 2, More),
+    Group("Power and sources", 0, 3, Sources),
+    Group("Numbers", 0, 4, Numbers),
+    Group("Mouse pad", 1, 5, MousePad),
+    Group("Navigation", 1, 3, Navigation),
+    Group("Volume and channel", 2, 2, VolumeChannel),
+    Group("Transport", 2, 2, Transport),
+    Group("Letters", 2, 2, Letters),
+    Group("More", 2, 2, More),
 };
 
 RemotePlacement PlaceRemote(const RemoteMetrics& m) {
@@ -90,7 +137,8 @@ RemotePlacement PlaceRemote(const RemoteMetrics& m) {
   }
   placement.Height = 0;
   for (int panel = 0; panel < RemotePanelCount; ++panel)
-    if (panelBottom[panel] - m.Gap + m.Margin > placement.Height) placement.Height = panelBottom[panel] - m.Gap + m.Margin;
+    if (panelBottom[panel] - m.Gap + m.Margin > placement.Height)
+      placement.Height = panelBottom[panel] - m.Gap + m.Margin;
   return placement;
 }
 

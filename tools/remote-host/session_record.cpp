@@ -1,7 +1,7 @@
 #include "tools/remote-host/session_record.h"
 
-#include "tools/remote-host/host_script.h"
 #include "text/name_tables.h"
+#include "tools/remote-host/host_script.h"
 
 std::string SessionRecording::Event(std::uint32_t tick, ButtonCode button, ButtonEvent event) {
   std::string lines;

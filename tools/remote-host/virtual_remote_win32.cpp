@@ -11,6 +11,7 @@
 #include <string>
 
 #include "runtime/plugin_state.h"
+#include "text/name_tables.h"
 #include "tools/common/plugin_library_win32.h"
 #include "tools/common/tool_text_win32.h"
 #include "tools/remote-host/host_log.h"
@@ -18,7 +19,6 @@
 #include "tools/remote-host/remote_layout.h"
 #include "tools/remote-host/session_file.h"
 #include "tools/remote-host/session_record.h"
-#include "text/name_tables.h"
 
 namespace {
 
@@ -48,9 +48,9 @@ struct VirtualRemote {
   HFONT Font = nullptr;
   HFONT LogFont = nullptr;
   WNDPROC ButtonProcedure = nullptr;
-  int LogTop = 0;       // the log pane fills the client area below this
-  SIZE MinimumClient{}; // below this the buttons would be cut off
-  int HeldButton = -1;  // the button the mouse holds down, -1 for none
+  int LogTop = 0;          // the log pane fills the client area below this
+  SIZE MinimumClient{};    // below this the buttons would be cut off
+  int HeldButton = -1;     // the button the mouse holds down, -1 for none
   bool Repeating = false;  // the hold timer has passed its first delay
   // While the plug-in handles an event it may pump messages (starting a
   // program can): a release that arrives then is sent after the event, and
@@ -293,8 +293,7 @@ LRESULT CALLBACK RemoteProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-HWND CreateChild(const char* windowClass, const char* text, DWORD style, const RemoteRect& r, int id,
-                 HFONT font) {
+HWND CreateChild(const char* windowClass, const char* text, DWORD style, const RemoteRect& r, int id, HFONT font) {
   HWND child = CreateWindowExA(0, windowClass, text, WS_CHILD | WS_VISIBLE | style, r.Left, r.Top, r.Width, r.Height,
                                Remote->Window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                GetModuleHandleA(nullptr), nullptr);
@@ -388,8 +387,8 @@ bool CreateControls() {
                               ButtonIdBase + b, Remote->Font);
     if (button == nullptr) return false;
     Remote->Buttons[b] = button;
-    Remote->ButtonProcedure = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ButtonProc)));
+    Remote->ButtonProcedure =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ButtonProc)));
     if (Remote->Tooltip != nullptr) AddTooltip(button, ButtonNames[b]);
   }
   // The group boxes go below the buttons they frame, which clip them.
@@ -452,9 +451,8 @@ bool CreateRemoteWindow() {
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = WindowClass;
   if (RegisterClassA(&windowClass) == 0) return false;
-  Remote->Window = CreateWindowExA(0, WindowClass, VirtualRemoteTitle, WS_OVERLAPPEDWINDOW,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, 640, 480, nullptr, nullptr, windowClass.hInstance,
-                                   nullptr);
+  Remote->Window = CreateWindowExA(0, WindowClass, VirtualRemoteTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                                   CW_USEDEFAULT, 640, 480, nullptr, nullptr, windowClass.hInstance, nullptr);
   if (Remote->Window == nullptr) return false;
   Remote->Font = CreateMessageFont();
   if (!CreateControls()) {
