@@ -61,18 +61,18 @@ void MeasuredLoopHeldHit(std::uint64_t n) { PushSameButton<EventHeld>(n); }
 void MeasuredLoopPushed(std::uint64_t n) { PushSameButton<EventPushed>(n); }
 
 const int keyMapHit = Bench::Register({"BM_KeyMapHitInActiveSet",
-                                        [] {
-                                          MakeSets();
-                                          EnableNoAction(*ActiveSet, HitButton, EventHeld);
-                                        },
-                                        MeasuredLoopHeldHit, ResetSets, Batch, Allocations});
+                                       [] {
+                                         MakeSets();
+                                         EnableNoAction(*ActiveSet, HitButton, EventHeld);
+                                       },
+                                       MeasuredLoopHeldHit, ResetSets, Batch, Allocations});
 
 const int miss = Bench::Register({"BM_MissFallsThroughToDefaultSet",
-                                   [] {
-                                     MakeSets();
-                                     EnableNoAction(*DefaultSet, HitButton, EventHeld);
-                                   },
-                                   MeasuredLoopHeldHit, ResetSets, Batch, Allocations});
+                                  [] {
+                                    MakeSets();
+                                    EnableNoAction(*DefaultSet, HitButton, EventHeld);
+                                  },
+                                  MeasuredLoopHeldHit, ResetSets, Batch, Allocations});
 
 // 300 enabled two-button sequences in each set; the pushed button begins six
 // of them and ends none, so every push keeps six attempts in progress and
@@ -88,14 +88,14 @@ void AddSequences(ControlSet& set) {
 }
 
 const int bothSets = Bench::Register({"BM_PushedThrough300SequencesInBothSets",
-                                       [] {
-                                         MakeSets();
-                                         AddSequences(*ActiveSet);
-                                         AddSequences(*DefaultSet);
-                                         LiveSets.IndexForMatching();  // as start-up and every commit do
-                                         EnableNoAction(*ActiveSet, HitButton, EventPushed);
-                                       },
-                                       MeasuredLoopPushed, ResetSets, Batch, Allocations});
+                                      [] {
+                                        MakeSets();
+                                        AddSequences(*ActiveSet);
+                                        AddSequences(*DefaultSet);
+                                        LiveSets.IndexForMatching();  // as start-up and every commit do
+                                        EnableNoAction(*ActiveSet, HitButton, EventPushed);
+                                      },
+                                      MeasuredLoopPushed, ResetSets, Batch, Allocations});
 
 // The floor for a key-map hit: index a table by button and event and call
 // through a pointer.
@@ -119,10 +119,10 @@ void MeasuredLoopBaseline(std::uint64_t iterations) {
 }
 
 const int baseline = Bench::Register({"BM_BaselineTableLookupAndIndirectCall",
-                                       [] {
-                                         for (Handler& handler : handlers) handler = Consume;
-                                       },
-                                       MeasuredLoopBaseline, [] {}, Batch, Allocations});
+                                      [] {
+                                        for (Handler& handler : handlers) handler = Consume;
+                                      },
+                                      MeasuredLoopBaseline, [] {}, Batch, Allocations});
 
 // --- The same mappings for Tobrelfin and for LIRC ---------------------------
 //
@@ -135,9 +135,7 @@ const int baseline = Bench::Register({"BM_BaselineTableLookupAndIndirectCall",
 constexpr int SingleMappings = 60;
 constexpr int SequenceMappings = 300;
 
-ButtonCode SequenceButton(int i, int position) {
-  return static_cast<ButtonCode>(position == 0 ? i % 50 : 50 + i / 50);
-}
+ButtonCode SequenceButton(int i, int position) { return static_cast<ButtonCode>(position == 0 ? i % 50 : 50 + i / 50); }
 
 // A fixed stream of pushes over all 60 buttons, often finishing a sequence.
 constexpr int StreamLength = 1024;
@@ -176,9 +174,9 @@ void MeasuredLoopEquivalentStream(std::uint64_t iterations) {
 }
 
 const int equivalentSame = Bench::Register({"BM_HandleKey_LircMappings_SameButton", MakeEquivalentSet,
-                                             MeasuredLoopEquivalentSameButton, ResetSets, Batch, Allocations});
+                                            MeasuredLoopEquivalentSameButton, ResetSets, Batch, Allocations});
 const int equivalentStream = Bench::Register({"BM_HandleKey_LircMappings_Stream", MakeEquivalentSet,
-                                               MeasuredLoopEquivalentStream, ResetSets, Batch, Allocations});
+                                              MeasuredLoopEquivalentStream, ResetSets, Batch, Allocations});
 
 lirc_config* lircConfig = nullptr;
 char lircCodes[SingleMappings][64];  // what lircd would send for each button
@@ -235,7 +233,8 @@ void MeasuredLoopLircSameButton(std::uint64_t iterations) {
 
 void MeasuredLoopLircStream(std::uint64_t iterations) {
   std::uint64_t strings = 0;
-  for (std::uint64_t i = 0; i < iterations && lircConfig != nullptr; ++i) strings += LircEvent(stream[i % StreamLength]);
+  for (std::uint64_t i = 0; i < iterations && lircConfig != nullptr; ++i)
+    strings += LircEvent(stream[i % StreamLength]);
   Bench::Check(strings >= iterations, "lirc_code2char gave no string");
 }
 
@@ -245,8 +244,8 @@ const int lircStream = Bench::Register(
     {"BM_Lirc_Code2Char_Stream", MakeLircConfig, MeasuredLoopLircStream, FreeLircConfig, Batch, nullptr});
 
 const int comparisons[] = {
-    Bench::Compare("LIRC / Tobrelfin, same mappings, one button pushed again",
-                   "BM_Lirc_Code2Char_SameButton", "BM_HandleKey_LircMappings_SameButton"),
+    Bench::Compare("LIRC / Tobrelfin, same mappings, one button pushed again", "BM_Lirc_Code2Char_SameButton",
+                   "BM_HandleKey_LircMappings_SameButton"),
     Bench::Compare("LIRC / Tobrelfin, same mappings, stream of pushes", "BM_Lirc_Code2Char_Stream",
                    "BM_HandleKey_LircMappings_Stream"),
     Bench::Compare("LIRC (300 sequences) / Tobrelfin (300 + 300 sequences)", "BM_Lirc_Code2Char_SameButton",
