@@ -33,6 +33,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/win32_support.h"
 #include "tools/cfgtool/example_config.h"
+#include "tools/common/plugin_library_win32.h"
 
 namespace {
 
@@ -424,15 +425,20 @@ void TimeSession(Configuration& config, HWND host, HWND starter, bool real, int 
       });
 }
 
+// The DLL loaded as the host loads it; its Configure is all the benchmark calls.
+bool LoadDll(const std::string& path, Configuration& config) {
+  PluginLibrary plugin;
+  if (!LoadPluginLibrary(path, plugin)) return false;
+  config.Module = plugin.Module;
+  config.Configure = plugin.Configure;
+  return true;
+}
+
 bool LoadCopy(const std::string& folder, const std::string& dll, Configuration& config) {
   // Each copy reads the configuration of the AppData it loads with.
   const std::string copy = folder + "\\Tobrelfin.dll";
   if (!CopyFileA(dll.c_str(), copy.c_str(), FALSE) || !SetEnvironmentVariableA("AppData", folder.c_str())) return false;
-  config.Module = LoadLibraryA(copy.c_str());
-  config.Configure = config.Module != nullptr ? reinterpret_cast<ConfigureFunction>(reinterpret_cast<void (*)()>(
-                                                    GetProcAddress(config.Module, "Configure")))
-                                              : nullptr;
-  return config.Configure != nullptr;
+  return LoadDll(copy, config);
 }
 
 // --- The first sub-dialog of a process ------------------------------------
@@ -443,11 +449,7 @@ bool LoadCopy(const std::string& folder, const std::string& dll, Configuration& 
 // that first sub-dialog goes to `out`.
 int TimeFirstSubDialog(bool real, int index, int button, const char* dll, const char* shown, const char* out) {
   Configuration config = {"", nullptr, nullptr, {}, SubDialogs()};
-  config.Module = LoadLibraryA(dll);
-  config.Configure = config.Module != nullptr ? reinterpret_cast<ConfigureFunction>(reinterpret_cast<void (*)()>(
-                                                    GetProcAddress(config.Module, "Configure")))
-                                              : nullptr;
-  if (config.Configure == nullptr || index < 0 || index >= static_cast<int>(config.Subs.size())) return 1;
+  if (!LoadDll(dll, config) || index < 0 || index >= static_cast<int>(config.Subs.size())) return 1;
   SubDialog& sub = config.Subs[static_cast<std::size_t>(index)];
   sub.Button = button;
   sub.Replay.Module = config.Module;
