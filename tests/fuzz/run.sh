@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzzers and runs each for a bounded time on the checked-in seeds:
-# the configuration-file reader, then the configuration text both ways (file
-# to text to file, and text to file to text). About a minute in all. Any
-# crash, leak, sanitizer report, timeout or running out of memory fails the
-# run.
+# the configuration-file reader and, at the same time, the configuration text
+# both ways (file to text to file, and text to file to text). About 35 s in
+# all. Any crash, leak, sanitizer report, timeout or running out of memory
+# fails the run.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -48,7 +48,14 @@ run_fuzzer() {
   echo "fuzz: $name passed, no crash, leak or sanitizer report in ${seconds} s"
 }
 
+# Both at once: each runs for its own bounded time, so the run takes the
+# longer of the two; their reports follow one after the other.
 status=0
-run_fuzzer config_fuzzer "$reader_seconds" tests/fuzz/corpus || status=1
-run_fuzzer config_text_fuzzer "$text_seconds" tests/fuzz/corpus tests/fuzz/text_corpus || status=1
+run_fuzzer config_fuzzer "$reader_seconds" tests/fuzz/corpus >"$work/reader.out" 2>&1 &
+reader=$!
+run_fuzzer config_text_fuzzer "$text_seconds" tests/fuzz/corpus tests/fuzz/text_corpus >"$work/text.out" 2>&1 &
+text=$!
+wait $reader || status=1
+wait $text || status=1
+cat "$work/reader.out" "$work/text.out"
 exit $status
