@@ -15,6 +15,24 @@ enum class PathKind : std::uint8_t { Missing, Regular, Folder, Fifo, Device, Oth
 // whether `path` itself is one. A link to nothing is Missing and a link.
 PathKind ExaminePath(const char* path, bool* isLink);
 
+// How a message names what `kind` is when it is no file to read or write
+// ("a folder", "a FIFO", ...); null for a regular file or nothing.
+inline const char* SpecialPathKindName(PathKind kind) {
+  switch (kind) {
+    case PathKind::Missing:
+    case PathKind::Regular:
+      return nullptr;
+    case PathKind::Folder:
+      return "a folder";
+    case PathKind::Fifo:
+      return "a FIFO";
+    case PathKind::Device:
+    case PathKind::Other:
+      break;
+  }
+  return "a device or other special file";
+}
+
 // Opens an existing file for reading in binary mode ("rb"); null when it
 // cannot be opened.
 std::FILE* OpenForReading(const char* path);

@@ -89,7 +89,7 @@ TEST(CfgToolErrors, EachCaseHasItsStatusAndSaysWhy) {
       {"dump of a folder",
        {"dump", "@/folder.cfg"},
        CfgToolNotLoaded,
-       "cfgtool: @/folder.cfg is a directory, not a regular file; it was not opened\n",
+       "cfgtool: @/folder.cfg is a folder, not a regular file; it was not opened\n",
        ""},
       {"example over a file",
        {"example", "@/there.cfg"},

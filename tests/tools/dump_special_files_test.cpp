@@ -80,7 +80,7 @@ TEST(CfgToolDump, RefusesWhatIsNotARegularFile) {
     const char* Name;
     const char* Kind;
   };
-  std::vector<Case> cases = {{"folder.cfg", "a directory"}};
+  std::vector<Case> cases = {{"folder.cfg", "a folder"}};
   ASSERT_TRUE(std::filesystem::create_directory(folder.File("folder.cfg")));
 #ifndef _WIN32
   ASSERT_EQ(0, mkfifo(folder.File("pipe.cfg").c_str(), 0600));

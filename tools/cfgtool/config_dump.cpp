@@ -217,21 +217,7 @@ void PrintHeader(std::FILE* out, const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-const char* NotARegularFile(const char* path) {
-  switch (ExamineToolPath(path, nullptr)) {
-    case PathKind::Missing:
-    case PathKind::Regular:
-      return nullptr;
-    case PathKind::Folder:
-      return "a directory";
-    case PathKind::Fifo:
-      return "a FIFO";
-    case PathKind::Device:
-    case PathKind::Other:
-      break;
-  }
-  return "a device or other special file";
-}
+const char* NotARegularFile(const char* path) { return SpecialPathKindName(ExamineToolPath(path, nullptr)); }
 
 bool DumpConfiguration(const char* path, std::FILE* out, std::FILE* err) {
   if (const char* kind = NotARegularFile(path)) {

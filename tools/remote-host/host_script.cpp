@@ -60,24 +60,6 @@ bool ParseHoldMilliseconds(const std::string& word, std::uint32_t& value) {
   return true;
 }
 
-// What a path names when it is no file to read: null for a regular file or
-// nothing (whose opening then says why).
-const char* SpecialFileKind(PathKind kind) {
-  switch (kind) {
-    case PathKind::Missing:
-    case PathKind::Regular:
-      return nullptr;
-    case PathKind::Folder:
-      return "a folder";
-    case PathKind::Fifo:
-      return "a FIFO";
-    case PathKind::Device:
-    case PathKind::Other:
-      break;
-  }
-  return "a device or other special file";
-}
-
 // "0 to 59": the numbers that name buttons.
 std::string ButtonNumbers() { return "0 to " + std::to_string(ButtonCount - 1); }
 
@@ -247,7 +229,7 @@ bool ParseHostScript(const std::string& text, std::vector<HostEvent>& events, st
 bool LoadHostScript(const char* path, std::vector<HostEvent>& events, std::string& error) {
   // Looked at before opening: opening a FIFO can block, and a device can
   // give bytes without end.
-  if (const char* kind = SpecialFileKind(ExaminePath(path, nullptr))) {
+  if (const char* kind = SpecialPathKindName(ExaminePath(path, nullptr))) {
     error = std::string(path) + ": is " + kind + ", not a regular file; it was not read";
     return false;
   }

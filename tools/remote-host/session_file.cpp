@@ -11,21 +11,7 @@ namespace {
 
 // What `path` names when it is no file to record into; null for a regular
 // file or nothing.
-const char* SpecialKind(const char* path) {
-  switch (ExaminePath(path, nullptr)) {
-    case PathKind::Missing:
-    case PathKind::Regular:
-      return nullptr;
-    case PathKind::Folder:
-      return "a folder";
-    case PathKind::Fifo:
-      return "a FIFO";
-    case PathKind::Device:
-    case PathKind::Other:
-      break;
-  }
-  return "a device or other special file";
-}
+const char* SpecialKind(const char* path) { return SpecialPathKindName(ExaminePath(path, nullptr)); }
 
 }  // namespace
 
