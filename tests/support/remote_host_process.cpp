@@ -6,22 +6,11 @@
 
 #include "tests/support/dialog_driver.h"
 #include "tests/support/win32_support.h"
+#include "tools/common/text_lines.h"
 
 namespace RemoteHostDriver {
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
+std::vector<std::string> Lines(const std::string& text) { return TextLines(text); }
 
 std::string Untimed(const std::string& line) {
   if (line.empty() || line[0] != '[') return std::string();

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "tools/common/text_lines.h"
+
 namespace {
 
 // Enough for every explanation of Tobrelfin.dll: one call a press.
@@ -27,16 +29,7 @@ std::vector<std::string> ExplanationLines(const ExplainCall& explain) {
   }
   const std::string text = WrittenText(buffer, length);
 
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    start = end + 1;
-  }
+  std::vector<std::string> lines = TextLines(text);
   if (length >= buffer.size())
     lines.push_back("(cut after " + std::to_string(text.size()) + " of the " + std::to_string(length) +
                     " bytes the plug-in gave)");
