@@ -44,7 +44,8 @@ void FillAction(Action& action, int n) {
       action.Window.WParam = static_cast<std::uint32_t>(n);
       action.Window.LParam = -n;
       break;
-    default:
+    case ActionType::NoAction:
+    case ActionType::UseMouse:
       break;
   }
 }

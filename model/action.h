@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+// A file may hold any type value; the values without an enumerator here are
+// carried like NoAction. Every switch over ActionType lists each enumerator
+// and no default, and handles the other values after the switch, so that the
+// compiler (-Wswitch) names each place a new type must be handled.
 enum class ActionType : std::uint8_t {
   NoAction = 0,
   RunProgram = 1,
@@ -12,7 +16,52 @@ enum class ActionType : std::uint8_t {
   ControlSetAction = 4,
   WindowMessage = 5,
 };
-constexpr int ActionTypeCount = 6;
+
+// Whether this build knows `type`. The count of types follows from it, so
+// a new enumerator listed here raises ActionTypeCount, and the tables
+// indexed by type stop compiling until they have its entry.
+constexpr bool IsKnownActionType(ActionType type) {
+  switch (type) {
+    case ActionType::NoAction:
+    case ActionType::RunProgram:
+    case ActionType::UseKeyboard:
+    case ActionType::UseMouse:
+    case ActionType::ControlSetAction:
+    case ActionType::WindowMessage:
+      return true;
+  }
+  return false;
+}
+constexpr int CountKnownActionTypes() {
+  int count = 0;
+  while (count < 256 && IsKnownActionType(static_cast<ActionType>(count))) ++count;
+  return count;
+}
+// The known types are 0 to ActionTypeCount - 1, with no gap.
+constexpr int ActionTypeCount = CountKnownActionTypes();
+constexpr bool KnownActionTypesAreContiguous() {
+  for (int value = ActionTypeCount; value < 256; ++value)
+    if (IsKnownActionType(static_cast<ActionType>(value))) return false;
+  return true;
+}
+static_assert(KnownActionTypesAreContiguous(), "action types are numbered from 0 without a gap");
+
+// Whether an action of `type` owns strings in its payload: Destroy releases
+// them and CopyFrom duplicates them (StringFields in model/action.cpp lists
+// them).
+constexpr bool OwnsStrings(ActionType type) {
+  switch (type) {
+    case ActionType::RunProgram:
+      return true;
+    case ActionType::NoAction:
+    case ActionType::UseKeyboard:
+    case ActionType::UseMouse:
+    case ActionType::ControlSetAction:
+    case ActionType::WindowMessage:
+      return false;
+  }
+  return false;  // the unknown types carry no payload
+}
 
 constexpr std::uint8_t ActionEnabled = 1;  // bit 0 of Flags; bits 1 to 7 are carried untouched
 
@@ -80,15 +129,15 @@ struct Action {
   // NoAction, Flags 0, every payload number 0 and every string absent.
   // Inline, as Destroy: a large configuration holds a few hundred thousand.
   void Construct() { std::memset(static_cast<void*>(this), 0, sizeof(*this)); }
-  // Releases the strings of a RunProgram action; the record is left constructed.
+  // Releases the strings the payload owns; the record is left constructed.
   void Destroy() {
-    if (Type == ActionType::RunProgram) ReleaseStrings();
+    if (OwnsStrings(Type)) ReleaseStrings();
     Construct();
   }
   // Deep copy. Returns false and leaves this action unchanged when memory
   // runs out. Inline for actions without strings, which cannot fail.
   bool CopyFrom(const Action& source) {
-    if (source.Type == ActionType::RunProgram || Type == ActionType::RunProgram) return CopyWithStrings(source);
+    if (OwnsStrings(source.Type) || OwnsStrings(Type)) return CopyWithStrings(source);
     if (&source != this) std::memcpy(static_cast<void*>(this), &source, sizeof(*this));
     return true;
   }

@@ -196,9 +196,11 @@ void ExplainEffect(LineWriter& out, const Action& action, const ActionRecord& re
         out.Append("    a control-set mode the plug-in does not know\n");
       }
       break;
-    default:
+    case ActionType::NoAction:
+    case ActionType::UseMouse:
       break;
   }
+  // NoAction, UseMouse and the unknown types ask nothing of the system.
 }
 
 // The counterpart of an entry or a sequence in another set, as a deferral

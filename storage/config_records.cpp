@@ -85,9 +85,10 @@ bool ReadAction(Action& action, ConfigReader& file, std::uint8_t) {
       file.ReadI32(action.Window.LParam);
       break;
     }
-    default:  // NoAction and unknown types carry no payload
+    case ActionType::NoAction:
       break;
   }
+  // The unknown types carry no payload, as NoAction.
   return !file.HasError();
 }
 
@@ -125,8 +126,9 @@ bool WriteAction(const Action& action, ConfigWriter& file) {
       file.WriteU32(action.Window.WParam);
       file.WriteI32(action.Window.LParam);
       break;
-    default:
+    case ActionType::NoAction:
       break;
   }
+  // The unknown types carry no payload, as NoAction.
   return !file.Failed();
 }

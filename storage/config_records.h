@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "model/action.h"
 #include "storage/config_stream.h"
@@ -23,12 +24,24 @@ bool ReadAction(Action& action, ConfigReader& file, std::uint8_t version);
 bool WriteAction(const Action& action, ConfigWriter& file);
 
 // The whole record of an action without strings, by type: flags, type and
-// payload. 0 for RunProgram, whose strings make its size vary.
-inline std::size_t FixedActionSize(std::uint8_t type) {
-  static constexpr std::uint8_t sizes[] = {2, 0, 5, 12, 7, 15};  // NoAction to WindowMessage
-  return type < sizeof sizes ? sizes[type] : 2;                  // unknown types carry no payload
+// payload. 0 for the types that own strings (RunProgram), whose size varies.
+inline constexpr std::uint8_t FixedActionSizes[] = {2, 0, 5, 12, 7, 15};  // NoAction to WindowMessage
+static_assert(std::size(FixedActionSizes) == ActionTypeCount, "every action type has its record size");
+constexpr std::size_t FixedActionSize(std::uint8_t type) {
+  return type < ActionTypeCount ? FixedActionSizes[type] : 2;  // unknown types carry no payload
 }
-constexpr std::size_t LongestFixedAction = 15;
+constexpr bool FixedSizeOnlyWithoutStrings() {
+  for (int type = 0; type < ActionTypeCount; ++type)
+    if ((FixedActionSizes[type] == 0) != OwnsStrings(static_cast<ActionType>(type))) return false;
+  return true;
+}
+static_assert(FixedSizeOnlyWithoutStrings(), "a record has a fixed size exactly when it holds no string");
+constexpr std::size_t LongestFixedActionOf() {
+  std::size_t longest = 2;
+  for (std::uint8_t size : FixedActionSizes) longest = size > longest ? size : longest;
+  return longest;
+}
+constexpr std::size_t LongestFixedAction = LongestFixedActionOf();
 
 // The record of an action without strings straight from its bytes, all of
 // which are there, into a constructed action that owns nothing. Inline, as
@@ -55,9 +68,12 @@ inline void DecodeFixedAction(Action& action, const std::uint8_t* at) {
       action.Window.WParam = LoadU32(payload + 5);
       action.Window.LParam = static_cast<std::int32_t>(LoadU32(payload + 9));
       break;
-    default:
+    case ActionType::NoAction:
+      break;
+    case ActionType::RunProgram:  // never of fixed size
       break;
   }
+  // The unknown types carry no payload.
 }
 
 // Writes the record of an action of fixed size into bytes that have room for it.
@@ -84,7 +100,10 @@ inline void EncodeFixedAction(const Action& action, std::uint8_t* at) {
       StoreU32(payload + 5, action.Window.WParam);
       StoreU32(payload + 9, static_cast<std::uint32_t>(action.Window.LParam));
       break;
-    default:
+    case ActionType::NoAction:
+      break;
+    case ActionType::RunProgram:  // never of fixed size
       break;
   }
+  // The unknown types carry no payload.
 }

@@ -1,7 +1,12 @@
 #include "text/name_tables.h"
 
+#include <iterator>
+
+// Each table is checked against its count: an entry missing or one too many
+// does not compile.
+
 // clang-format off
-const char* const ButtonAndEventNames[ButtonAndEventNameCount] = {
+const char* const ButtonAndEventNames[] = {
     // Long names, by button code.
     "Number 0", "Number 1", "Number 2", "Number 3", "Number 4",                      // 0
     "Number 5", "Number 6", "Number 7", "Number 8", "Number 9",                      // 5
@@ -31,8 +36,17 @@ const char* const ButtonAndEventNames[ButtonAndEventNameCount] = {
     // Event names.
     "Released", "Pushed", "Held",
 };
+// clang-format on
+static_assert(std::size(ButtonAndEventNames) == ButtonAndEventNameCount,
+              "ButtonAndEventNames: one entry for each of ButtonAndEventNameCount");
+// After the table, whose size they need: constant, set before any code runs.
+const char* const* const ButtonNames = ButtonAndEventNames;
+const char* const* const ButtonShortNames = ButtonAndEventNames + ButtonCount;
+const char* const* const EventNames = ButtonAndEventNames + 2 * ButtonCount;
 
-const char* const KeyNames[KeyNameCount] = {
+// clang-format off
+
+const char* const KeyNames[] = {
     // 0x00
     nullptr, "Left Mouse Button", "Right Mouse Button", "Control-Break Processing",
     "Middle Mouse Button", "X1 Mouse Button", "X2 Mouse Button", nullptr,
@@ -84,12 +98,13 @@ const char* const KeyNames[KeyNameCount] = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "Attn", "CrSel", "ExSel", "Erase EOF", "Play", "Zoom",
     nullptr, "PA1", "Clear", nullptr,
 };
-
 // clang-format on
+static_assert(std::size(KeyNames) == KeyNameCount, "KeyNames: one entry for each of KeyNameCount");
 
-const char* const KeyStrokeNames[KeyStrokeCount] = {"Press", "Hold down", "Let up"};
+const char* const KeyStrokeNames[] = {"Press", "Hold down", "Let up"};
+static_assert(std::size(KeyStrokeNames) == KeyStrokeCount, "KeyStrokeNames: one entry for each of KeyStrokeCount");
 
-const char* const ShowStateNames[ShowCommandCount] = {
+const char* const ShowStateNames[] = {
     "Hide",                                      // SW_HIDE
     "Normal",                                    // SW_SHOWNORMAL
     "Minimize and activate",                     // SW_SHOWMINIMIZED
@@ -103,11 +118,16 @@ const char* const ShowStateNames[ShowCommandCount] = {
     "Show in default state",                     // SW_SHOWDEFAULT
     "Force minimize",                            // SW_FORCEMINIMIZE
 };
+static_assert(std::size(ShowStateNames) == ShowCommandCount, "ShowStateNames: one entry for each of ShowCommandCount");
 
-const char* const ControlSetModeNames[ControlSetModeCount] = {"Activate", "Defer to", "Activate based on focus"};
+const char* const ControlSetModeNames[] = {"Activate", "Defer to", "Activate based on focus"};
+static_assert(std::size(ControlSetModeNames) == ControlSetModeCount,
+              "ControlSetModeNames: one entry for each of ControlSetModeCount");
 
-const char* const WindowTargetNames[WindowTargetCount] = {"Window with focus",
-                                                          "Window that determined last control set activation"};
+const char* const WindowTargetNames[] = {"Window with focus", "Window that determined last control set activation"};
+static_assert(std::size(WindowTargetNames) == WindowTargetCount,
+              "WindowTargetNames: one entry for each of WindowTargetCount");
 
-const char* const ActionTypeNames[ActionTypeCount] = {"No Action", "Run Program", "Use Keyboard",
-                                                      "Use Mouse", "Control Set", "Window Message"};
+const char* const ActionTypeNames[] = {"No Action", "Run Program", "Use Keyboard",
+                                       "Use Mouse", "Control Set", "Window Message"};
+static_assert(std::size(ActionTypeNames) == ActionTypeCount, "ActionTypeNames: one entry for each of ActionTypeCount");

@@ -316,9 +316,9 @@ bool EditAction(const MainDialog& state, HWND dialog, int row, int type) {
       edited = EditWindowMessageAction(dialog, *action);
       break;
     case ActionType::UseMouse:  // no editor
-    default:
       return false;
   }
+  // The unknown types have no editor either: edited stays false.
   if (edited) DescribeAction(dialog, IDC_MAIN_ROW_DESCRIPTION + row, *action, EditSets);
   return edited;
 }

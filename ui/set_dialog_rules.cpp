@@ -1,6 +1,7 @@
 #include "ui/set_dialog_rules.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -30,21 +31,23 @@ TimeoutText ReadTimeoutText(const char* text) {
   return {TimeoutTextKind::Number, static_cast<std::uint32_t>(value)};
 }
 
-const char* const SuppressModeNames[SuppressModeCount] = {
+const char* const SuppressModeNames[] = {
     "Never",
     "When a sequence is completed",
     "When part of a sequence is matched",
 };
+static_assert(std::size(SuppressModeNames) == SuppressModeCount, "SuppressModeNames: one entry for each mode");
 
 int SuppressPosition(SuppressMode mode) {
   switch (mode) {
+    case SuppressMode::Never:
+      return 0;
     case SuppressMode::OnComplete:
       return 1;
     case SuppressMode::OnPartial:
       return 2;
-    default:
-      return 0;
   }
+  return 0;  // a value only a file holds
 }
 
 SuppressMode SuppressOfPosition(int position) {

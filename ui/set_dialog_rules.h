@@ -31,7 +31,7 @@ struct TimeoutText {
 TimeoutText ReadTimeoutText(const char* text);
 
 // The texts of the suppress list, by position.
-extern const char* const SuppressModeNames[SuppressModeCount];
+extern const char* const SuppressModeNames[];  // SuppressModeCount
 // Positions of the suppress list: 0 Never, 1 OnComplete, 2 OnPartial. A
 // stored value other than 1 or 2 shows as Never, and so does any other position.
 int SuppressPosition(SuppressMode mode);

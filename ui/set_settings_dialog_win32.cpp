@@ -37,7 +37,7 @@ void Open(SetSettings& state, HWND dialog) {
   std::snprintf(timeout, sizeof timeout, "%u", static_cast<unsigned>(set->Sequences.Timeout));
   SetControlText(dialog, IDC_SET_SETTINGS_TIMEOUT, timeout);
   HWND modes = GetDlgItem(dialog, IDC_SET_SETTINGS_SUPPRESS);
-  for (const char* name : SuppressModeNames) ComboAddString(modes, name);
+  for (int mode = 0; mode < SuppressModeCount; ++mode) ComboAddString(modes, SuppressModeNames[mode]);
   ComboSetSelection(modes, SuppressPosition(set->Sequences.Suppress));
 }
 

@@ -42,9 +42,10 @@ inline std::string DescribeAction(const Action& action) {
       out << " target " << int(action.Window.Target) << " msg " << action.Window.Message << " w "
           << action.Window.WParam << " l " << action.Window.LParam;
       break;
-    default:
+    case ActionType::NoAction:
       break;
   }
+  // The unknown types carry no payload.
   return out.str();
 }
 

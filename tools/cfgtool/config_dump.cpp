@@ -56,9 +56,8 @@ const char* SuppressName(SuppressMode mode) {
   return "not a known mode: never";
 }
 
-template <int Count>
-const char* NameOr(const char* const (&table)[Count], unsigned value) {
-  return value < static_cast<unsigned>(Count) ? table[value] : "unknown";
+const char* NameOr(const char* const* table, int count, unsigned value) {
+  return value < static_cast<unsigned>(count) ? table[value] : "unknown";
 }
 
 struct Text32 {
@@ -101,7 +100,7 @@ void PrintAction(std::FILE* out, const ControlSetList& list, const Action& actio
       PrintString(out, action.Run.Directory);
       // A negative value turns into a large unsigned one: "unknown" too.
       std::fprintf(out, ", show command %d (%s)", action.Run.ShowCommand,
-                   NameOr(ShowStateNames, static_cast<unsigned>(action.Run.ShowCommand)));
+                   NameOr(ShowStateNames, ShowCommandCount, static_cast<unsigned>(action.Run.ShowCommand)));
       break;
     case ActionType::UseKeyboard: {
       char key[KeyNameBufferSize];
@@ -109,7 +108,7 @@ void PrintAction(std::FILE* out, const ControlSetList& list, const Action& actio
       std::fprintf(out, ", virtual key 0x%02X (%s), modifiers 0x%02X (%s), stroke %u (%s)", action.Keys.VirtualKey, key,
                    action.Keys.Modifiers, ModifierText(action.Keys.Modifiers).Text,
                    static_cast<unsigned>(action.Keys.Stroke),
-                   NameOr(KeyStrokeNames, static_cast<unsigned>(action.Keys.Stroke)));
+                   NameOr(KeyStrokeNames, KeyStrokeCount, static_cast<unsigned>(action.Keys.Stroke)));
       break;
     }
     case ActionType::UseMouse:
@@ -120,16 +119,17 @@ void PrintAction(std::FILE* out, const ControlSetList& list, const Action& actio
       std::fprintf(out, ", set index %ld (", static_cast<long>(action.Set.SetIndex));
       PrintSetName(out, list, action.Set.SetIndex);
       std::fprintf(out, "), mode %u (%s)", static_cast<unsigned>(action.Set.Mode),
-                   NameOr(ControlSetModeNames, static_cast<unsigned>(action.Set.Mode)));
+                   NameOr(ControlSetModeNames, ControlSetModeCount, static_cast<unsigned>(action.Set.Mode)));
       break;
     case ActionType::WindowMessage:
       std::fprintf(out, ", target %u (%s), message %lu (0x%04lX), wParam %lu, lParam %ld",
                    static_cast<unsigned>(action.Window.Target),
-                   NameOr(WindowTargetNames, static_cast<unsigned>(action.Window.Target)),
+                   NameOr(WindowTargetNames, WindowTargetCount, static_cast<unsigned>(action.Window.Target)),
                    static_cast<unsigned long>(action.Window.Message), static_cast<unsigned long>(action.Window.Message),
                    static_cast<unsigned long>(action.Window.WParam), static_cast<long>(action.Window.LParam));
       break;
   }
+  // The unknown types carry no fields.
   std::fputc('\n', out);
 }
 

@@ -289,9 +289,8 @@ class TextWriter {
         Decimal(action.Window.LParam);
         out_ += '\n';
         break;
-      default:  // other types carry nothing
-        break;
     }
+    // The unknown types carry nothing, as NoAction.
   }
 
   void WriteSet(std::int32_t index) {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -56,8 +57,9 @@ template <int N>
 constexpr KeyList Keys(const char* const (&keys)[N]) {
   return KeyList{keys, N};
 }
-const KeyList PayloadKeys[ActionTypeCount] = {KeyList{nullptr, 0}, Keys(RunProgramKeys), Keys(KeyboardKeys),
-                                              Keys(MouseKeys),     Keys(ControlSetKeys), Keys(MessageKeys)};
+const KeyList PayloadKeys[] = {KeyList{nullptr, 0}, Keys(RunProgramKeys), Keys(KeyboardKeys),
+                               Keys(MouseKeys),     Keys(ControlSetKeys), Keys(MessageKeys)};
+static_assert(std::size(PayloadKeys) == ActionTypeCount, "PayloadKeys: one entry for each action type");
 
 bool Holds(KeyList list, std::string_view key) {
   for (int i = 0; i < list.Count; ++i)
@@ -505,9 +507,10 @@ class Importer {
         }
         break;
       }
-      default:  // NoAction and the types without a name carry nothing
+      case ActionType::NoAction:
         break;
     }
+    // The types without a name carry nothing, as NoAction.
     return true;
   }
 

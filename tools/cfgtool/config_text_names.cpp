@@ -1,13 +1,17 @@
 #include "tools/cfgtool/config_text_names.h"
 
+#include <iterator>
+
 #include "model/owned_string.h"
 #include "text/name_tables.h"
 
-const char* const SuppressModeTexts[SuppressModeCount] = {"Never", "When a sequence is completed",
-                                                          "When part of a sequence is matched"};
+const char* const SuppressModeTexts[] = {"Never", "When a sequence is completed", "When part of a sequence is matched"};
+static_assert(std::size(SuppressModeTexts) == SuppressModeCount, "SuppressModeTexts: one entry for each mode");
 
-const char* const ModifierWords[ModifierWordCount] = {"Shift", "Ctrl", "Alt"};
-const std::uint8_t ModifierBits[ModifierWordCount] = {ModifierShift, ModifierControl, ModifierAlt};
+const char* const ModifierWords[] = {"Shift", "Ctrl", "Alt"};
+const std::uint8_t ModifierBits[] = {ModifierShift, ModifierControl, ModifierAlt};
+static_assert(std::size(ModifierWords) == ModifierWordCount && std::size(ModifierBits) == ModifierWordCount,
+              "ModifierWords and ModifierBits: one entry for each modifier");
 
 int FindWord(const char* const* table, int count, const char* word) {
   for (int i = 0; i < count; ++i)

@@ -8,13 +8,13 @@
 #include "model/sequence_map.h"
 
 // The suppress modes as the set settings dialog lists them, by value.
-extern const char* const SuppressModeTexts[SuppressModeCount];
+extern const char* const SuppressModeTexts[];  // SuppressModeCount
 
 // The modifier keys as the keyboard action descriptions name them, in the
 // order of their bits (Shift 1, Ctrl 2, Alt 4).
 constexpr int ModifierWordCount = 3;
-extern const char* const ModifierWords[ModifierWordCount];
-extern const std::uint8_t ModifierBits[ModifierWordCount];
+extern const char* const ModifierWords[];  // ModifierWordCount
+extern const std::uint8_t ModifierBits[];  // ModifierWordCount
 
 // The position of `word` in `table` (ASCII letter case ignored), or -1.
 int FindWord(const char* const* table, int count, const char* word);
