@@ -7,6 +7,7 @@
 
 #include "model/control_set_list.h"
 #include "runtime/desktop.h"
+#include "runtime/module_instance.h"
 
 // ConfigPath holds UTF-8, so that a profile folder the ANSI code page
 // cannot name still works (the file calls take it as wide characters). Its
@@ -19,7 +20,7 @@ constexpr char ConfigFileName[] = "\\Tobrelfin.cfg";
 // The longest AppData folder that leaves room for the file name.
 constexpr std::uint32_t MaxAppDataCharacters = ConfigPathCharacters - (sizeof ConfigFileName - 1);
 
-extern Desktop::Module ModuleInstance;   // dialog templates are loaded from it
+// ModuleInstance, the module the dialogs are loaded from: runtime/module_instance.h.
 extern char ConfigPath[ConfigPathSize];  // full path of the configuration file (UTF-8), or empty
 extern ControlSetList LiveSets;          // what button events use
 extern ControlSetList EditSets;          // the working copy the dialogs edit

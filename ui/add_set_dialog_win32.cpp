@@ -5,7 +5,6 @@
 #include "model/control_set_list.h"
 #include "model/owned_string.h"
 #include "resources/resource.h"
-#include "runtime/plugin_state.h"
 #include "ui/combo_lists_win32.h"
 #include "ui/controls_win32.h"
 #include "ui/dialog_frame_win32.h"
@@ -24,7 +23,7 @@ void Open(AddSet& state, HWND dialog) {
   ComboSetSelection(sources, 0);
 }
 
-bool Add(AddSet& state, HWND dialog) {
+bool Store(AddSet& state, HWND dialog) {
   char* name = GetControlText(dialog, IDC_ADD_SET_NAME);
   if (name == nullptr) {
     RefuseOutOfMemory(dialog);
@@ -51,7 +50,7 @@ bool Add(AddSet& state, HWND dialog) {
 
 }  // namespace
 
-bool AddSetDialog(HWND owner) {
-  AddSet state = {EditSets};
-  return RunConfirmDialog<AddSet, Open, Add>(owner, IDD_ADD_SET, state);
+bool AddSetDialog(HWND owner, ControlSetList& sets) {
+  AddSet state = {sets};
+  return RunConfirmDialog<AddSet, Open, Store>(owner, IDD_ADD_SET, state);
 }

@@ -1,5 +1,8 @@
 #include "ui/controls_win32.h"
 
+#include <cstring>
+#include <new>
+
 #include "model/owned_string.h"
 
 namespace {
@@ -18,6 +21,16 @@ char* GetWindowTextCopy(HWND control) {
   text[0] = '\0';
   if (length > 0) GetWindowTextA(control, text, length + 1);
   return text;
+}
+
+void SetTextIfChanged(HWND control, const char* text) {
+  if (text == nullptr) text = "";
+  // A text that fills the buffer may differ beyond it: it is set.
+  char shown[1024];
+  if (GetWindowTextA(control, shown, sizeof shown) < static_cast<int>(sizeof shown) - 1 &&
+      std::strcmp(shown, text) == 0)
+    return;
+  SetWindowTextA(control, text);
 }
 
 char* ListViewGetCell(HWND listView, int row, int column) {
@@ -53,6 +66,18 @@ void ShowBatch::Apply() {
   else
     for (int i = 0; i < count_; ++i) ShowWindow(changes_[i].Control, changes_[i].Shown ? SW_SHOWNA : SW_HIDE);
   count_ = 0;
+}
+
+void ShowUtf8Message(HWND owner, const char* text, UINT icon) {
+  const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+  wchar_t* wide = length > 0 ? new (std::nothrow) wchar_t[static_cast<std::size_t>(length)] : nullptr;
+  wchar_t caption[16];
+  if (wide != nullptr && MultiByteToWideChar(CP_UTF8, 0, text, -1, wide, length) > 0 &&
+      MultiByteToWideChar(CP_UTF8, 0, PluginCaption, -1, caption, 16) > 0)
+    MessageBoxW(owner, wide, caption, MB_OK | icon);
+  else
+    MessageBoxA(owner, text, PluginCaption, MB_OK | icon);
+  delete[] wide;
 }
 
 void RefuseInput(HWND dialog, const char* text, const char* caption, int focus) {

@@ -63,11 +63,22 @@ class ShowBatch {
   int count_ = 0;
 };
 
+// --- Changing only what differs ----------------------------------------
+// Under Wine every change of a shown control paints it at once: a dialog
+// that refills its controls (a page switch) changes only what differs.
+
+// Sets the text of `control` unless it shows `text` already (null: empty).
+void SetTextIfChanged(HWND control, const char* text);
+
 // --- Check boxes --------------------------------------------------------
 
 inline bool IsButtonChecked(HWND button) { return SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 inline void SetButtonChecked(HWND button, bool checked) {
   SendMessageA(button, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+inline void SetCheckedIfChanged(HWND button, bool checked) {
+  if (IsButtonChecked(button) != checked) SetButtonChecked(button, checked);
 }
 
 inline bool IsChecked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
@@ -104,6 +115,10 @@ inline int ComboGetSelection(HWND combo) {
 inline bool ComboSetSelection(HWND combo, int index) {
   const LRESULT result = SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
   return index == -1 || result != CB_ERR;
+}
+
+inline void ComboSelectIfChanged(HWND combo, int index) {
+  if (ComboGetSelection(combo) != index) ComboSetSelection(combo, index);
 }
 
 inline void ComboClear(HWND combo) { SendMessageA(combo, CB_RESETCONTENT, 0, 0); }
@@ -197,7 +212,14 @@ inline void ListViewSelectRow(HWND listView, int row) {
   SendMessageA(listView, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
 }
 
-// --- Refusals -----------------------------------------------------------
+// --- Messages and refusals ---------------------------------------------
+
+// A modal message box owned by `owner`, captioned "Tobrelfin", with an OK
+// button and `icon` (MB_ICONERROR, MB_ICONINFORMATION, ...). `text` is
+// UTF-8 and shown through the wide call, so that a path of any folder name
+// reads as it is (bytes that are not UTF-8 show as replacement characters);
+// through the code page's call only when memory for the wide text runs out.
+void ShowUtf8Message(HWND owner, const char* text, UINT icon);
 
 // Refuses the user's input: a modal message box owned by `dialog` with the
 // error icon and an OK button, then the keyboard focus on control `focus`

@@ -4,7 +4,6 @@
 
 #include "model/control_set_list.h"
 #include "resources/resource.h"
-#include "runtime/plugin_state.h"
 #include "ui/combo_lists_win32.h"
 #include "ui/controls_win32.h"
 #include "ui/dialog_frame_win32.h"
@@ -27,7 +26,7 @@ void Open(DeleteSet& state, HWND dialog) {
   SetControlText(dialog, IDC_DELETE_SET_QUESTION, question);
 }
 
-bool Delete(DeleteSet& state, HWND dialog) {
+bool Store(DeleteSet& state, HWND dialog) {
   int position = ComboGetSelection(GetDlgItem(dialog, IDC_DELETE_SET_REPLACEMENT));
   if (position < 0) position = 0;  // nothing chosen: the default set takes over
   // Redirect first: Delete renumbers the references above the set, not those to it.
@@ -38,12 +37,12 @@ bool Delete(DeleteSet& state, HWND dialog) {
 
 }  // namespace
 
-bool DeleteSetDialog(HWND owner, int index) {
+bool DeleteSetDialog(HWND owner, ControlSetList& sets, int index) {
   // The default set is every other set's fallback and cannot go.
-  if (index <= 0 || index >= EditSets.Count) {
+  if (index <= 0 || index >= sets.Count) {
     RefuseInput(owner, "You cannot delete the default control set.", "Error deleting control set");
     return false;
   }
-  DeleteSet state = {EditSets, index};
-  return RunConfirmDialog<DeleteSet, Open, Delete>(owner, IDD_DELETE_SET, state);
+  DeleteSet state = {sets, index};
+  return RunConfirmDialog<DeleteSet, Open, Store>(owner, IDD_DELETE_SET, state);
 }

@@ -15,7 +15,7 @@
 
 #include <windows.h>
 
-#include "runtime/plugin_state.h"
+#include "runtime/module_instance.h"
 
 // What a dialog answers a notification that wants a value (WM_NOTIFY,
 // WM_CTLCOLOR... through DWLP_MSGRESULT): the frame's handler returns this.

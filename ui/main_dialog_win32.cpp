@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr const char* PluginCaption = "Tobrelfin";
 constexpr const char* SequenceErrorCaption = "Error in sequence at...";
 constexpr char SaveFailedText[] =
     "The configuration could not be saved to \"%s\". The changes are in use now, but they will be lost when the "
@@ -45,12 +44,17 @@ constexpr int RowColumns = 6;  // enabled, label, type, description, edit, seque
 constexpr UINT RestoreChoicesMessage = WM_APP + 1;
 
 // What the dialog keeps besides its controls. Sequence texts and check states
-// live in the row controls until ReadRow reads them back into EditedSet.
+// live in the row controls until ReadRow reads them back into the shown set.
 struct MainDialog {
+  MainDialog(ControlSetList& sets, const char* configPath) : Sets(sets), ConfigPath(configPath) {}
+  // The working copy the dialog edits (EditSets), handed in at open.
+  ControlSetList& Sets;
   // The configuration file OK saves to (UTF-8), empty when there is none.
-  const char* ConfigPath = "";
-  // The set the rows show, by its index in EditSets and its position in the
-  // set list; a refused change of set selects it again.
+  const char* ConfigPath;
+  // The set the rows show, and its index in Sets, which is its position in
+  // the set list (a refused change of set selects it again). Written only by
+  // ShowSet; null before the rows show a set and after the dialog ended.
+  ControlSet* Shown = nullptr;
   int AcceptedSetIndex = 0;
   // The view and page the rows show, and how many page tabs there are. Set
   // only by ShowPage (and AddRow, which adds a tab): the tab controls can
@@ -71,7 +75,7 @@ struct MainDialog {
   // The controls, looked up once at WM_INITDIALOG: under Wine every lookup
   // by id asks the server for the list of all the dialog's children, and a
   // page switch made hundreds of them.
-  HWND Sets = nullptr, Types = nullptr, Pages = nullptr;
+  HWND SetList = nullptr, Types = nullptr, Pages = nullptr;
   HWND Rows[RowColumns][MainRowsPerPage] = {};
 };
 
@@ -81,10 +85,10 @@ static_assert(IDC_MAIN_ROW_SEQUENCE == FirstRowId + (RowColumns - 1) * RowIdStep
 
 // Where the table keeps control `id`: null for a control it does not keep.
 template <typename State>
-auto SlotOf(State& state, int id) -> decltype(&state.Sets) {
+auto SlotOf(State& state, int id) -> decltype(&state.SetList) {
   switch (id) {
     case IDC_MAIN_SET_LIST:
-      return &state.Sets;
+      return &state.SetList;
     case IDC_MAIN_TYPES_TAB:
       return &state.Types;
     case IDC_MAIN_PAGES_TAB:
@@ -171,35 +175,30 @@ bool AppendPageTab(HWND tabs) {
   return TabAppend(tabs, text) >= 0;
 }
 
-// Each change of a shown control costs a paint in Wine: a page switch
-// changes only what differs.
-void SetTextIfChanged(HWND control, const char* text) {
-  char shown[ActionDescriptionSize];
-  if (text == nullptr) text = "";
-  if (GetWindowTextA(control, shown, sizeof shown) < static_cast<int>(sizeof shown) - 1 &&
-      std::strcmp(shown, text) == 0)
-    return;
-  SetWindowTextA(control, text);
+// The one writer of the shown set: the rows show set `index` of the list
+// (NoSet: none, once the dialog ends), and the process-wide EditedSet
+// follows it.
+constexpr int NoSet = -1;
+void ShowSet(MainDialog& state, int index) {
+  state.Shown = state.Sets.GetItem(index);
+  state.AcceptedSetIndex = state.Shown != nullptr ? index : 0;
+  EditedSet = state.Shown;
 }
 
-void SetCheckedIfChanged(HWND button, bool checked) {
-  if (IsButtonChecked(button) != checked) SetButtonChecked(button, checked);
-}
-
-void SelectIfChanged(HWND combo, int index) {
-  if (ComboGetSelection(combo) != index) ComboSetSelection(combo, index);
-}
-
-void DescribeIfChanged(HWND control, const Action& action) {
+// A page switch changes only the descriptions that differ.
+void DescribeIfChanged(HWND control, const Action& action, const ControlSetList& sets) {
   char text[ActionDescriptionSize];
-  ComposeActionDescription(action, EditSets, text, sizeof text);
+  ComposeActionDescription(action, sets, text, sizeof text);
   SetTextIfChanged(control, text);
 }
 
-void FillRow(MainDialog& state, HWND dialog, int row, std::int64_t entry) {
+// Shows entry `entry` of `set` in row `row`; `sets` names the sets its
+// description mentions.
+void FillRow(MainDialog& state, HWND dialog, const ControlSetList& sets, const ControlSet& set, int row,
+             std::int64_t entry) {
   const MainView view = state.View;
   const Action blank;
-  const Action* action = EntryAction(*EditedSet, view, entry);
+  const Action* action = EntryAction(set, view, entry);
   state.Filling = true;
   if (view == MainView::Buttons) {
     char label[64];
@@ -207,7 +206,7 @@ void FillRow(MainDialog& state, HWND dialog, int row, std::int64_t entry) {
     SetTextIfChanged(Item(state, dialog, IDC_MAIN_ROW_LABEL + row), label);
     state.TextUnshown[row] = false;
   } else {
-    const Sequence* sequence = EditedSet->Sequences.GetItem(static_cast<std::uint32_t>(entry));
+    const Sequence* sequence = set.Sequences.GetItem(static_cast<std::uint32_t>(entry));
     char* text = sequence != nullptr ? FormatSequence(*sequence) : nullptr;
     SetTextIfChanged(Item(state, dialog, IDC_MAIN_ROW_SEQUENCE + row), text);
     state.TextUnshown[row] = sequence != nullptr && text == nullptr;
@@ -216,16 +215,18 @@ void FillRow(MainDialog& state, HWND dialog, int row, std::int64_t entry) {
   state.Filling = false;
   if (action == nullptr) action = &blank;
   SetCheckedIfChanged(Item(state, dialog, IDC_MAIN_ROW_ENABLED + row), action->IsEnabled());
-  SelectIfChanged(Item(state, dialog, IDC_MAIN_ROW_ACTION_TYPE + row), static_cast<int>(action->Type));
-  DescribeIfChanged(Item(state, dialog, IDC_MAIN_ROW_DESCRIPTION + row), *action);
+  ComboSelectIfChanged(Item(state, dialog, IDC_MAIN_ROW_ACTION_TYPE + row), static_cast<int>(action->Type));
+  DescribeIfChanged(Item(state, dialog, IDC_MAIN_ROW_DESCRIPTION + row), *action, sets);
 }
 
-// Shows page `page` of `view`; with `rebuild`, the view's page tabs are made
-// anew and page 1 is shown. The only place that says what the rows show.
-void ShowPage(MainDialog& state, HWND dialog, MainView view, int page, bool rebuild) {
+// Shows page `page` of `view` of `set`; with `rebuild`, the view's page tabs
+// are made anew and page 1 is shown. The only place that says which page the
+// rows show.
+void ShowPage(MainDialog& state, HWND dialog, const ControlSetList& sets, ControlSet& set, MainView view, int page,
+              bool rebuild) {
   HWND pages = Item(state, dialog, IDC_MAIN_PAGES_TAB);
-  if (rebuild) EditedSet->Sequences.Compact();
-  const std::int64_t entries = EntryCount(view, EditedSet->Sequences.Count);
+  if (rebuild) set.Sequences.Compact();
+  const std::int64_t entries = EntryCount(view, set.Sequences.Count);
   if (rebuild) {
     const std::int64_t wanted = PageCount(entries);
     while (TabCount(pages) > wanted && TabDelete(pages, TabCount(pages) - 1)) {
@@ -242,15 +243,15 @@ void ShowPage(MainDialog& state, HWND dialog, MainView view, int page, bool rebu
   const int shown = RowsShown(entries, state.Page);
   ShowBatch batch;
   for (int row = 0; row < MainRowsPerPage; ++row) {
-    if (row < shown) FillRow(state, dialog, row, RowEntry(state.Page, row));
+    if (row < shown) FillRow(state, dialog, sets, set, row, RowEntry(state.Page, row));
     ShowRow(state, dialog, batch, row, view, row < shown);
   }
   batch.Apply();
 }
 
-// Reads row `row` back into entry `entry` of EditedSet; false, after telling
-// the user, when its sequence text does not read or memory runs out.
-bool ReadRow(MainDialog& state, HWND dialog, int row, std::int64_t entry) {
+// Reads row `row` back into entry `entry` of `set`; false, after telling the
+// user, when its sequence text does not read or memory runs out.
+bool ReadRow(MainDialog& state, HWND dialog, ControlSet& set, int row, std::int64_t entry) {
   const MainView view = state.View;
   char* text = nullptr;
   if (view == MainView::Sequences && !state.TextUnshown[row]) {
@@ -261,8 +262,8 @@ bool ReadRow(MainDialog& state, HWND dialog, int row, std::int64_t entry) {
     }
   }
   const char* rest = nullptr;
-  const RowRead result = ReadRowInto(*EditedSet, view, entry, text,
-                                     IsButtonChecked(Item(state, dialog, IDC_MAIN_ROW_ENABLED + row)), &rest);
+  const RowRead result =
+      ReadRowInto(set, view, entry, text, IsButtonChecked(Item(state, dialog, IDC_MAIN_ROW_ENABLED + row)), &rest);
   if (result == RowRead::BadSequence) {
     char quote[SequenceQuoteSize];
     QuoteSequenceRest(rest, quote);
@@ -273,11 +274,11 @@ bool ReadRow(MainDialog& state, HWND dialog, int row, std::int64_t entry) {
   return result == RowRead::Read;
 }
 
-// Reads back every shown row of the page, but the blank row.
-bool ValidatePage(MainDialog& state, HWND dialog) {
+// Reads back every shown row of the page into `set`, but the blank row.
+bool ValidatePage(MainDialog& state, HWND dialog, ControlSet& set) {
   const int last = LastShownRow(state, dialog, state.View == MainView::Sequences);
   for (int row = 0; row <= last; ++row)
-    if (!ReadRow(state, dialog, row, RowEntryOf(state, row))) return false;
+    if (!ReadRow(state, dialog, set, row, RowEntryOf(state, row))) return false;
   return true;
 }
 
@@ -293,10 +294,11 @@ void AddRow(MainDialog& state, HWND dialog) {
     ++state.PageCount;
 }
 
-// Opens the editor of type `type` on the Action of row `row`, whose entry
-// exists (ReadRow ran first). True when the editor rewrote the Action.
-bool EditAction(const MainDialog& state, HWND dialog, int row, int type) {
-  Action* action = EntryAction(*EditedSet, state.View, RowEntryOf(state, row));
+// Opens the editor of type `type` on the Action of row `row` of `set`, whose
+// entry exists (ReadRow ran first); `sets` is the list a Control Set action
+// chooses from. True when the editor rewrote the Action.
+bool EditAction(const MainDialog& state, HWND dialog, const ControlSetList& sets, ControlSet& set, int row, int type) {
+  Action* action = EntryAction(set, state.View, RowEntryOf(state, row));
   if (action == nullptr) return false;
   bool edited = false;
   switch (static_cast<ActionType>(type)) {
@@ -310,7 +312,7 @@ bool EditAction(const MainDialog& state, HWND dialog, int row, int type) {
       edited = EditKeyboardAction(dialog, *action);
       break;
     case ActionType::ControlSetAction:
-      edited = EditControlSetAction(dialog, *action, EditSets, state.AcceptedSetIndex);
+      edited = EditControlSetAction(dialog, *action, sets, state.AcceptedSetIndex);
       break;
     case ActionType::WindowMessage:
       edited = EditWindowMessageAction(dialog, *action);
@@ -319,29 +321,27 @@ bool EditAction(const MainDialog& state, HWND dialog, int row, int type) {
       return false;
   }
   // The unknown types have no editor either: edited stays false.
-  if (edited) DescribeAction(dialog, IDC_MAIN_ROW_DESCRIPTION + row, *action, EditSets);
+  if (edited) DescribeAction(dialog, IDC_MAIN_ROW_DESCRIPTION + row, *action, sets);
   return edited;
 }
 
 INT_PTR OnInit(MainDialog& state, HWND dialog) {
   LookUpControls(state, dialog);
-  std::int32_t shown = LiveSets.Current;
-  EditedSet = EditSets.GetItem(shown);
-  if (EditedSet == nullptr) {
+  // The dialog opens on the active set.
+  ShowSet(state, LiveSets.Current);
+  if (state.Shown == nullptr) {
     // The working copy lost step with the live list (memory ran out in a
     // copy): show what it has.
-    shown = EditSets.GetItem(EditSets.Current) != nullptr ? EditSets.Current : 0;
-    EditedSet = EditSets.GetItem(shown);
+    ShowSet(state, state.Sets.GetItem(state.Sets.Current) != nullptr ? state.Sets.Current : 0);
   }
-  if (EditedSet == nullptr) {
+  if (state.Shown == nullptr) {
     RefuseOutOfMemory(dialog);
     EndDialog(dialog, 0);
     return TRUE;
   }
   HWND sets = Item(state, dialog, IDC_MAIN_SET_LIST);
-  FillControlSetList(sets, EditSets, -1);
-  ComboSetSelection(sets, shown);
-  state.AcceptedSetIndex = shown;
+  FillControlSetList(sets, state.Sets, -1);
+  ComboSetSelection(sets, state.AcceptedSetIndex);
   for (int row = 0; row < MainRowsPerPage; ++row)
     AddComboStrings(Item(state, dialog, IDC_MAIN_ROW_ACTION_TYPE + row), ActionTypeNames, ActionTypeCount);
   HWND types = Item(state, dialog, IDC_MAIN_TYPES_TAB);
@@ -349,80 +349,77 @@ INT_PTR OnInit(MainDialog& state, HWND dialog) {
   TabAppend(types, "Sequences");
   HWND pages = Item(state, dialog, IDC_MAIN_PAGES_TAB);
   for (int page = 0; page < ButtonPages; ++page) AppendPageTab(pages);
-  ShowPage(state, dialog, MainView::Buttons, 0, true);
+  ShowPage(state, dialog, state.Sets, *state.Shown, MainView::Buttons, 0, true);
   return TRUE;
 }
 
 void OnSetChosen(MainDialog& state, HWND dialog) {
   HWND sets = Item(state, dialog, IDC_MAIN_SET_LIST);
   const int chosen = ComboGetSelection(sets);
-  if (EditSets.GetItem(chosen) == nullptr || !ValidatePage(state, dialog)) {
+  if (state.Sets.GetItem(chosen) == nullptr || !ValidatePage(state, dialog, *state.Shown)) {
     RefuseChoice(state, dialog);
     return;
   }
-  state.AcceptedSetIndex = chosen;
-  EditedSet = EditSets.GetItem(chosen);
-  ShowPage(state, dialog, state.View, 0, true);
+  ShowSet(state, chosen);
+  ShowPage(state, dialog, state.Sets, *state.Shown, state.View, 0, true);
 }
 
 void OnActionTypeChosen(MainDialog& state, HWND dialog, int row) {
+  ControlSet& set = *state.Shown;
   const std::int64_t entry = RowEntryOf(state, row);
   HWND list = Item(state, dialog, IDC_MAIN_ROW_ACTION_TYPE + row);
-  if (ReadRow(state, dialog, row, entry) && EditAction(state, dialog, row, ComboGetSelection(list))) return;
-  const Action* stored = EntryAction(*EditedSet, state.View, entry);
+  if (ReadRow(state, dialog, set, row, entry) &&
+      EditAction(state, dialog, state.Sets, set, row, ComboGetSelection(list)))
+    return;
+  const Action* stored = EntryAction(set, state.View, entry);
   ComboSetSelection(list, static_cast<int>(stored != nullptr ? stored->Type : ActionType::NoAction));
 }
 
 void OnEditClicked(MainDialog& state, HWND dialog, int row) {
+  ControlSet& set = *state.Shown;
   const std::int64_t entry = RowEntryOf(state, row);
-  if (!ReadRow(state, dialog, row, entry)) return;
-  if (const Action* action = EntryAction(*EditedSet, state.View, entry))
-    EditAction(state, dialog, row, static_cast<int>(action->Type));
+  if (!ReadRow(state, dialog, set, row, entry)) return;
+  if (const Action* action = EntryAction(set, state.View, entry))
+    EditAction(state, dialog, state.Sets, set, row, static_cast<int>(action->Type));
 }
 
-// Typing into the blank row gives it a sequence of its own and shows a new
-// blank row below it (or a new page tab when the page is full).
-void OnSequenceTextChanged(MainDialog& state, HWND dialog, int row) {
+// Typing into the blank row gives it a sequence of its own in `set` and shows
+// a new blank row below it (or a new page tab when the page is full).
+void OnSequenceTextChanged(MainDialog& state, HWND dialog, const ControlSetList& sets, ControlSet& set, int row) {
   if (state.Filling) return;
   state.TextUnshown[row] = false;
   if (state.View != MainView::Sequences || !OnLastPage(state) || row != LastShownRow(state, dialog, false)) return;
-  if (EditedSet->Sequences.Append() == nullptr) {
+  if (set.Sequences.Append() == nullptr) {
     RefuseOutOfMemory(dialog);
     return;
   }
-  if (row < MainRowsPerPage - 1) FillRow(state, dialog, row + 1, RowEntryOf(state, row + 1));
+  if (row < MainRowsPerPage - 1) FillRow(state, dialog, sets, set, row + 1, RowEntryOf(state, row + 1));
   AddRow(state, dialog);
 }
 
-void OnNewSet(const MainDialog& state, HWND dialog) {
-  const std::int32_t before = EditSets.Count;
-  if (AddSetDialog(dialog) && EditSets.Count > before)
-    ComboAddString(Item(state, dialog, IDC_MAIN_SET_LIST), EditSets.GetItem(EditSets.Count - 1)->Name);
+void OnNewSet(MainDialog& state, HWND dialog) {
+  const std::int32_t before = state.Sets.Count;
+  if (AddSetDialog(dialog, state.Sets) && state.Sets.Count > before)
+    ComboAddString(Item(state, dialog, IDC_MAIN_SET_LIST), state.Sets.GetItem(state.Sets.Count - 1)->Name);
 }
 
 void OnDeleteSet(MainDialog& state, HWND dialog) {
   HWND sets = Item(state, dialog, IDC_MAIN_SET_LIST);
   const int deleted = state.AcceptedSetIndex;
-  if (!DeleteSetDialog(dialog, deleted)) return;
+  if (!DeleteSetDialog(dialog, state.Sets, deleted)) return;
   // The set before takes its place; "Default" is never deleted, so there is one.
-  const int shown = EditSets.GetItem(deleted - 1) != nullptr ? deleted - 1 : 0;
+  const int shown = state.Sets.GetItem(deleted - 1) != nullptr ? deleted - 1 : 0;
   ComboDeleteString(sets, deleted);
   ComboSetSelection(sets, shown);
-  state.AcceptedSetIndex = shown;
-  EditedSet = EditSets.GetItem(shown);
-  ShowPage(state, dialog, state.View, 0, true);
+  ShowSet(state, shown);
+  ShowPage(state, dialog, state.Sets, *state.Shown, state.View, 0, true);
 }
 
-// Paths are UTF-8: shown through the wide call, so that any folder name
-// reads as it is.
+// A message naming a path, which is UTF-8.
 void ShowPathMessage(HWND dialog, const char* format, const char* path, UINT icon) {
   char text[sizeof SaveFailedText + ConfigPathSize + 64];
   std::snprintf(text, sizeof text, format, path);
-  wchar_t wide[sizeof text];
-  if (MultiByteToWideChar(CP_UTF8, 0, text, -1, wide, sizeof text) > 0)
-    MessageBoxW(dialog, wide, L"Tobrelfin", MB_OK | icon);
-  else
-    MessageBoxA(dialog, text, PluginCaption, MB_OK | icon);
+  ShowUtf8Message(dialog, text, icon);
 }
 
 void ReportSaveFailure(const MainDialog& state, HWND dialog) {
@@ -430,14 +427,16 @@ void ReportSaveFailure(const MainDialog& state, HWND dialog) {
   ShowPathMessage(dialog, SaveFailedText, path[0] != '\0' ? path : "the AppData folder", MB_ICONERROR);
 }
 
+// The working copy becomes the live list, with the shown set current, and
+// is saved.
 void OnOk(MainDialog& state, HWND dialog) {
-  if (!ValidatePage(state, dialog)) return;
-  EditedSet->Sequences.Compact();
+  if (!ValidatePage(state, dialog, *state.Shown)) return;
+  state.Shown->Sequences.Compact();
   EditSets.SetCurrent(state.AcceptedSetIndex);
   if (!CommitEditSets()) {
     // Nothing is committed; the compacted page is shown again.
     RefuseOutOfMemory(dialog);
-    ShowPage(state, dialog, state.View, 0, true);
+    ShowPage(state, dialog, state.Sets, *state.Shown, state.View, 0, true);
     return;
   }
   // The changes are in use from here on, saved or not; a failed save is
@@ -447,18 +446,19 @@ void OnOk(MainDialog& state, HWND dialog) {
   if (kept != nullptr) ShowPathMessage(dialog, DamagedKeptText, kept, MB_ICONINFORMATION);
   delete[] kept;
   if (!saved) ReportSaveFailure(state, dialog);
-  EditedSet = nullptr;
+  ShowSet(state, NoSet);
   EndDialog(dialog, 1);
 }
 
-void OnCancel(HWND dialog) {
+// The working copy goes back to the live list.
+void OnCancel(MainDialog& state, HWND dialog) {
   if (!EditSets.CopyFrom(LiveSets)) {
     // The working copy keeps the changes; closing now would show them again
     // at the next opening as if they had been kept.
     RefuseOutOfMemory(dialog);
     return;
   }
-  EditedSet = nullptr;
+  ShowSet(state, NoSet);
   EndDialog(dialog, 0);
 }
 
@@ -472,7 +472,7 @@ INT_PTR OnCommand(MainDialog& state, HWND dialog, int id, int code) {
         OnOk(state, dialog);
         return TRUE;
       case IDCANCEL:
-        OnCancel(dialog);
+        OnCancel(state, dialog);
         return TRUE;
       case IDC_MAIN_NEW_SET:
         OnNewSet(state, dialog);
@@ -481,10 +481,10 @@ INT_PTR OnCommand(MainDialog& state, HWND dialog, int id, int code) {
         OnDeleteSet(state, dialog);
         return TRUE;
       case IDC_MAIN_EDIT_PROCESSES:
-        OpenProcessMapDialog(dialog);
+        OpenProcessMapDialog(dialog, state.Sets);
         return TRUE;
       case IDC_MAIN_SETTINGS:
-        SetSettingsDialog(dialog, state.AcceptedSetIndex);
+        SetSettingsDialog(dialog, state.Sets, state.AcceptedSetIndex);
         return TRUE;
     }
     if (const int row = RowOf(id, IDC_MAIN_ROW_EDIT); row >= 0) {
@@ -506,7 +506,7 @@ INT_PTR OnCommand(MainDialog& state, HWND dialog, int id, int code) {
   }
   if (code == EN_CHANGE) {
     if (const int row = RowOf(id, IDC_MAIN_ROW_SEQUENCE); row >= 0) {
-      OnSequenceTextChanged(state, dialog, row);
+      OnSequenceTextChanged(state, dialog, state.Sets, *state.Shown, row);
       return TRUE;
     }
   }
@@ -517,7 +517,7 @@ INT_PTR OnCommand(MainDialog& state, HWND dialog, int id, int code) {
 // TCN_SELCHANGING, after the message. A click honours that; the arrow keys
 // and TCM_SETCURFOCUS move the tab regardless, so the tab is put back.
 INT_PTR OnTabChanging(MainDialog& state, HWND dialog) {
-  state.TabChangeRead = ValidatePage(state, dialog);
+  state.TabChangeRead = ValidatePage(state, dialog, *state.Shown);
   if (!state.TabChangeRead) RefuseChoice(state, dialog);
   return DialogAnswer(dialog, state.TabChangeRead ? FALSE : TRUE);
 }
@@ -530,14 +530,14 @@ void OnTabChanged(MainDialog& state, HWND dialog, bool typesTab) {
   state.TabChangeRead = false;
   const bool moved = typesTab ? chosen != ViewTab(state.View) : chosen != state.Page;
   if (!moved) return;
-  if (chosen < 0 || (!read && !ValidatePage(state, dialog))) {
+  if (chosen < 0 || (!read && !ValidatePage(state, dialog, *state.Shown))) {
     RefuseChoice(state, dialog);
     return;
   }
   if (typesTab)
-    ShowPage(state, dialog, chosen == 1 ? MainView::Sequences : MainView::Buttons, 0, true);
+    ShowPage(state, dialog, state.Sets, *state.Shown, chosen == 1 ? MainView::Sequences : MainView::Buttons, 0, true);
   else
-    ShowPage(state, dialog, state.View, chosen, false);
+    ShowPage(state, dialog, state.Sets, *state.Shown, state.View, chosen, false);
 }
 
 INT_PTR OnNotify(MainDialog& state, HWND dialog, const NMHDR& header) {
@@ -574,16 +574,15 @@ INT_PTR HandleMainDialog(MainDialog& state, HWND dialog, UINT message, WPARAM wP
 
 // Something below threw: the working copy goes back to the live list, whole,
 // and the dialog ends as a Cancel.
-void AbandonMainDialog(MainDialog&, HWND) {
+void AbandonMainDialog(MainDialog& state, HWND) {
   EditSets.CopyFrom(LiveSets);
-  EditedSet = nullptr;
+  ShowSet(state, NoSet);
 }
 
 }  // namespace
 
 int OpenMainDialog(HWND owner, const char* configPath) {
-  MainDialog state;
-  state.ConfigPath = configPath != nullptr ? configPath : "";
+  MainDialog state(EditSets, configPath != nullptr ? configPath : "");
   const INT_PTR result = RunFramedDialog<MainDialog, HandleMainDialog, AbandonMainDialog>(owner, IDD_MAIN, state);
   return result == -1 ? -1 : result == 1 ? 1 : 0;
 }

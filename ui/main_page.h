@@ -55,6 +55,9 @@ void FormatButtonLabel(std::int64_t entry, char* text, std::uint32_t size);
 // The Action that entry `entry` of `view` holds in `set`, or null for the
 // blank row (and any entry out of range).
 Action* EntryAction(ControlSet& set, MainView view, std::int64_t entry);
+inline const Action* EntryAction(const ControlSet& set, MainView view, std::int64_t entry) {
+  return EntryAction(const_cast<ControlSet&>(set), view, entry);
+}
 
 // What reading a row back gave.
 enum class RowRead {

@@ -8,7 +8,6 @@
 #include "model/control_set_list.h"
 #include "model/owned_string.h"
 #include "resources/resource.h"
-#include "runtime/plugin_state.h"
 #include "ui/controls_win32.h"
 #include "ui/dialog_frame_win32.h"
 #include "ui/process_edit_dialog_win32.h"
@@ -125,7 +124,7 @@ bool Store(ProcessMapDialog& state, HWND dialog) {
 
 }  // namespace
 
-bool OpenProcessMapDialog(HWND owner) {
-  ProcessMapDialog state = {EditSets};
+bool OpenProcessMapDialog(HWND owner, ControlSetList& sets) {
+  ProcessMapDialog state = {sets};
   return RunConfirmDialog<ProcessMapDialog, Open, Store, Command>(owner, IDD_PROCESS_MAP, state);
 }

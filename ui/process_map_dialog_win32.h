@@ -1,7 +1,9 @@
-// Edits the process map of EditSets (dialog 20106, owned by `owner`). True
+// Edits the process map of `sets` (dialog 20106, owned by `owner`). True
 // when closed with OK.
 #pragma once
 
 #include <windows.h>
 
-bool OpenProcessMapDialog(HWND owner);
+#include "model/control_set_list.h"
+
+bool OpenProcessMapDialog(HWND owner, ControlSetList& sets);

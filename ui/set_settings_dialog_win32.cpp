@@ -7,7 +7,6 @@
 #include "model/control_set_list.h"
 #include "model/owned_string.h"
 #include "resources/resource.h"
-#include "runtime/plugin_state.h"
 #include "ui/controls_win32.h"
 #include "ui/dialog_frame_win32.h"
 #include "ui/set_dialog_rules.h"
@@ -69,7 +68,7 @@ bool Store(SetSettings& state, HWND dialog) {
 
 }  // namespace
 
-bool SetSettingsDialog(HWND owner, int index) {
-  SetSettings state = {EditSets, index};
+bool SetSettingsDialog(HWND owner, ControlSetList& sets, int index) {
+  SetSettings state = {sets, index};
   return RunConfirmDialog<SetSettings, Open, Store>(owner, IDD_SET_SETTINGS, state);
 }

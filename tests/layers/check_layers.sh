@@ -24,7 +24,8 @@ allowed() {  # layer, included path
     storage:model/* | storage:storage/*) return 0 ;;
     runtime:model/* | runtime:runtime/*) return 0 ;;
     text:model/* | text:text/* | text:runtime/desktop.h) return 0 ;;
-    ui:model/* | ui:text/* | ui:ui/* | ui:runtime/plugin_state.h | ui:runtime/desktop.h | ui:resources/resource.h) return 0 ;;
+    ui:model/* | ui:text/* | ui:ui/* | ui:runtime/plugin_state.h | ui:runtime/module_instance.h | ui:runtime/desktop.h | \
+      ui:resources/resource.h) return 0 ;;
     plugin:*) return 0 ;;
     tools:tests/*) return 1 ;;
     tools:*) return 0 ;;

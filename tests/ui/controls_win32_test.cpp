@@ -190,6 +190,32 @@ TEST_F(ComboListTest, ControlTextIsWholeAtAnyLengthAndEmptyIsNotAbsent) {
   ReleaseString(missing);
 }
 
+// The text is compared before it is set, also where it is longer than what
+// the comparison reads: texts that differ only past it must still change.
+TEST_F(ComboListTest, SetTextIfChangedSetsEveryTextThatDiffers) {
+  const struct {
+    const char* Name;
+    std::string Before, After;
+  } cases[] = {
+      {"short", "one", "two"},
+      {"to empty", "text", ""},
+      {"from empty", "", "text"},
+      {"long, differing at the end", std::string(3000, 'x') + "a", std::string(3000, 'x') + "b"},
+      {"long, differing in length", std::string(1023, 'x'), std::string(1024, 'x')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetWindowTextA(label_, c.Before.c_str());
+    SetTextIfChanged(label_, c.After.c_str());
+    char* text = GetWindowTextCopy(label_);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(text), c.After);
+    ReleaseString(text);
+  }
+  SetTextIfChanged(label_, nullptr);
+  EXPECT_EQ(GetWindowTextLengthA(label_), 0);
+}
+
 TEST_F(ComboListTest, TabAndListViewHelpersAnswerAsTheDialogsExpect) {
   HWND tab = CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD, 0, 0, 300, 100, parent_, nullptr,
                              GetModuleHandleA(nullptr), nullptr);
