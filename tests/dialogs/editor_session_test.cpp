@@ -39,11 +39,6 @@ constexpr int UseMouseItem = 3;
 constexpr int ControlSetItem = 4;
 constexpr int WindowMessageItem = 5;
 
-int Enabled(int row) { return IDC_MAIN_ROW_ENABLED + row; }
-int TypeList(int row) { return IDC_MAIN_ROW_ACTION_TYPE + row; }
-int Description(int row) { return IDC_MAIN_ROW_DESCRIPTION + row; }
-int EditButton(int row) { return IDC_MAIN_ROW_EDIT + row; }
-
 // Row r of page 1 in the Buttons view shows button r / 3 with event r % 3.
 Action& EntryOfRow(ControlSetList& list, int set, int row) {
   return list.GetItem(set)
@@ -81,8 +76,6 @@ class EditorSessionTest : public PluginDialogTest {
     ASSERT_NO_FATAL_FAILURE(Load());
   }
 
-  bool Settle() { return Driver::Settle(host_.Handle()); }
-
   // Chooses `item` in row `row`'s action list; the editor it opens, owned by
   // the main dialog, or null.
   HWND OpenFromList(HWND dialog, int row, int item, const char* caption) {
@@ -107,8 +100,6 @@ class EditorSessionTest : public PluginDialogTest {
     ASSERT_TRUE(Driver::WaitUntilGone(editor));
     ASSERT_TRUE(Settle());
   }
-
-  void Saved(ControlSetList& list) { ASSERT_TRUE(list.Load(ConfigFile().c_str())); }
 
   std::uint32_t Push(std::uint32_t button) { return handleKey_(0, button, 1); }
 
@@ -137,6 +128,7 @@ TEST_F(EditorSessionTest, EachActionListOpensItsEditorAndOkSavesTheAction) {
   ASSERT_NO_FATAL_FAILURE(BuildFourSets(start));
   ASSERT_NO_FATAL_FAILURE(Start(start));
   std::string programDescription;
+  ControlSetList saved;
   const std::int32_t result = Configure([&](HWND dialog) {
     // Row 2 (Number 0 Held) does nothing: a program from the defaults.
     HWND editor = OpenFromList(dialog, 2, RunProgramItem, ProgramCaption);
@@ -191,14 +183,11 @@ TEST_F(EditorSessionTest, EachActionListOpensItsEditorAndOkSavesTheAction) {
     EXPECT_EQ(Driver::Text(dialog, Description(5)), " Activate control set \"Three\".");
 
     ASSERT_NO_FATAL_FAILURE(ShowSet(dialog, 0));
-    Driver::Click(dialog, IDOK);
-    EXPECT_TRUE(Driver::WaitUntilGone(dialog));
+    ASSERT_TRUE(ConfirmAndReload(dialog, saved));
   });
   ASSERT_EQ(result, 1);
   EXPECT_NE(programDescription.find("tool.exe"), std::string::npos) << programDescription;
 
-  ControlSetList saved;
-  ASSERT_NO_FATAL_FAILURE(Saved(saved));
   const Action& program = EntryOfRow(saved, 0, 2);
   ASSERT_EQ(program.Type, ActionType::RunProgram);
   EXPECT_EQ(Shown(program.Run.Program), "C:\\bin\\tool.exe");
@@ -235,6 +224,7 @@ TEST_F(EditorSessionTest, EditOpensTheEditorOnTheStoredAction) {
   ControlSetList start;
   ASSERT_NO_FATAL_FAILURE(BuildFourSets(start));
   ASSERT_NO_FATAL_FAILURE(Start(start));
+  ControlSetList saved;
   const std::int32_t result = Configure([&](HWND dialog) {
     HWND editor = OpenFromEdit(dialog, 0, ProgramCaption);
     ASSERT_NE(editor, nullptr);
@@ -258,12 +248,9 @@ TEST_F(EditorSessionTest, EditOpensTheEditorOnTheStoredAction) {
     EXPECT_EQ(Driver::ComboEntry(editor, IDC_CONTROL_SET_TARGET, 1), "One");
     ASSERT_TRUE(Driver::Close(editor));
     ASSERT_NO_FATAL_FAILURE(ShowSet(dialog, 0));
-    Driver::Click(dialog, IDOK);
-    EXPECT_TRUE(Driver::WaitUntilGone(dialog));
+    ASSERT_TRUE(ConfirmAndReload(dialog, saved));
   });
   ASSERT_EQ(result, 1);
-  ControlSetList saved;
-  ASSERT_NO_FATAL_FAILURE(Saved(saved));
   const Action& program = EntryOfRow(saved, 0, 0);
   ASSERT_EQ(program.Type, ActionType::RunProgram);
   EXPECT_EQ(Shown(program.Run.Program), "old.exe");
@@ -281,6 +268,7 @@ TEST_F(EditorSessionTest, AChoiceThatChangesNothingPutsTheListBack) {
   ControlSetList start;
   ASSERT_NO_FATAL_FAILURE(BuildFourSets(start));
   ASSERT_NO_FATAL_FAILURE(Start(start));
+  ControlSetList saved;
   const std::int32_t result = Configure([&](HWND dialog) {
     const std::string description = Driver::Text(dialog, Description(0));
     Driver::Choose(dialog, TypeList(0), UseMouseItem);
@@ -315,12 +303,9 @@ TEST_F(EditorSessionTest, AChoiceThatChangesNothingPutsTheListBack) {
     ASSERT_TRUE(Driver::WaitUntilGone(editor));
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Driver::Text(dialog, Description(0)), description);
-    Driver::Click(dialog, IDOK);
-    EXPECT_TRUE(Driver::WaitUntilGone(dialog));
+    ASSERT_TRUE(ConfirmAndReload(dialog, saved));
   });
   ASSERT_EQ(result, 1);
-  ControlSetList saved;
-  ASSERT_NO_FATAL_FAILURE(Saved(saved));
   const Action& program = EntryOfRow(saved, 0, 0);
   ASSERT_EQ(program.Type, ActionType::RunProgram);
   EXPECT_EQ(Shown(program.Run.Program), "old.exe");
@@ -387,8 +372,7 @@ TEST_F(EditorSessionTest, ButtonsMappedInTheDialogsRunAfterALoad) {
     Driver::SetCheck(dialog, Enabled(Button1), true);
     ASSERT_TRUE(Settle());
     ASSERT_NO_FATAL_FAILURE(ShowSet(dialog, 0));
-    Driver::Click(dialog, IDOK);
-    EXPECT_TRUE(Driver::WaitUntilGone(dialog));
+    EXPECT_TRUE(Confirm(dialog));
   });
   ASSERT_EQ(result, 1);
 

@@ -32,12 +32,6 @@ constexpr int Rows = MAIN_ROW_COUNT;
 constexpr char DialogCaption[] = "Tobrelfin";
 constexpr char SequenceErrorCaption[] = "Error in sequence at...";
 
-int Enabled(int row) { return IDC_MAIN_ROW_ENABLED + row; }
-int Label(int row) { return IDC_MAIN_ROW_LABEL + row; }
-int TypeList(int row) { return IDC_MAIN_ROW_ACTION_TYPE + row; }
-int Description(int row) { return IDC_MAIN_ROW_DESCRIPTION + row; }
-int SequenceEdit(int row) { return IDC_MAIN_ROW_SEQUENCE + row; }
-
 // Sets "Default", "Music" and "Video"; Music is current and holds
 // `sequences` sequences (sequence i: button i mod 60, then Play), sequence 0
 // posting WM_APP + 1, enabled. Each set's entry 0 (Number 0 Released) posts
@@ -93,11 +87,6 @@ class MainDialogTest : public PluginDialogTest {
     ASSERT_NO_FATAL_FAILURE(Load());
   }
 
-  void Settle() { ASSERT_TRUE(Driver::Settle(host_.Handle())); }
-
-  // The configuration as the file holds it now.
-  void Saved(ControlSetList& list) { ASSERT_TRUE(list.Load(ConfigFile().c_str())); }
-
   std::string FileNow() {
     std::string bytes;
     EXPECT_TRUE(ReadFile(ConfigFile(), bytes));
@@ -144,7 +133,7 @@ TEST_F(MainDialogTest, OpensOnTheActiveSetInTheButtonsViewOnPage1AndPage9ShowsTw
 
     ASSERT_TRUE(Driver::RealClickTab(dialog, IDC_MAIN_PAGES_TAB, 8));
     ASSERT_TRUE(Driver::WaitFor([&] { return Driver::TabSelection(dialog, IDC_MAIN_PAGES_TAB) == 8; }));
-    Settle();
+    ASSERT_TRUE(Settle());
     EXPECT_EQ(ShownRows(dialog), ShownFirst(12));
     EXPECT_EQ(Driver::Text(dialog, Label(0)), " TV-2 (RW2+) Released:");  // button 56
     EXPECT_EQ(Driver::Text(dialog, Label(11)), " Guide (RW2+) Held:");    // button 59
@@ -162,7 +151,7 @@ TEST_F(MainDialogTest, TypingIntoTheBlankRowAppendsASequenceAndANewBlankRow) {
   const std::int32_t result = Configure([&](HWND dialog) {
     ASSERT_TRUE(Driver::RealClickTab(dialog, IDC_MAIN_TYPES_TAB, 1));
     ASSERT_TRUE(Driver::WaitFor([&] { return Driver::TabSelection(dialog, IDC_MAIN_TYPES_TAB) == 1; }));
-    Settle();
+    ASSERT_TRUE(Settle());
     EXPECT_EQ(Driver::TabCount(dialog, IDC_MAIN_PAGES_TAB), 1);
     EXPECT_EQ(ShownRows(dialog), ShownFirst(4));
     EXPECT_TRUE(Driver::IsShown(dialog, SequenceEdit(0)));
@@ -188,7 +177,7 @@ TEST_F(MainDialogTest, TypingIntoTheBlankRowAppendsASequenceAndANewBlankRow) {
   });
   EXPECT_EQ(result, 1);
   ControlSetList saved;
-  ASSERT_NO_FATAL_FAILURE(Saved(saved));
+  ASSERT_TRUE(Saved(saved));
   const SequenceMap& sequences = saved.GetItem(1)->Sequences;
   ASSERT_EQ(sequences.Count, 4u) << "the blank rows' empty sequences are not saved";
   EXPECT_EQ(SequenceText(*sequences.GetItem(0)), "0,Play");
@@ -202,21 +191,21 @@ TEST_F(MainDialogTest, TypingIntoRow20AddsAPageTabWithoutSwitching) {
   ASSERT_NO_FATAL_FAILURE(Start(20));
   const std::int32_t result = Configure([&](HWND dialog) {
     Driver::SwitchTab(dialog, IDC_MAIN_TYPES_TAB, 1);
-    Settle();
+    ASSERT_TRUE(Settle());
     ASSERT_EQ(Driver::TabSelection(dialog, IDC_MAIN_TYPES_TAB), 1);
     EXPECT_EQ(Driver::TabCount(dialog, IDC_MAIN_PAGES_TAB), 1);
     EXPECT_EQ(ShownRows(dialog), ShownFirst(21));
     EXPECT_EQ(Driver::Text(dialog, SequenceEdit(20)), "");
 
     Driver::SetText(dialog, SequenceEdit(20), "Play");
-    Settle();
+    ASSERT_TRUE(Settle());
     EXPECT_EQ(Driver::TabCount(dialog, IDC_MAIN_PAGES_TAB), 2);
     EXPECT_EQ(Driver::TabText(dialog, IDC_MAIN_PAGES_TAB, 1), "Page 2");
     EXPECT_EQ(Driver::TabSelection(dialog, IDC_MAIN_PAGES_TAB), 0);
     EXPECT_EQ(Driver::Text(dialog, SequenceEdit(20)), "Play");
 
     Driver::SwitchTab(dialog, IDC_MAIN_PAGES_TAB, 1);
-    Settle();
+    ASSERT_TRUE(Settle());
     ASSERT_EQ(Driver::TabSelection(dialog, IDC_MAIN_PAGES_TAB), 1);
     EXPECT_EQ(ShownRows(dialog), ShownFirst(1)) << "page 2 holds the new blank row";
     EXPECT_EQ(Driver::Text(dialog, SequenceEdit(0)), "");
@@ -229,9 +218,10 @@ TEST_F(MainDialogTest, TypingIntoRow20AddsAPageTabWithoutSwitching) {
 
 TEST_F(MainDialogTest, ABadSequenceTextKeepsTheUserOnItsPage) {
   ASSERT_NO_FATAL_FAILURE(Start(25));  // two pages of sequences
+  ControlSetList saved;
   const std::int32_t result = Configure([&](HWND dialog) {
     Driver::SwitchTab(dialog, IDC_MAIN_TYPES_TAB, 1);
-    Settle();
+    ASSERT_TRUE(Settle());
     ASSERT_EQ(Driver::TabCount(dialog, IDC_MAIN_PAGES_TAB), 2);
     Driver::SetText(dialog, SequenceEdit(4), "Play,Nope,Stop");
 
@@ -257,7 +247,7 @@ TEST_F(MainDialogTest, ABadSequenceTextKeepsTheUserOnItsPage) {
       ASSERT_TRUE(Driver::AnswerMessageBox(dialog, IDOK, &seen));
       EXPECT_EQ(seen.Caption, SequenceErrorCaption);
       EXPECT_EQ(seen.Text, "Nope,Stop");
-      Settle();
+      ASSERT_TRUE(Settle());
       EXPECT_TRUE(IsWindow(dialog));
       EXPECT_EQ(Driver::TabSelection(dialog, IDC_MAIN_PAGES_TAB), 0);
       EXPECT_EQ(Driver::TabSelection(dialog, IDC_MAIN_TYPES_TAB), 1);
@@ -265,12 +255,9 @@ TEST_F(MainDialogTest, ABadSequenceTextKeepsTheUserOnItsPage) {
       EXPECT_EQ(Driver::Text(dialog, SequenceEdit(4)), "Play,Nope,Stop");
     }
     Driver::SetText(dialog, SequenceEdit(4), "Play, stop");
-    Driver::Click(dialog, IDOK);
-    EXPECT_TRUE(Driver::WaitUntilGone(dialog));
+    ASSERT_TRUE(ConfirmAndReload(dialog, saved));
   });
   EXPECT_EQ(result, 1);
-  ControlSetList saved;
-  ASSERT_NO_FATAL_FAILURE(Saved(saved));
   ASSERT_EQ(saved.GetItem(1)->Sequences.Count, 25u);
   EXPECT_EQ(SequenceText(*saved.GetItem(1)->Sequences.GetItem(4)), "Play,Stop");
 }
@@ -282,26 +269,24 @@ TEST_F(MainDialogTest, OkWithAnotherSetChosenMakesItCurrentAndSavesWhatTheRowsSh
     int Type;
   };
   std::vector<ShownRow> shown;
+  ControlSetList saved;
   const std::int32_t result = Configure([&](HWND dialog) {
     Driver::Choose(dialog, IDC_MAIN_SET_LIST, 2);
-    Settle();
+    ASSERT_TRUE(Settle());
     ASSERT_EQ(Driver::ComboSelection(dialog, IDC_MAIN_SET_LIST), 2);
     EXPECT_FALSE(Driver::IsChecked(dialog, Enabled(0))) << "Video's own entry";
     Driver::Click(dialog, Enabled(0));
     Driver::Click(dialog, Enabled(7));
-    Settle();
+    ASSERT_TRUE(Settle());
     // Use Mouse has no editor: the list returns to the stored type.
     Driver::Choose(dialog, TypeList(3), 3);
-    Settle();
+    ASSERT_TRUE(Settle());
     EXPECT_EQ(Driver::ComboSelection(dialog, TypeList(3)), 0);
     for (int row = 0; row < Rows; ++row)
       shown.push_back({Driver::IsChecked(dialog, Enabled(row)), Driver::ComboSelection(dialog, TypeList(row))});
-    Driver::Click(dialog, IDOK);
-    EXPECT_TRUE(Driver::WaitUntilGone(dialog));
+    ASSERT_TRUE(ConfirmAndReload(dialog, saved));
   });
   EXPECT_EQ(result, 1);
-  ControlSetList saved;
-  ASSERT_NO_FATAL_FAILURE(Saved(saved));
   EXPECT_EQ(saved.Current, 2);
   ASSERT_EQ(shown.size(), static_cast<std::size_t>(Rows));
   const ControlSet* video = saved.GetItem(2);
@@ -318,6 +303,7 @@ TEST_F(MainDialogTest, OkWithAnotherSetChosenMakesItCurrentAndSavesWhatTheRowsSh
 
 TEST_F(MainDialogTest, ChoosingAnActionTypeOpensItsEditorAndOnlyAConfirmedEditStays) {
   ASSERT_NO_FATAL_FAILURE(Start(0));
+  ControlSetList saved;
   const std::int32_t result = Configure([&](HWND dialog) {
     Driver::Choose(dialog, TypeList(1), 5);
     HWND editor = Driver::FindDialog(dialog, "Send a message to a window");
@@ -325,7 +311,7 @@ TEST_F(MainDialogTest, ChoosingAnActionTypeOpensItsEditorAndOnlyAConfirmedEditSt
     Driver::SetText(editor, IDC_MESSAGE_NUMBER, "1234");
     Driver::Click(editor, IDOK);
     ASSERT_TRUE(Driver::WaitUntilGone(editor));
-    Settle();
+    ASSERT_TRUE(Settle());
     EXPECT_EQ(Driver::ComboSelection(dialog, TypeList(1)), 5);
     EXPECT_NE(Driver::Text(dialog, Description(1)).find("1234"), std::string::npos)
         << Driver::Text(dialog, Description(1));
@@ -336,7 +322,7 @@ TEST_F(MainDialogTest, ChoosingAnActionTypeOpensItsEditorAndOnlyAConfirmedEditSt
     MessageBoxSeen seen;
     ASSERT_TRUE(Driver::AnswerMessageBox(dialog, IDNO, &seen));
     EXPECT_EQ(seen.Caption, "Ignore this button?");
-    Settle();
+    ASSERT_TRUE(Settle());
     EXPECT_EQ(Driver::ComboSelection(dialog, TypeList(0)), 5);
 
     // Cancel in an editor: nothing changes either.
@@ -344,14 +330,11 @@ TEST_F(MainDialogTest, ChoosingAnActionTypeOpensItsEditorAndOnlyAConfirmedEditSt
     editor = Driver::FindDialog(dialog, "Open a program");
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(Driver::Close(editor));
-    Settle();
+    ASSERT_TRUE(Settle());
     EXPECT_EQ(Driver::ComboSelection(dialog, TypeList(2)), 0);
-    Driver::Click(dialog, IDOK);
-    EXPECT_TRUE(Driver::WaitUntilGone(dialog));
+    ASSERT_TRUE(ConfirmAndReload(dialog, saved));
   });
   EXPECT_EQ(result, 1);
-  ControlSetList saved;
-  ASSERT_NO_FATAL_FAILURE(Saved(saved));
   const KeyMap& keys = saved.GetItem(1)->Keys;
   EXPECT_EQ(keys.GetEntry(0, 0)->Action.Type, ActionType::WindowMessage);
   EXPECT_TRUE(keys.GetEntry(0, 0)->Action.IsEnabled());
@@ -363,6 +346,7 @@ TEST_F(MainDialogTest, ChoosingAnActionTypeOpensItsEditorAndOnlyAConfirmedEditSt
 
 TEST_F(MainDialogTest, ANewSetJoinsTheListAndDeletingTheShownSetShowsTheOneBefore) {
   ASSERT_NO_FATAL_FAILURE(Start(2));
+  ControlSetList saved;
   const std::int32_t result = Configure([&](HWND dialog) {
     Driver::Click(dialog, IDC_MAIN_NEW_SET);
     HWND add = Driver::FindDialog(dialog, "Add a new control set");
@@ -370,31 +354,28 @@ TEST_F(MainDialogTest, ANewSetJoinsTheListAndDeletingTheShownSetShowsTheOneBefor
     Driver::SetText(add, IDC_ADD_SET_NAME, "Radio");
     Driver::Click(add, IDOK);
     ASSERT_TRUE(Driver::WaitUntilGone(add));
-    Settle();
+    ASSERT_TRUE(Settle());
     ASSERT_EQ(Driver::ComboCount(dialog, IDC_MAIN_SET_LIST), 4);
     EXPECT_EQ(Driver::ComboEntry(dialog, IDC_MAIN_SET_LIST, 3), "Radio");
     EXPECT_EQ(Driver::ComboSelection(dialog, IDC_MAIN_SET_LIST), 1) << "the shown set stays";
     EXPECT_TRUE(Driver::IsChecked(dialog, Enabled(0))) << "Music's rows stay";
 
     Driver::Choose(dialog, IDC_MAIN_SET_LIST, 2);
-    Settle();
+    ASSERT_TRUE(Settle());
     Driver::Click(dialog, IDC_MAIN_DELETE_SET);
     HWND remove = Driver::FindDialog(dialog, "Delete this control set?");
     ASSERT_NE(remove, nullptr);
     Driver::Click(remove, IDOK);
     ASSERT_TRUE(Driver::WaitUntilGone(remove));
-    Settle();
+    ASSERT_TRUE(Settle());
     ASSERT_EQ(Driver::ComboCount(dialog, IDC_MAIN_SET_LIST), 3);
     EXPECT_EQ(Driver::ComboSelection(dialog, IDC_MAIN_SET_LIST), 1);
     EXPECT_EQ(Driver::ComboEntry(dialog, IDC_MAIN_SET_LIST, 2), "Radio");
     EXPECT_TRUE(Driver::IsChecked(dialog, Enabled(0))) << "Music's rows again";
     EXPECT_EQ(Driver::TabSelection(dialog, IDC_MAIN_PAGES_TAB), 0);
-    Driver::Click(dialog, IDOK);
-    EXPECT_TRUE(Driver::WaitUntilGone(dialog));
+    ASSERT_TRUE(ConfirmAndReload(dialog, saved));
   });
   EXPECT_EQ(result, 1);
-  ControlSetList saved;
-  ASSERT_NO_FATAL_FAILURE(Saved(saved));
   ASSERT_EQ(saved.Count, 3);
   EXPECT_STREQ(saved.GetItem(1)->Name, "Music");
   EXPECT_STREQ(saved.GetItem(2)->Name, "Radio");
@@ -406,10 +387,10 @@ TEST_F(MainDialogTest, CancelDropsEveryChangeAndTheNextOpeningShowsTheLiveSets) 
   const std::int32_t first = Configure([&](HWND dialog) {
     Driver::Click(dialog, Enabled(0));  // Music's entry 0 was enabled
     Driver::SwitchTab(dialog, IDC_MAIN_TYPES_TAB, 1);
-    Settle();
+    ASSERT_TRUE(Settle());
     Driver::SetText(dialog, SequenceEdit(1), "Stop");
     Driver::Choose(dialog, IDC_MAIN_SET_LIST, 0);  // reads the row back into the working copy
-    Settle();
+    ASSERT_TRUE(Settle());
     ASSERT_EQ(Driver::ComboSelection(dialog, IDC_MAIN_SET_LIST), 0);
     ASSERT_TRUE(Driver::BringToFront(dialog));
     ASSERT_TRUE(Driver::RealKey(VK_ESCAPE));
@@ -422,7 +403,7 @@ TEST_F(MainDialogTest, CancelDropsEveryChangeAndTheNextOpeningShowsTheLiveSets) 
     EXPECT_EQ(Driver::ComboSelection(dialog, IDC_MAIN_SET_LIST), 1);
     EXPECT_TRUE(Driver::IsChecked(dialog, Enabled(0)));
     Driver::SwitchTab(dialog, IDC_MAIN_TYPES_TAB, 1);
-    Settle();
+    ASSERT_TRUE(Settle());
     EXPECT_EQ(Driver::Text(dialog, SequenceEdit(1)), "1,Play");
     EXPECT_TRUE(Driver::Close(dialog));
   });
@@ -604,11 +585,11 @@ TEST_F(MainDialogTest, AChangeOfPageViewOrSetByAnyInputKeepsTheRowsAndTheirEntri
     const std::int32_t result = Configure([&](HWND dialog) {
       if (c.Sequences) {
         Driver::SwitchTab(dialog, IDC_MAIN_TYPES_TAB, 1);
-        Settle();
+        ASSERT_TRUE(Settle());
       }
       if (c.Page > 0) {
         PostMessageA(Driver::Item(dialog, IDC_MAIN_PAGES_TAB), TCM_SETCURFOCUS, static_cast<WPARAM>(c.Page), 0);
-        Settle();
+        ASSERT_TRUE(Settle());
       }
       ASSERT_EQ(Driver::TabSelection(dialog, IDC_MAIN_PAGES_TAB), c.Page);
       if (refused) Driver::SetText(dialog, SequenceEdit(0), "Hand, xyz");
@@ -623,8 +604,8 @@ TEST_F(MainDialogTest, AChangeOfPageViewOrSetByAnyInputKeepsTheRowsAndTheirEntri
         ASSERT_TRUE(Driver::RealKey(VK_RETURN));
         ASSERT_TRUE(Driver::WaitUntilGone(box));
       }
-      Settle();
-      Settle();  // the dialog puts its choices back with a message of its own
+      ASSERT_TRUE(Settle());
+      ASSERT_TRUE(Settle());  // the dialog puts its choices back with a message of its own
       EXPECT_EQ(SendMessageA(Driver::Item(dialog, IDC_MAIN_SET_LIST), CB_GETDROPPEDSTATE, 0, 0), FALSE);
       EXPECT_EQ(Driver::ComboSelection(dialog, IDC_MAIN_SET_LIST), c.SetAfter);
       EXPECT_EQ(Driver::TabSelection(dialog, IDC_MAIN_TYPES_TAB), c.SequencesAfter ? 1 : 0);
@@ -637,9 +618,8 @@ TEST_F(MainDialogTest, AChangeOfPageViewOrSetByAnyInputKeepsTheRowsAndTheirEntri
       } else {
         Driver::Click(dialog, Enabled(0));
       }
-      Settle();
-      Driver::Click(dialog, IDOK);
-      EXPECT_TRUE(Driver::WaitUntilGone(dialog));
+      ASSERT_TRUE(Settle());
+      EXPECT_TRUE(Confirm(dialog));
     });
     Unload();
     EXPECT_EQ(result, 1);
@@ -663,7 +643,7 @@ TEST_F(MainDialogTest, AChangeOfPageViewOrSetByAnyInputKeepsTheRowsAndTheirEntri
     }
     expected.SetCurrent(c.SetAfter);
     ControlSetList saved;
-    ASSERT_NO_FATAL_FAILURE(Saved(saved));
+    ASSERT_TRUE(Saved(saved));
     EXPECT_NO_FATAL_FAILURE(ExpectSameSets(saved, expected));
   }
 }
@@ -678,7 +658,7 @@ TEST_F(MainDialogTest, TheErrorBoxOfALongFaultySequenceFitsTheScreen) {
   int width = 0;
   const std::int32_t result = Configure([&](HWND dialog) {
     Driver::SwitchTab(dialog, IDC_MAIN_TYPES_TAB, 1);
-    Settle();
+    ASSERT_TRUE(Settle());
     Driver::SetText(dialog, SequenceEdit(1), text.c_str());
     Driver::Click(dialog, IDOK);
     HWND box = Driver::FindDialog(dialog, SequenceErrorCaption);
@@ -688,7 +668,7 @@ TEST_F(MainDialogTest, TheErrorBoxOfALongFaultySequenceFitsTheScreen) {
     width = frame.right - frame.left;
     Driver::Screenshot(box, "sequence_error_long");
     ASSERT_TRUE(Driver::AnswerMessageBox(dialog, IDOK, &seen));
-    Settle();
+    ASSERT_TRUE(Settle());
     EXPECT_TRUE(IsWindow(dialog)) << "OK is refused";
     EXPECT_EQ(Driver::Text(dialog, SequenceEdit(1)), text);
     EXPECT_TRUE(Driver::Close(dialog));

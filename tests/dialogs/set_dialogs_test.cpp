@@ -36,7 +36,6 @@ constexpr int DeleteSetButton = IDC_MAIN_DELETE_SET;
 constexpr int EditProcessesButton = IDC_MAIN_EDIT_PROCESSES;
 constexpr int SettingsButton = IDC_MAIN_SETTINGS;
 
-const char* const MainCaption = "Tobrelfin";
 const char* const AddCaption = "Add a new control set";
 const char* const DeleteCaption = "Delete this control set?";
 const char* const SettingsCaption = "Control Set Settings";
@@ -87,41 +86,8 @@ std::string ComboEntries(HWND dialog, int id) {
   return entries;
 }
 
-void Ready(HWND dialog);
-
-// Waits for the message box owned by `owner`, expects its caption and text,
-// takes its picture when `screenshot` names one, answers it, and waits until
-// `owner` is Ready again.
-void ExpectMessage(HWND owner, const char* caption, const char* text, int answer = IDOK,
-                   const char* screenshot = nullptr) {
-  if (screenshot != nullptr) {
-    HWND box = Driver::FindDialog(owner, caption);
-    ASSERT_NE(box, nullptr) << "no message box: " << text;
-    Driver::Screenshot(box, screenshot);
-  }
-  MessageBoxSeen seen;
-  ASSERT_TRUE(Driver::AnswerMessageBox(owner, answer, &seen)) << "no message box: " << text;
-  EXPECT_EQ(seen.Caption, caption);
-  EXPECT_EQ(seen.Text, text);
-  if (IsWindow(owner)) Ready(owner);
-}
-
-HWND host = nullptr;  // the window of the host's thread, which the waits settle
-
-// The driver's waits for real input, on this test's host.
-void Ready(HWND dialog) { Driver::Ready(host, dialog); }
-HWND Opened(HWND owner, const char* caption) { return Driver::FindReadyDialog(host, owner, caption); }
-bool RealClickSettled(HWND dialog, int id) { return Driver::RealClickSettled(host, dialog, id); }
-bool RealTypeChecked(HWND dialog, int id, const char* text) { return Driver::RealTypeChecked(host, dialog, id, text); }
-bool RealChooseByKeys(HWND dialog, int id, int index) { return Driver::RealChooseByKeys(host, dialog, id, index); }
-
 class SetDialogs : public PluginDialogTest {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(PluginDialogTest::SetUp());
-    host = Host();
-  }
-
   // The configuration the plug-in starts from: the default set, then
   // `names`, in order.
   ControlSetList& Given(std::initializer_list<const char*> names) {
@@ -139,42 +105,50 @@ class SetDialogs : public PluginDialogTest {
     ASSERT_NO_FATAL_FAILURE(PluginDialogTest::Load());
   }
 
-  // Runs Configure as the host does while `script` works the main dialog,
-  // which it then ends with OK. Configure's result.
-  std::int32_t Configure(const std::function<void(HWND main)>& script) {
-    bool leftOpen = false;
-    const std::int32_t result = Driver::RunSession(
-        [this] { return configure_(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(host))); },
-        [&] {
-          HWND main = Opened(host, MainCaption);
-          ASSERT_NE(main, nullptr) << "the main dialog did not open";
-          script(main);
-          Ready(main);
-          Driver::Click(main, IDOK);
-          EXPECT_TRUE(Driver::WaitUntilGone(main));
-        },
-        &leftOpen);
-    EXPECT_FALSE(leftOpen) << "the script left a dialog open";
-    return result;
+  // Waits for the message box owned by `owner`, expects its caption and
+  // text, takes its picture when `screenshot` names one, answers it, and
+  // waits until `owner` is Ready again. False when no box came or `owner`
+  // did not take input again.
+  [[nodiscard]] bool ExpectMessage(HWND owner, const char* caption, const char* text, int answer = IDOK,
+                                   const char* screenshot = nullptr) {
+    if (screenshot != nullptr) {
+      HWND box = Driver::FindDialog(owner, caption);
+      if (box == nullptr) {
+        ADD_FAILURE() << "no message box: " << text;
+        return false;
+      }
+      Driver::Screenshot(box, screenshot);
+    }
+    MessageBoxSeen seen;
+    if (!Driver::AnswerMessageBox(owner, answer, &seen)) {
+      ADD_FAILURE() << "no message box: " << text;
+      return false;
+    }
+    EXPECT_EQ(seen.Caption, caption);
+    EXPECT_EQ(seen.Text, text);
+    return !IsWindow(owner) || Ready(owner);
   }
 
   // Loads the given configuration, shows set `shown` in the main dialog,
   // clicks `button` and runs `script` (given the main dialog, which owns
-  // what the button opens). Afterwards `MainList` and `MainShown` tell what
-  // the main dialog's set list held and showed, and OK has saved.
+  // what the button opens), then ends the main dialog with OK. Afterwards
+  // `MainList` and `MainShown` tell what the main dialog's set list held and
+  // showed, and OK has saved.
   void Session(int button, int shown, const std::function<void(HWND main)>& script) {
     ASSERT_NO_FATAL_FAILURE(Load());
-    const std::int32_t result = Configure([&](HWND main) {
-      if (shown != 0) {
-        Driver::Choose(main, IDC_MAIN_SET_LIST, shown);
-        ASSERT_TRUE(Driver::WaitFor([&] { return Driver::ComboSelection(main, IDC_MAIN_SET_LIST) == shown; }));
-        Ready(main);
-      }
-      Driver::Click(main, button);
-      script(main);
-      mainList_ = ComboEntries(main, IDC_MAIN_SET_LIST);
-      mainShown_ = Driver::ComboSelection(main, IDC_MAIN_SET_LIST);
-    });
+    const std::int32_t result = Configure(
+        [&](HWND main) {
+          if (shown != 0) {
+            Driver::Choose(main, IDC_MAIN_SET_LIST, shown);
+            ASSERT_TRUE(Driver::WaitFor([&] { return Driver::ComboSelection(main, IDC_MAIN_SET_LIST) == shown; }));
+            ASSERT_TRUE(Ready(main));
+          }
+          Driver::Click(main, button);
+          script(main);
+          mainList_ = ComboEntries(main, IDC_MAIN_SET_LIST);
+          mainShown_ = Driver::ComboSelection(main, IDC_MAIN_SET_LIST);
+        },
+        SessionEnd::WithOk);
     EXPECT_EQ(result, 1) << "the main dialog did not end with OK";
   }
 
@@ -199,7 +173,7 @@ class SetDialogs : public PluginDialogTest {
 
 TEST_F(SetDialogs, AddOpensEmptyOnTheDefaultSetAndAnEmptyNameIsRefused) {
   Given({"Music"});
-  Session(NewSetButton, 0, [](HWND owner) {
+  Session(NewSetButton, 0, [&](HWND owner) {
     HWND dialog = Opened(owner, AddCaption);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(Driver::Text(dialog, IDC_ADD_SET_NAME), "");
@@ -208,7 +182,7 @@ TEST_F(SetDialogs, AddOpensEmptyOnTheDefaultSetAndAnEmptyNameIsRefused) {
     EXPECT_EQ(Driver::ComboSelection(dialog, IDC_ADD_SET_SOURCE), 0);
     Driver::Screenshot(dialog, "add_set");
     Driver::Click(dialog, IDOK);
-    ExpectMessage(dialog, "No name", "Please enter a name.", IDOK, "add_set_no_name");
+    ASSERT_TRUE(ExpectMessage(dialog, "No name", "Please enter a name.", IDOK, "add_set_no_name"));
     EXPECT_TRUE(IsWindow(dialog)) << "the dialog closed";
     Driver::Click(dialog, IDCANCEL);
     EXPECT_TRUE(Driver::WaitUntilGone(dialog));
@@ -219,7 +193,7 @@ TEST_F(SetDialogs, AddOpensEmptyOnTheDefaultSetAndAnEmptyNameIsRefused) {
 
 TEST_F(SetDialogs, AddTypedByKeyboardAppendsAnEmptySetAndATakenNameAddsNothing) {
   Given({"Music"});
-  Session(NewSetButton, 0, [](HWND owner) {
+  Session(NewSetButton, 0, [&](HWND owner) {
     HWND dialog = Opened(owner, AddCaption);
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(RealTypeChecked(dialog, IDC_ADD_SET_NAME, "Games 2"));
@@ -239,7 +213,7 @@ TEST_F(SetDialogs, AddTypedByKeyboardAppendsAnEmptySetAndATakenNameAddsNothing) 
   for (const char* taken : {"default", "MUSIC"}) {
     SCOPED_TRACE(taken);
     Given({"Music"});
-    Session(NewSetButton, 0, [taken](HWND owner) {
+    Session(NewSetButton, 0, [&](HWND owner) {
       HWND dialog = Opened(owner, AddCaption);
       ASSERT_NE(dialog, nullptr);
       Driver::SetText(dialog, IDC_ADD_SET_NAME, taken);
@@ -263,7 +237,7 @@ TEST_F(SetDialogs, AddAsACopyTakesKeysSequencesTimeoutAndSuppressUnderTheNewName
   music->Sequences.Timeout = 1234;
   music->Sequences.Suppress = SuppressMode::OnComplete;
 
-  Session(NewSetButton, 0, [](HWND owner) {
+  Session(NewSetButton, 0, [&](HWND owner) {
     HWND dialog = Opened(owner, AddCaption);
     ASSERT_NE(dialog, nullptr);
     Driver::SetText(dialog, IDC_ADD_SET_NAME, "Music copy");
@@ -296,9 +270,9 @@ TEST_F(SetDialogs, AddAsACopyTakesKeysSequencesTimeoutAndSuppressUnderTheNewName
 
 TEST_F(SetDialogs, DeleteOfTheDefaultSetIsRefusedBeforeAnyDialogOpens) {
   Given({"Music"});
-  Session(DeleteSetButton, 0, [](HWND owner) {
-    ExpectMessage(owner, "Error deleting control set", "You cannot delete the default control set.", IDOK,
-                  "delete_set_default_refused");
+  Session(DeleteSetButton, 0, [&](HWND owner) {
+    ASSERT_TRUE(ExpectMessage(owner, "Error deleting control set", "You cannot delete the default control set.", IDOK,
+                              "delete_set_default_refused"));
     EXPECT_EQ(Driver::FindDialog(owner, DeleteCaption, 300), nullptr);
   });
   EXPECT_EQ(MainList(), "Default,Music");
@@ -320,7 +294,7 @@ ControlSetList& FourSetsWithReferences(ControlSetList& list) {
 
 TEST_F(SetDialogs, DeleteAsksAboutTheShownSetAndCancelChangesNothing) {
   FourSetsWithReferences(Given({"Music", "Video", "Games"}));
-  Session(DeleteSetButton, 2, [](HWND owner) {
+  Session(DeleteSetButton, 2, [&](HWND owner) {
     HWND dialog = Opened(owner, DeleteCaption);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(Driver::Text(dialog, IDC_DELETE_SET_QUESTION), "Are you sure you want to delete control set \"Video\"?");
@@ -349,7 +323,7 @@ TEST_F(SetDialogs, DeleteRedirectsReferencesToTheChosenSetAndRenumbersTheLaterOn
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Position);
     FourSetsWithReferences(Given({"Music", "Video", "Games"}));
-    Session(DeleteSetButton, 2, [&c](HWND owner) {
+    Session(DeleteSetButton, 2, [&](HWND owner) {
       HWND dialog = Opened(owner, DeleteCaption);
       ASSERT_NE(dialog, nullptr);
       if (c.Position != 0) {
@@ -379,7 +353,7 @@ TEST_F(SetDialogs, SettingsShowTheSetsValuesAndRefuseTimeoutsThatAreNotANumber) 
   ControlSetList& given = Given({"Music"});
   given.GetItem(1)->Sequences.Timeout = 750;
   given.GetItem(1)->Sequences.Suppress = SuppressMode::OnComplete;
-  Session(SettingsButton, 1, [](HWND owner) {
+  Session(SettingsButton, 1, [&](HWND owner) {
     HWND dialog = Opened(owner, SettingsCaption);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(Driver::Text(dialog, IDC_SET_SETTINGS_TIMEOUT), "750");
@@ -401,7 +375,8 @@ TEST_F(SetDialogs, SettingsShowTheSetsValuesAndRefuseTimeoutsThatAreNotANumber) 
     for (const Refusal& r : refusals) {
       Driver::SetText(dialog, IDC_SET_SETTINGS_TIMEOUT, r.Text);
       Driver::Click(dialog, IDOK);
-      ExpectMessage(dialog, r.Caption, r.Message, IDOK, r.Text[0] == 'a' ? "set_settings_invalid_timeout" : nullptr);
+      ASSERT_TRUE(ExpectMessage(dialog, r.Caption, r.Message, IDOK,
+                                r.Text[0] == 'a' ? "set_settings_invalid_timeout" : nullptr));
       EXPECT_TRUE(IsWindow(dialog)) << r.Text;
     }
     ASSERT_TRUE(RealTypeChecked(dialog, IDC_SET_SETTINGS_TIMEOUT, "0"));
@@ -420,13 +395,14 @@ TEST_F(SetDialogs, SettingsCancelKeepsTheValuesAndAnUnknownSuppressValueOpensAsN
   ControlSetList& given = Given({"Music"});
   given.GetItem(1)->Sequences.Timeout = 300;
   given.GetItem(1)->Sequences.Suppress = static_cast<SuppressMode>(7);
-  Session(SettingsButton, 1, [](HWND owner) {
+  Session(SettingsButton, 1, [&](HWND owner) {
     HWND dialog = Opened(owner, SettingsCaption);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(Driver::ComboSelection(dialog, IDC_SET_SETTINGS_SUPPRESS), 0);
     Driver::SetText(dialog, IDC_SET_SETTINGS_TIMEOUT, "");
     Driver::Click(dialog, IDOK);
-    ExpectMessage(dialog, "No timeout specified", "Please enter a timeout.", IDOK, "set_settings_no_timeout");
+    ASSERT_TRUE(
+        ExpectMessage(dialog, "No timeout specified", "Please enter a timeout.", IDOK, "set_settings_no_timeout"));
     Driver::Click(dialog, IDCANCEL);
     EXPECT_TRUE(Driver::WaitUntilGone(dialog));
   });
@@ -434,7 +410,7 @@ TEST_F(SetDialogs, SettingsCancelKeepsTheValuesAndAnUnknownSuppressValueOpensAsN
   EXPECT_EQ(static_cast<int>(Result().GetItem(1)->Sequences.Suppress), 7);
 
   given.GetItem(1)->Sequences.Suppress = static_cast<SuppressMode>(7);
-  Session(SettingsButton, 1, [](HWND owner) {
+  Session(SettingsButton, 1, [&](HWND owner) {
     HWND dialog = Opened(owner, SettingsCaption);
     ASSERT_NE(dialog, nullptr);
     Driver::Click(dialog, IDOK);
@@ -451,7 +427,7 @@ TEST_F(SetDialogs, ProcessMapShowsEveryEntryAndOkWithoutChangesRebuildsTheSameEn
   ASSERT_NE(given.Processes.Add("gone.exe", 9), nullptr);
   ASSERT_NE(given.Processes.Add("", 0), nullptr);
   ReleaseString(given.Processes.Items[2].PathSuffix);  // as read from a file that stored it empty
-  Session(EditProcessesButton, 0, [](HWND owner) {
+  Session(EditProcessesButton, 0, [&](HWND owner) {
     HWND map = Opened(owner, MapCaption);
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(Rows(map), "\\apps\\vlc.exe=Music;gone.exe=Invalid Control Set;=Default;");
@@ -486,16 +462,15 @@ TEST_F(SetDialogs, ProcessMapShowsEveryEntryAndOkWithoutChangesRebuildsTheSameEn
 TEST_F(SetDialogs, ProcessMapOkWithNoRowsEmptiesTheMap) {
   ControlSetList& given = Given({"Music"});
   ASSERT_NE(given.Processes.Add("vlc.exe", 1), nullptr);
-  Session(EditProcessesButton, 0, [](HWND owner) {
+  Session(EditProcessesButton, 0, [&](HWND owner) {
     HWND map = Opened(owner, MapCaption);
     ASSERT_NE(map, nullptr);
     Driver::SelectListViewRow(map, IDC_PROCESS_LIST, 0);
     Driver::Click(map, IDC_PROCESS_DELETE);
-    ExpectMessage(map, "Delete Item?", "Are you sure you want to delete this module?", IDYES,
-                  "process_map_delete_question");
+    ASSERT_TRUE(ExpectMessage(map, "Delete Item?", "Are you sure you want to delete this module?", IDYES,
+                              "process_map_delete_question"));
     EXPECT_EQ(Driver::ListViewRowCount(map, IDC_PROCESS_LIST), 0);
-    Driver::Click(map, IDOK);
-    EXPECT_TRUE(Driver::WaitUntilGone(map));
+    EXPECT_TRUE(Confirm(map));
   });
   EXPECT_EQ(Processes(Result()), "");
 }
@@ -504,7 +479,7 @@ TEST_F(SetDialogs, ProcessRowsAreAddedAtTheEndAndEditedInPlace) {
   ControlSetList& given = Given({"Music", "Video"});
   ASSERT_NE(given.Processes.Add("vlc.exe", 1), nullptr);
   ASSERT_NE(given.Processes.Add("lost.exe", 7), nullptr);
-  Session(EditProcessesButton, 0, [](HWND owner) {
+  Session(EditProcessesButton, 0, [&](HWND owner) {
     HWND map = Opened(owner, MapCaption);
     ASSERT_NE(map, nullptr);
     // A new row opens empty on the default set; an empty text is accepted.
@@ -539,8 +514,7 @@ TEST_F(SetDialogs, ProcessRowsAreAddedAtTheEndAndEditedInPlace) {
     EXPECT_EQ(Driver::ComboSelection(row, IDC_PROCESS_EDIT_SET), 1);
     EXPECT_TRUE(Driver::Close(row));
     EXPECT_EQ(Rows(map), "vlc.exe=Music;\\games\\found.exe=Default;=Video;");
-    Driver::Click(map, IDOK);
-    EXPECT_TRUE(Driver::WaitUntilGone(map));
+    EXPECT_TRUE(Confirm(map));
   });
   // The empty suffix is saved as length 0, which reads back absent.
   EXPECT_EQ(Processes(Result()), "vlc.exe=1;\\games\\found.exe=0;<absent>=2;");
@@ -549,21 +523,20 @@ TEST_F(SetDialogs, ProcessRowsAreAddedAtTheEndAndEditedInPlace) {
 TEST_F(SetDialogs, ProcessMapAsksForASelectionAndDeleteAnsweredNoKeepsTheRow) {
   ControlSetList& given = Given({"Music"});
   ASSERT_NE(given.Processes.Add("vlc.exe", 1), nullptr);
-  Session(EditProcessesButton, 0, [](HWND owner) {
+  Session(EditProcessesButton, 0, [&](HWND owner) {
     HWND map = Opened(owner, MapCaption);
     ASSERT_NE(map, nullptr);
     for (int button : {IDC_PROCESS_EDIT, IDC_PROCESS_DELETE}) {
       Driver::Click(map, button);
-      ExpectMessage(map, "No Selection", "Please make a selection.", IDOK,
-                    button == IDC_PROCESS_EDIT ? "process_map_no_selection" : nullptr);
+      ASSERT_TRUE(ExpectMessage(map, "No Selection", "Please make a selection.", IDOK,
+                                button == IDC_PROCESS_EDIT ? "process_map_no_selection" : nullptr));
       EXPECT_EQ(Driver::FindDialog(map, RowCaption, 200), nullptr);
     }
     Driver::SelectListViewRow(map, IDC_PROCESS_LIST, 0);
     Driver::Click(map, IDC_PROCESS_DELETE);
-    ExpectMessage(map, "Delete Item?", "Are you sure you want to delete this module?", IDNO);
+    ASSERT_TRUE(ExpectMessage(map, "Delete Item?", "Are you sure you want to delete this module?", IDNO));
     EXPECT_EQ(Rows(map), "vlc.exe=Music;");
-    Driver::Click(map, IDOK);
-    EXPECT_TRUE(Driver::WaitUntilGone(map));
+    EXPECT_TRUE(Confirm(map));
   });
   EXPECT_EQ(Processes(Result()), "vlc.exe=1;");
 }
@@ -572,7 +545,7 @@ TEST_F(SetDialogs, ProcessMapCancelAfterChangesLeavesTheMapAsItWas) {
   ControlSetList& given = Given({"Music"});
   ASSERT_NE(given.Processes.Add("vlc.exe", 1), nullptr);
   ASSERT_NE(given.Processes.Add("gone.exe", 9), nullptr);
-  Session(EditProcessesButton, 0, [](HWND owner) {
+  Session(EditProcessesButton, 0, [&](HWND owner) {
     HWND map = Opened(owner, MapCaption);
     ASSERT_NE(map, nullptr);
     Driver::Click(map, IDC_PROCESS_ADD);
@@ -583,7 +556,7 @@ TEST_F(SetDialogs, ProcessMapCancelAfterChangesLeavesTheMapAsItWas) {
     EXPECT_TRUE(Driver::WaitUntilGone(row));
     Driver::SelectListViewRow(map, IDC_PROCESS_LIST, 0);
     Driver::Click(map, IDC_PROCESS_DELETE);
-    ExpectMessage(map, "Delete Item?", "Are you sure you want to delete this module?", IDYES);
+    ASSERT_TRUE(ExpectMessage(map, "Delete Item?", "Are you sure you want to delete this module?", IDYES));
     EXPECT_EQ(Rows(map), "gone.exe=Invalid Control Set;new.exe=Default;");
     ASSERT_TRUE(Driver::BringToFront(map));
     ASSERT_TRUE(Driver::RealKey(VK_ESCAPE));
@@ -594,7 +567,7 @@ TEST_F(SetDialogs, ProcessMapCancelAfterChangesLeavesTheMapAsItWas) {
 
 TEST_F(SetDialogs, ProcessPathsWithADriveAreRefusedAndBrowseDropsTheDrive) {
   Given({"Music"});
-  Session(EditProcessesButton, 0, [](HWND owner) {
+  Session(EditProcessesButton, 0, [&](HWND owner) {
     HWND map = Opened(owner, MapCaption);
     ASSERT_NE(map, nullptr);
     Driver::Click(map, IDC_PROCESS_ADD);
@@ -604,8 +577,8 @@ TEST_F(SetDialogs, ProcessPathsWithADriveAreRefusedAndBrowseDropsTheDrive) {
     // A typed drive letter is refused and the text stays as typed.
     Driver::SetText(row, IDC_PROCESS_EDIT_PATH, "C:\\apps\\vlc.exe");
     Driver::Click(row, IDOK);
-    ExpectMessage(row, "No Drive Letters", "Do not include a drive letter in your path.", IDOK,
-                  "process_edit_drive_letter");
+    ASSERT_TRUE(ExpectMessage(row, "No Drive Letters", "Do not include a drive letter in your path.", IDOK,
+                              "process_edit_drive_letter"));
     EXPECT_EQ(Driver::Text(row, IDC_PROCESS_EDIT_PATH), "C:\\apps\\vlc.exe");
 
     // Cancelling the open-file dialog changes nothing.
@@ -631,8 +604,7 @@ TEST_F(SetDialogs, ProcessPathsWithADriveAreRefusedAndBrowseDropsTheDrive) {
     EXPECT_EQ(Driver::Text(row, IDC_PROCESS_EDIT_PATH), picked.substr(picked.find(':') + 1));
     Driver::Click(row, IDOK);
     EXPECT_TRUE(Driver::WaitUntilGone(row));
-    Driver::Click(map, IDOK);
-    EXPECT_TRUE(Driver::WaitUntilGone(map));
+    EXPECT_TRUE(Confirm(map));
   });
   ASSERT_EQ(Result().Processes.Count, 1);
   EXPECT_STREQ(Result().Processes.GetItem(0)->PathSuffix, "\\windows\\system32\\notepad.exe");
@@ -642,12 +614,11 @@ TEST_F(SetDialogs, ASetNamedInvalidControlSetTakesTheRowsOfMissingSets) {
   ControlSetList& given = Given({"Music", "Invalid Control Set"});
   ASSERT_NE(given.Processes.Add("lost.exe", 5), nullptr);
   ASSERT_NE(given.Processes.Add("vlc.exe", 1), nullptr);
-  Session(EditProcessesButton, 0, [](HWND owner) {
+  Session(EditProcessesButton, 0, [&](HWND owner) {
     HWND map = Opened(owner, MapCaption);
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(Rows(map), "lost.exe=Invalid Control Set;vlc.exe=Music;");
-    Driver::Click(map, IDOK);
-    EXPECT_TRUE(Driver::WaitUntilGone(map));
+    EXPECT_TRUE(Confirm(map));
   });
   EXPECT_EQ(Processes(Result()), "lost.exe=2;vlc.exe=1;");
 }
@@ -673,44 +644,46 @@ TEST_F(SetDialogs, ANewSetAndItsProcessRowAreChosenWhenTheirProgramIsInFront) {
   post.Flags |= ActionEnabled;
   ASSERT_NO_FATAL_FAILURE(Load());
 
-  EXPECT_EQ(Configure([](HWND main) {
-              // New Set: "Helper", a copy of Template.
-              Driver::Click(main, NewSetButton);
-              HWND add = Opened(main, AddCaption);
-              ASSERT_NE(add, nullptr);
-              ASSERT_TRUE(RealTypeChecked(add, IDC_ADD_SET_NAME, "Helper"));
-              Driver::SetCheck(add, IDC_ADD_SET_COPY, true);
-              ASSERT_TRUE(RealChooseByKeys(add, IDC_ADD_SET_SOURCE, 1));
-              ASSERT_TRUE(Driver::RealKey(VK_RETURN));
-              ASSERT_TRUE(Driver::WaitUntilGone(add));
-              Ready(main);
+  EXPECT_EQ(Configure(
+                [&](HWND main) {
+                  // New Set: "Helper", a copy of Template.
+                  Driver::Click(main, NewSetButton);
+                  HWND add = Opened(main, AddCaption);
+                  ASSERT_NE(add, nullptr);
+                  ASSERT_TRUE(RealTypeChecked(add, IDC_ADD_SET_NAME, "Helper"));
+                  Driver::SetCheck(add, IDC_ADD_SET_COPY, true);
+                  ASSERT_TRUE(RealChooseByKeys(add, IDC_ADD_SET_SOURCE, 1));
+                  ASSERT_TRUE(Driver::RealKey(VK_RETURN));
+                  ASSERT_TRUE(Driver::WaitUntilGone(add));
+                  ASSERT_TRUE(Ready(main));
 
-              // Edit Processes: the helper program chooses Helper.
-              Driver::Click(main, EditProcessesButton);
-              HWND map = Opened(main, MapCaption);
-              ASSERT_NE(map, nullptr);
-              ASSERT_TRUE(RealClickSettled(map, IDC_PROCESS_ADD));
-              HWND row = Opened(map, RowCaption);
-              ASSERT_NE(row, nullptr);
-              ASSERT_TRUE(RealTypeChecked(row, IDC_PROCESS_EDIT_PATH, "tobrelfin_window_helper.exe"));
-              ASSERT_TRUE(RealChooseByKeys(row, IDC_PROCESS_EDIT_SET, 2));
-              ASSERT_TRUE(RealClickSettled(row, IDOK));
-              ASSERT_TRUE(Driver::WaitUntilGone(row));
-              EXPECT_EQ(Rows(map), "tobrelfin_window_helper.exe=Helper;");
-              Ready(map);
-              ASSERT_TRUE(RealClickSettled(map, IDOK));
-              ASSERT_TRUE(Driver::WaitUntilGone(map));
-              Ready(main);
+                  // Edit Processes: the helper program chooses Helper.
+                  Driver::Click(main, EditProcessesButton);
+                  HWND map = Opened(main, MapCaption);
+                  ASSERT_NE(map, nullptr);
+                  ASSERT_TRUE(RealClickSettled(map, IDC_PROCESS_ADD));
+                  HWND row = Opened(map, RowCaption);
+                  ASSERT_NE(row, nullptr);
+                  ASSERT_TRUE(RealTypeChecked(row, IDC_PROCESS_EDIT_PATH, "tobrelfin_window_helper.exe"));
+                  ASSERT_TRUE(RealChooseByKeys(row, IDC_PROCESS_EDIT_SET, 2));
+                  ASSERT_TRUE(RealClickSettled(row, IDOK));
+                  ASSERT_TRUE(Driver::WaitUntilGone(row));
+                  EXPECT_EQ(Rows(map), "tobrelfin_window_helper.exe=Helper;");
+                  ASSERT_TRUE(Ready(map));
+                  ASSERT_TRUE(RealClickSettled(map, IDOK));
+                  ASSERT_TRUE(Driver::WaitUntilGone(map));
+                  ASSERT_TRUE(Ready(main));
 
-              // Delete Set on Template, its references to the default set.
-              ASSERT_TRUE(RealChooseByKeys(main, IDC_MAIN_SET_LIST, 1));
-              Driver::Click(main, DeleteSetButton);
-              HWND doomed = Opened(main, DeleteCaption);
-              ASSERT_NE(doomed, nullptr);
-              ASSERT_TRUE(RealClickSettled(doomed, IDOK));
-              ASSERT_TRUE(Driver::WaitUntilGone(doomed));
-              EXPECT_EQ(ComboEntries(main, IDC_MAIN_SET_LIST), "Default,Helper");
-            }),
+                  // Delete Set on Template, its references to the default set.
+                  ASSERT_TRUE(RealChooseByKeys(main, IDC_MAIN_SET_LIST, 1));
+                  Driver::Click(main, DeleteSetButton);
+                  HWND doomed = Opened(main, DeleteCaption);
+                  ASSERT_NE(doomed, nullptr);
+                  ASSERT_TRUE(RealClickSettled(doomed, IDOK));
+                  ASSERT_TRUE(Driver::WaitUntilGone(doomed));
+                  EXPECT_EQ(ComboEntries(main, IDC_MAIN_SET_LIST), "Default,Helper");
+                },
+                SessionEnd::WithOk),
             1);
 
   // The live configuration, in the DLL still loaded: the default set is
@@ -721,7 +694,7 @@ TEST_F(SetDialogs, ANewSetAndItsProcessRowAreChosenWhenTheirProgramIsInFront) {
   ASSERT_TRUE(PumpToFront(helper.Window()));
   EXPECT_EQ(Key(10, EventReleased), 1u);
   // Helper is active: its button 11 posts to the window that chose it.
-  ASSERT_TRUE(PumpToFront(host));
+  ASSERT_TRUE(PumpToFront(Host()));
   EXPECT_EQ(Key(11, EventReleased), 1u);
   const std::string expected = std::to_string(WM_APP + 5) + " 77 -3\n";
   EXPECT_TRUE(PumpUntil([&] { return helper.Messages() == expected; })) << helper.Messages();
