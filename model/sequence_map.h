@@ -147,6 +147,11 @@ class SequenceMap final : public Map {
   // straight from the bytes into empty slots (storage/). False, with the
   // reader failed, when memory runs out.
   bool ReadShortRun(ConfigReader& file, std::uint32_t count, std::size_t reserve);
+  // Reads the one sequence record that starts here into a new last item, of
+  // the `count` the header announced (storage/). False when reading stops
+  // before the record: no byte of it is left, or memory runs out or its
+  // length is damage (both fail the reader).
+  bool ReadOneSequence(ConfigReader& file, std::uint8_t version, std::uint32_t count, std::size_t reserve);
 
   SequenceIndex Index;
   PoolBlock* Pool = nullptr;

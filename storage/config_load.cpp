@@ -124,26 +124,34 @@ std::uint8_t* ReadConfigurationFile(const char* path, std::size_t* size, LoadRep
   return data;
 }
 
-bool LoadConfigurationBytes(ControlSetList& list, const std::uint8_t* data, std::size_t size, LoadReport* report) {
-  ConfigReader file(data, size);
-  std::uint8_t version = 0;
-  std::int32_t count = 0;
-  file.ReadU8(version);
-  file.ReadI32(count);
-  if (count <= 0) {
+namespace {
+// The file's header: its version, the number of sets and the index of the
+// current one.
+struct ConfigHeader {
+  std::uint8_t Version = 0;
+  std::int32_t SetCount = 0;
+  std::int32_t Current = 0;
+};
+
+// Reads the header of a file of `size` bytes. False, after the report, when
+// the file is empty or cut inside the header, its set count is not positive,
+// or not even the name of its first set follows: such a file changes
+// nothing.
+bool ReadHeader(ConfigReader& file, std::size_t size, ConfigHeader& header, LoadReport* report) {
+  file.ReadU8(header.Version);
+  file.ReadI32(header.SetCount);
+  if (header.SetCount <= 0) {
     if (size == 0)
       Report(report, false, 0, "the file is empty");
     else if (file.AtEnd())
       Report(report, false, 1, "the file ends inside its header, before the set count");
-    else if (count == 0)
+    else if (header.SetCount == 0)
       Report(report, false, 1, "the set count is 0");
     else
-      Report(report, false, 1, "the set count is negative (%ld)", static_cast<long>(count));
+      Report(report, false, 1, "the set count is negative (%ld)", static_cast<long>(header.SetCount));
     return false;
   }
-  std::int32_t current = 0;
-  file.ReadI32(current);
-  // A file that holds not even the name of its first set changes nothing.
+  file.ReadI32(header.Current);
   if (!file.StringAhead()) {
     if (file.AtEnd())
       Report(report, false, 5, "the file ends inside its header, before the current index is complete");
@@ -153,53 +161,72 @@ bool LoadConfigurationBytes(ControlSetList& list, const std::uint8_t* data, std:
       Report(report, false, file.Offset(), "the file ends inside control set 0 (its name)");
     return false;
   }
+  return true;
+}
+
+// Appends the control set whose record starts here and reads it. `notedIn`
+// is the set in which the reader's first remark or problem was noted, for
+// the report. False, after the report, when reading stops: the file holds
+// not even the set's name, memory runs out, or the set's reader failed (the
+// set is kept as far as it was read).
+bool ReadOneSet(ControlSetList& list, ConfigReader& file, const ConfigHeader& header, long& notedIn,
+                LoadReport* report) {
+  if (!file.StringAhead()) {
+    // A set of which the file holds not even the name is not made up.
+    const bool nothingLeft = file.Remaining() == 0;
+    file.MeetEnd();
+    if (nothingLeft) {
+      file.NoteEnd("before control set %ld of %ld", static_cast<long>(list.Count), static_cast<long>(header.SetCount));
+    } else {
+      file.NoteEnd("its name");
+      notedIn = list.Count;
+    }
+    ReportProblem(report, false, file, SetContext(notedIn).Text);
+    return false;
+  }
+  if (list.Count == list.Capacity && !list.Reserve(static_cast<std::int64_t>(list.Count) + 1, true)) {
+    Report(report, false, file.Offset(), "memory ran out for control set %ld", static_cast<long>(list.Count));
+    return false;
+  }
+  ControlSet* set = ControlSet::CreateEmpty();
+  if (set == nullptr) {
+    Report(report, false, file.Offset(), "memory ran out for control set %ld", static_cast<long>(list.Count));
+    return false;
+  }
+  // Appended before it is read, so a set that fails part-way is kept.
+  list.Items[list.Count++] = set;
+  const bool read = set->Read(file, header.Version);
+  if (notedIn < 0 && file.Problem() != ConfigReader::ProblemKind::None) notedIn = list.Count - 1;
+  if (!read) {
+    ReportProblem(report, false, file, SetContext(notedIn).Text);
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+// The header, the control sets one after the other, then (from version 1 on)
+// the process map. Whatever was read before the end of a cut file is kept.
+bool LoadConfigurationBytes(ControlSetList& list, const std::uint8_t* data, std::size_t size, LoadReport* report) {
+  ConfigReader file(data, size);
+  ConfigHeader header;
+  if (!ReadHeader(file, size, header, report)) return false;
   // A count larger than the rest of the file can hold means the file was
   // cut: room is made for the sets it can hold, and every set that is there
   // is read. Reserving before clearing keeps the list as it was if memory
   // runs out.
-  if (!list.Reserve(
-          static_cast<std::int64_t>(file.ReservationFor(static_cast<std::uint64_t>(count), MinSetRecord(version))),
-          true)) {
-    Report(report, false, 1, "memory ran out for %ld control sets", static_cast<long>(count));
+  const std::uint64_t room =
+      file.ReservationFor(static_cast<std::uint64_t>(header.SetCount), MinSetRecord(header.Version));
+  if (!list.Reserve(static_cast<std::int64_t>(room), true)) {
+    Report(report, false, 1, "memory ran out for %ld control sets", static_cast<long>(header.SetCount));
     return false;
   }
   list.Clear();
 
-  // The set in which the first remark or problem was noted, for the report.
   long notedIn = -1;
-  while (file.Good() && list.Count < count) {
-    if (!file.StringAhead()) {
-      // A set of which the file holds not even the name is not made up.
-      const bool nothingLeft = file.Remaining() == 0;
-      file.MeetEnd();
-      if (nothingLeft) {
-        file.NoteEnd("before control set %ld of %ld", static_cast<long>(list.Count), static_cast<long>(count));
-      } else {
-        file.NoteEnd("its name");
-        notedIn = list.Count;
-      }
-      ReportProblem(report, false, file, SetContext(notedIn).Text);
-      return false;
-    }
-    if (list.Count == list.Capacity && !list.Reserve(static_cast<std::int64_t>(list.Count) + 1, true)) {
-      Report(report, false, file.Offset(), "memory ran out for control set %ld", static_cast<long>(list.Count));
-      return false;
-    }
-    ControlSet* set = ControlSet::CreateEmpty();
-    if (set == nullptr) {
-      Report(report, false, file.Offset(), "memory ran out for control set %ld", static_cast<long>(list.Count));
-      return false;
-    }
-    // Appended before it is read, so a set that fails part-way is kept.
-    list.Items[list.Count++] = set;
-    const bool read = set->Read(file, version);
-    if (notedIn < 0 && file.Problem() != ConfigReader::ProblemKind::None) notedIn = list.Count - 1;
-    if (!read) {
-      ReportProblem(report, false, file, SetContext(notedIn).Text);
-      return false;
-    }
-  }
-  list.SetCurrent(current);
+  while (file.Good() && list.Count < header.SetCount)
+    if (!ReadOneSet(list, file, header, notedIn, report)) return false;
+  list.SetCurrent(header.Current);
   // The end met inside the last set's sequences: every set read so far is
   // kept, and the process map, if any, is not there.
   if (file.AtEnd()) {
@@ -207,7 +234,7 @@ bool LoadConfigurationBytes(ControlSetList& list, const std::uint8_t* data, std:
     return false;
   }
 
-  if (version != 0 && !list.Processes.Read(file, version)) {
+  if (header.Version != 0 && !list.Processes.Read(file, header.Version)) {
     ReportProblem(report, false, file, SetContext(notedIn).Text);
     return false;
   }

@@ -102,31 +102,48 @@ bool KeyMap::Write(ConfigWriter& file) const {
   return !file.Failed();
 }
 
-bool SequenceMap::Read(ConfigReader& file, std::uint8_t version) {
-  if (version < 2) {
-    Timeout = DefaultSequenceTimeout;
-  } else if (!file.ReadU32(Timeout) || !file.Good()) {
+namespace {
+// The sequence count a map's header announces, and where it stands.
+struct SequenceCount {
+  std::uint32_t Count = 0;
+  std::size_t Offset = 0;
+};
+
+// The sequence map's header: the timeout (from version 2 on), the suppress
+// mode (from version 3 on), then the sequence count; the map of an older file
+// takes the defaults of its day. False when the file ends inside it.
+bool ReadSequenceMapHeader(SequenceMap& map, ConfigReader& file, std::uint8_t version, SequenceCount& count) {
+  const auto cut = [&file] {
     if (file.AtEnd()) file.NoteEnd("its sequence map header");
     return false;
+  };
+  if (version < 2) {
+    map.Timeout = DefaultSequenceTimeout;
+  } else if (!file.ReadU32(map.Timeout) || !file.Good()) {
+    return cut();
   }
   if (version < 3) {
-    Suppress = SuppressMode::OnPartial;
+    map.Suppress = SuppressMode::OnPartial;
   } else {
-    std::uint8_t suppress = static_cast<std::uint8_t>(Suppress);
+    std::uint8_t suppress = static_cast<std::uint8_t>(map.Suppress);
     file.ReadU8(suppress);
-    if (!file.Good()) {
-      if (file.AtEnd()) file.NoteEnd("its sequence map header");
-      return false;
-    }
-    Suppress = static_cast<SuppressMode>(suppress);
+    if (!file.Good()) return cut();
+    map.Suppress = static_cast<SuppressMode>(suppress);
   }
-  const std::size_t countOffset = file.Offset();
-  std::uint32_t count = 0;
-  file.ReadU32(count);
-  if (!file.Good()) {
-    if (file.AtEnd()) file.NoteEnd("its sequence map header");
-    return false;
-  }
+  count.Offset = file.Offset();
+  file.ReadU32(count.Count);
+  if (!file.Good()) return cut();
+  return true;
+}
+}  // namespace
+
+// The header, then `count` sequence records: a length, that many button
+// codes, and an action record.
+bool SequenceMap::Read(ConfigReader& file, std::uint8_t version) {
+  SequenceCount header;
+  if (!ReadSequenceMapHeader(*this, file, version, header)) return false;
+  const std::uint32_t count = header.Count;
+  const std::size_t countOffset = header.Offset;
 
   Clear();
   LastTick = 0;
@@ -158,37 +175,7 @@ bool SequenceMap::Read(ConfigReader& file, std::uint8_t version) {
     // a row as there are; the reading below gives the same, one at a time,
     // and also handles the rest.
     if (!ReadShortRun(file, count, reserve) || Count == count) break;
-    if (file.Remaining() == 0) {
-      // A sequence of which the file holds no byte is not made up.
-      file.MeetEnd();
-      file.NoteEnd("before sequence %lu of %lu", static_cast<unsigned long>(Count), static_cast<unsigned long>(count));
-      break;
-    }
-    if (Count == Capacity && !Reserve(static_cast<std::int64_t>(Count) + 1, true)) {
-      file.Fail(file.Offset(), "memory ran out for sequence %lu", static_cast<unsigned long>(Count));
-      break;
-    }
-    // The sequence counts as present from here on, even if the file ends
-    // inside it.
-    Sequence& sequence = Items[Count];
-    sequence = Sequence{};
-    ++Count;
-    const std::size_t lengthOffset = file.Offset();
-    std::uint32_t length = 0;
-    file.ReadU32(length);
-    if (file.NoFileHolds(length, 1)) {
-      file.Fail(lengthOffset, "the length of sequence %lu (%lu) is more than a file can hold",
-                static_cast<unsigned long>(Count - 1), static_cast<unsigned long>(length));
-      break;
-    }
-    // Buttons cut off by the end of the file are not kept: the sequence
-    // stays without buttons, as when its length itself is cut.
-    const std::uint8_t* buttons = length > 0 ? file.ReadSpan(length) : nullptr;
-    if (buttons != nullptr && !SetPooledButtons(Pool, sequence, buttons, length, reserve)) {
-      file.Fail(lengthOffset, "memory ran out for sequence %lu", static_cast<unsigned long>(Count - 1));
-      break;
-    }
-    ReadAction(sequence.Action, file, version);
+    if (!ReadOneSequence(file, version, count, reserve)) break;
   }
   if (file.HasError()) {
     // A set that failed here keeps no sequences.
@@ -197,6 +184,41 @@ bool SequenceMap::Read(ConfigReader& file, std::uint8_t version) {
   }
   if (file.AtEnd())
     file.NoteEnd("sequence %lu of %lu", static_cast<unsigned long>(Count - 1), static_cast<unsigned long>(count));
+  return true;
+}
+
+bool SequenceMap::ReadOneSequence(ConfigReader& file, std::uint8_t version, std::uint32_t count, std::size_t reserve) {
+  if (file.Remaining() == 0) {
+    // A sequence of which the file holds no byte is not made up.
+    file.MeetEnd();
+    file.NoteEnd("before sequence %lu of %lu", static_cast<unsigned long>(Count), static_cast<unsigned long>(count));
+    return false;
+  }
+  if (Count == Capacity && !Reserve(static_cast<std::int64_t>(Count) + 1, true)) {
+    file.Fail(file.Offset(), "memory ran out for sequence %lu", static_cast<unsigned long>(Count));
+    return false;
+  }
+  // The sequence counts as present from here on, even if the file ends
+  // inside it.
+  Sequence& sequence = Items[Count];
+  sequence = Sequence{};
+  ++Count;
+  const std::size_t lengthOffset = file.Offset();
+  std::uint32_t length = 0;
+  file.ReadU32(length);
+  if (file.NoFileHolds(length, 1)) {
+    file.Fail(lengthOffset, "the length of sequence %lu (%lu) is more than a file can hold",
+              static_cast<unsigned long>(Count - 1), static_cast<unsigned long>(length));
+    return false;
+  }
+  // Buttons cut off by the end of the file are not kept: the sequence stays
+  // without buttons, as when its length itself is cut.
+  const std::uint8_t* buttons = length > 0 ? file.ReadSpan(length) : nullptr;
+  if (buttons != nullptr && !SetPooledButtons(Pool, sequence, buttons, length, reserve)) {
+    file.Fail(lengthOffset, "memory ran out for sequence %lu", static_cast<unsigned long>(Count - 1));
+    return false;
+  }
+  ReadAction(sequence.Action, file, version);
   return true;
 }
 

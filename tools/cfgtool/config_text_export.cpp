@@ -198,6 +198,10 @@ class TextWriter {
     Comment(description[0] == ' ' ? description + 1 : description);
   }
 
+  // The keys every action has, then its payload's. "enabled" is always
+  // written; "extra_flags" only when flag bits above bit 0 are set, as hex
+  // without bit 0; "action" by its type's name, or by its number for a type
+  // without one, which carries no payload.
   void WriteAction(const Action& action) {
     Key("enabled");
     out_ += action.IsEnabled() ? "true\n" : "false\n";
@@ -212,85 +216,112 @@ class TextWriter {
     switch (action.Type) {
       case ActionType::NoAction:
         break;
-      case ActionType::RunProgram: {
-        const char* const fields[] = {"program", "parameters", "directory"};
-        const char* const values[] = {action.Run.Program, action.Run.Parameters, action.Run.Directory};
-        for (int i = 0; i < 3; ++i) {
-          if (values[i] == nullptr) continue;
-          Key(fields[i]);
-          String(values[i]);
-          out_ += '\n';
-        }
-        Key("show");
-        if (action.Run.ShowCommand >= 0 && action.Run.ShowCommand < ShowCommandCount)
-          Quoted(ShowStateNames[action.Run.ShowCommand]);
-        else
-          Decimal(action.Run.ShowCommand);
-        out_ += '\n';
+      case ActionType::RunProgram:
+        WriteRunProgram(action.Run);
         break;
-      }
-      case ActionType::UseKeyboard: {
-        Key("key");
-        if (const char* name = TextKeyName(action.Keys.VirtualKey))
-          Quoted(name);
-        else
-          Hex(action.Keys.VirtualKey);
-        out_ += '\n';
-        const std::uint8_t modifiers = action.Keys.Modifiers;
-        if (modifiers != 0) {
-          Key("modifiers");
-          if ((modifiers & ~(ModifierShift | ModifierControl | ModifierAlt)) != 0) {
-            Hex(modifiers);
-          } else {
-            out_ += '[';
-            bool first = true;
-            for (int i = 0; i < ModifierWordCount; ++i) {
-              if ((modifiers & ModifierBits[i]) == 0) continue;
-              if (!first) out_ += ", ";
-              Quoted(ModifierWords[i]);
-              first = false;
-            }
-            out_ += ']';
-          }
-          out_ += '\n';
-        }
-        Key("stroke");
-        Choice(KeyStrokeNames, KeyStrokeCount, static_cast<unsigned>(action.Keys.Stroke));
-        out_ += '\n';
+      case ActionType::UseKeyboard:
+        WriteKeyboard(action.Keys);
         break;
-      }
       case ActionType::UseMouse:
-        Key("mouse");
-        out_ += '[';
-        for (int i = 0; i < 5; ++i) {
-          if (i > 0) out_ += ", ";
-          Decimal(action.Mouse.MouseData[i]);
-        }
-        out_ += "]\n";
+        WriteMouse(action.Mouse);
         break;
       case ActionType::ControlSetAction:
-        Key("mode");
-        Choice(ControlSetModeNames, ControlSetModeCount, static_cast<unsigned>(action.Set.Mode));
-        out_ += '\n';
-        // Activation by focus does not use the set: index 0 goes unsaid.
-        if (action.Set.Mode != ControlSetMode::ActivateByFocus || action.Set.SetIndex != 0) {
-          Key("set");
-          SetReference(action.Set.SetIndex);
-        }
+        WriteControlSet(action.Set);
         break;
       case ActionType::WindowMessage:
-        Key("target");
-        Choice(WindowTargetNames, WindowTargetCount, static_cast<unsigned>(action.Window.Target));
-        out_ += "\nmessage = ";
-        Decimal(action.Window.Message);
-        out_ += "\nwparam = ";
-        Decimal(action.Window.WParam);
-        out_ += "\nlparam = ";
-        Decimal(action.Window.LParam);
-        out_ += '\n';
+        WriteWindowMessage(action.Window);
         break;
     }
     // The unknown types carry nothing, as NoAction.
+  }
+
+  // An absent string is left out and reads back absent; an empty one is
+  // written as "". "show" is always there: its name, or the number of a
+  // show command without one.
+  void WriteRunProgram(const RunProgramFields& run) {
+    const char* const fields[] = {"program", "parameters", "directory"};
+    const char* const values[] = {run.Program, run.Parameters, run.Directory};
+    for (int i = 0; i < 3; ++i) {
+      if (values[i] == nullptr) continue;
+      Key(fields[i]);
+      String(values[i]);
+      out_ += '\n';
+    }
+    Key("show");
+    if (run.ShowCommand >= 0 && run.ShowCommand < ShowCommandCount)
+      Quoted(ShowStateNames[run.ShowCommand]);
+    else
+      Decimal(run.ShowCommand);
+    out_ += '\n';
+  }
+
+  // "key" by the name TextKeyName gives it, else its code in hex;
+  // "modifiers" only when some are held, as a list of words, or in hex when
+  // bits without a word are set; "stroke" always, by name or number.
+  void WriteKeyboard(const UseKeyboardFields& keys) {
+    Key("key");
+    if (const char* name = TextKeyName(keys.VirtualKey))
+      Quoted(name);
+    else
+      Hex(keys.VirtualKey);
+    out_ += '\n';
+    const std::uint8_t modifiers = keys.Modifiers;
+    if (modifiers != 0) {
+      Key("modifiers");
+      if ((modifiers & ~(ModifierShift | ModifierControl | ModifierAlt)) != 0) {
+        Hex(modifiers);
+      } else {
+        out_ += '[';
+        bool first = true;
+        for (int i = 0; i < ModifierWordCount; ++i) {
+          if ((modifiers & ModifierBits[i]) == 0) continue;
+          if (!first) out_ += ", ";
+          Quoted(ModifierWords[i]);
+          first = false;
+        }
+        out_ += ']';
+      }
+      out_ += '\n';
+    }
+    Key("stroke");
+    Choice(KeyStrokeNames, KeyStrokeCount, static_cast<unsigned>(keys.Stroke));
+    out_ += '\n';
+  }
+
+  // The five values the plug-in carries without reading them, always.
+  void WriteMouse(const UseMouseFields& mouse) {
+    Key("mouse");
+    out_ += '[';
+    for (int i = 0; i < 5; ++i) {
+      if (i > 0) out_ += ", ";
+      Decimal(mouse.MouseData[i]);
+    }
+    out_ += "]\n";
+  }
+
+  // "mode" by name or number; "set" by reference (SetReference). Activation
+  // by focus does not use the set: its index 0 goes unsaid.
+  void WriteControlSet(const ControlSetFields& set) {
+    Key("mode");
+    Choice(ControlSetModeNames, ControlSetModeCount, static_cast<unsigned>(set.Mode));
+    out_ += '\n';
+    if (set.Mode != ControlSetMode::ActivateByFocus || set.SetIndex != 0) {
+      Key("set");
+      SetReference(set.SetIndex);
+    }
+  }
+
+  // "target" by name or number, then the three numbers in decimal.
+  void WriteWindowMessage(const WindowMessageFields& window) {
+    Key("target");
+    Choice(WindowTargetNames, WindowTargetCount, static_cast<unsigned>(window.Target));
+    out_ += "\nmessage = ";
+    Decimal(window.Message);
+    out_ += "\nwparam = ";
+    Decimal(window.WParam);
+    out_ += "\nlparam = ";
+    Decimal(window.LParam);
+    out_ += '\n';
   }
 
   void WriteSet(std::int32_t index) {

@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -57,9 +56,25 @@ template <int N>
 constexpr KeyList Keys(const char* const (&keys)[N]) {
   return KeyList{keys, N};
 }
-const KeyList PayloadKeys[] = {KeyList{nullptr, 0}, Keys(RunProgramKeys), Keys(KeyboardKeys),
-                               Keys(MouseKeys),     Keys(ControlSetKeys), Keys(MessageKeys)};
-static_assert(std::size(PayloadKeys) == ActionTypeCount, "PayloadKeys: one entry for each action type");
+// The payload fields an action of `type` may have; none for NoAction and
+// the types without a name.
+KeyList PayloadKeys(ActionType type) {
+  switch (type) {
+    case ActionType::NoAction:
+      return KeyList{nullptr, 0};
+    case ActionType::RunProgram:
+      return Keys(RunProgramKeys);
+    case ActionType::UseKeyboard:
+      return Keys(KeyboardKeys);
+    case ActionType::UseMouse:
+      return Keys(MouseKeys);
+    case ActionType::ControlSetAction:
+      return Keys(ControlSetKeys);
+    case ActionType::WindowMessage:
+      return Keys(MessageKeys);
+  }
+  return KeyList{nullptr, 0};
+}
 
 bool Holds(KeyList list, std::string_view key) {
   for (int i = 0; i < list.Count; ++i)
@@ -407,17 +422,21 @@ class Importer {
   }
 
   // The action fields of an entry or sequence table, whose own keys are
-  // `own`.
+  // `own`. "action" is required: a type's name, or a number from 0 to 255
+  // (a type without a name carries nothing). Every other key must be one of
+  // the table's own, "enabled" (true when left out), "extra_flags" (bits 1 to
+  // 7, never bit 0) or a payload field of that type; a field of another type
+  // is named as such. The payload's fields are then read by type.
   bool ReadAction(const toml::table& table, KeyList own, const char* what, Action& action) {
     const toml::node* typeNode = table.get("action");
     if (typeNode == nullptr) return Missing(table, "an action (action = \"Use Keyboard\" or another type)", what);
     std::int64_t type = 0;
     if (!Choice(*typeNode, "action", ActionTypeNames, ActionTypeCount, 0, 255, type)) return false;
-    const KeyList payload = type < ActionTypeCount ? PayloadKeys[type] : KeyList{nullptr, 0};
+    const KeyList payload = PayloadKeys(static_cast<ActionType>(type));
     for (auto&& [key, node] : table) {
       if (Holds(own, key.str()) || Holds(Keys(ActionKeys), key.str()) || Holds(payload, key.str())) continue;
       for (int other = 0; other < ActionTypeCount; ++other)
-        if (Holds(PayloadKeys[other], key.str()))
+        if (Holds(PayloadKeys(static_cast<ActionType>(other)), key.str()))
           return Fail(key.source(), Printf("%s is not a field of %s action", Shown(key.str()).c_str(),
                                            type < ActionTypeCount ? ActionTypeNames[type] : "this type of"));
       return Fail(key.source(), Printf("unknown key \"%s\" in %s", Shown(key.str()).c_str(), what));
@@ -436,81 +455,105 @@ class Importer {
     }
     action.Flags = static_cast<std::uint8_t>(extra | (enabled ? ActionEnabled : 0));
 
-    std::int64_t value = 0;
     switch (action.Type) {
-      case ActionType::RunProgram: {
-        char** const strings[] = {&action.Run.Program, &action.Run.Parameters, &action.Run.Directory};
-        for (int i = 0; i < 3; ++i)
-          if (const toml::node* node = table.get(RunProgramKeys[i]))
-            if (!String(*node, RunProgramKeys[i], *strings[i])) return false;
-        // A program started without a word on its window shows normally.
-        value = 1;
-        if (const toml::node* node = table.get("show"))
-          if (!Choice(*node, "show", ShowStateNames, ShowCommandCount, INT16_MIN, INT16_MAX, value)) return false;
-        action.Run.ShowCommand = static_cast<std::int16_t>(value);
-        break;
-      }
-      case ActionType::UseKeyboard: {
-        const toml::node* key = table.get("key");
-        if (key == nullptr) return Missing(table, "a key (key = \"A\")", "a Use Keyboard action");
-        if (!KeyCode(*key, value)) return false;
-        action.Keys.VirtualKey = static_cast<std::uint8_t>(value);
-        if (const toml::node* node = table.get("modifiers")) {
-          if (!Modifiers(*node, value)) return false;
-          action.Keys.Modifiers = static_cast<std::uint8_t>(value);
-        }
-        value = 0;
-        if (const toml::node* node = table.get("stroke"))
-          if (!Choice(*node, "stroke", KeyStrokeNames, KeyStrokeCount, 0, 255, value)) return false;
-        action.Keys.Stroke = static_cast<KeyStroke>(value);
-        break;
-      }
-      case ActionType::UseMouse:
-        if (const toml::node* node = table.get("mouse")) {
-          const toml::array* values = node->as_array();
-          if (values == nullptr || values->size() != 5)
-            return Fail(node->source(), "mouse must be a list of five numbers");
-          for (int i = 0; i < 5; ++i) {
-            if (!Integer(*values->get(i), "a mouse value", 0, UINT16_MAX, value)) return false;
-            action.Mouse.MouseData[i] = static_cast<std::uint16_t>(value);
-          }
-        }
-        break;
-      case ActionType::ControlSetAction: {
-        if (const toml::node* node = table.get("mode")) {
-          if (!Choice(*node, "mode", ControlSetModeNames, ControlSetModeCount, 0, 255, value)) return false;
-          action.Set.Mode = static_cast<ControlSetMode>(value);
-        }
-        const toml::node* set = table.get("set");
-        // Activation by focus needs no set.
-        if (set == nullptr && action.Set.Mode != ControlSetMode::ActivateByFocus)
-          return Missing(table, "a set (set = \"Default\")", "a Control Set action");
-        if (set != nullptr && !SetReference(*set, "set", action.Set.SetIndex)) return false;
-        break;
-      }
-      case ActionType::WindowMessage: {
-        if (const toml::node* node = table.get("target")) {
-          if (!Choice(*node, "target", WindowTargetNames, WindowTargetCount, 0, 255, value)) return false;
-          action.Window.Target = static_cast<WindowTarget>(value);
-        }
-        const toml::node* message = table.get("message");
-        if (message == nullptr) return Missing(table, "a message (message = 32769)", "a Window Message action");
-        if (!Integer(*message, "message", 0, UINT32_MAX, value)) return false;
-        action.Window.Message = static_cast<std::uint32_t>(value);
-        if (const toml::node* node = table.get("wparam")) {
-          if (!Integer(*node, "wparam", 0, UINT32_MAX, value)) return false;
-          action.Window.WParam = static_cast<std::uint32_t>(value);
-        }
-        if (const toml::node* node = table.get("lparam")) {
-          if (!Integer(*node, "lparam", INT32_MIN, INT32_MAX, value)) return false;
-          action.Window.LParam = static_cast<std::int32_t>(value);
-        }
-        break;
-      }
       case ActionType::NoAction:
-        break;
+        return true;
+      case ActionType::RunProgram:
+        return ReadRunProgram(table, action.Run);
+      case ActionType::UseKeyboard:
+        return ReadKeyboard(table, action.Keys);
+      case ActionType::UseMouse:
+        return ReadMouse(table, action.Mouse);
+      case ActionType::ControlSetAction:
+        return ReadControlSet(table, action.Set);
+      case ActionType::WindowMessage:
+        return ReadWindowMessage(table, action.Window);
     }
-    // The types without a name carry nothing, as NoAction.
+    return true;  // the types without a name carry nothing, as NoAction
+  }
+
+  // Every field may be left out: a string left out stays absent, "show"
+  // is "Normal" (a program started without a word on its window shows
+  // normally). "show" is a name or any 16-bit number.
+  bool ReadRunProgram(const toml::table& table, RunProgramFields& run) {
+    char** const strings[] = {&run.Program, &run.Parameters, &run.Directory};
+    for (int i = 0; i < 3; ++i)
+      if (const toml::node* node = table.get(RunProgramKeys[i]))
+        if (!String(*node, RunProgramKeys[i], *strings[i])) return false;
+    std::int64_t show = 1;
+    if (const toml::node* node = table.get("show"))
+      if (!Choice(*node, "show", ShowStateNames, ShowCommandCount, INT16_MIN, INT16_MAX, show)) return false;
+    run.ShowCommand = static_cast<std::int16_t>(show);
+    return true;
+  }
+
+  // "key" is required (a name or a code, KeyCode); "modifiers" defaults to
+  // none and "stroke" to "Press".
+  bool ReadKeyboard(const toml::table& table, UseKeyboardFields& keys) {
+    const toml::node* key = table.get("key");
+    if (key == nullptr) return Missing(table, "a key (key = \"A\")", "a Use Keyboard action");
+    std::int64_t value = 0;
+    if (!KeyCode(*key, value)) return false;
+    keys.VirtualKey = static_cast<std::uint8_t>(value);
+    if (const toml::node* node = table.get("modifiers")) {
+      if (!Modifiers(*node, value)) return false;
+      keys.Modifiers = static_cast<std::uint8_t>(value);
+    }
+    value = 0;
+    if (const toml::node* node = table.get("stroke"))
+      if (!Choice(*node, "stroke", KeyStrokeNames, KeyStrokeCount, 0, 255, value)) return false;
+    keys.Stroke = static_cast<KeyStroke>(value);
+    return true;
+  }
+
+  // "mouse", when given, is exactly five 16-bit numbers; left out, all are 0.
+  bool ReadMouse(const toml::table& table, UseMouseFields& mouse) {
+    const toml::node* node = table.get("mouse");
+    if (node == nullptr) return true;
+    const toml::array* values = node->as_array();
+    if (values == nullptr || values->size() != 5) return Fail(node->source(), "mouse must be a list of five numbers");
+    for (int i = 0; i < 5; ++i) {
+      std::int64_t value = 0;
+      if (!Integer(*values->get(i), "a mouse value", 0, UINT16_MAX, value)) return false;
+      mouse.MouseData[i] = static_cast<std::uint16_t>(value);
+    }
+    return true;
+  }
+
+  // "mode" defaults to "Activate"; "set" (a name or an index, SetReference)
+  // is required but for activation by focus, which does not use it.
+  bool ReadControlSet(const toml::table& table, ControlSetFields& set) {
+    if (const toml::node* node = table.get("mode")) {
+      std::int64_t mode = 0;
+      if (!Choice(*node, "mode", ControlSetModeNames, ControlSetModeCount, 0, 255, mode)) return false;
+      set.Mode = static_cast<ControlSetMode>(mode);
+    }
+    const toml::node* target = table.get("set");
+    if (target == nullptr && set.Mode != ControlSetMode::ActivateByFocus)
+      return Missing(table, "a set (set = \"Default\")", "a Control Set action");
+    return target == nullptr || SetReference(*target, "set", set.SetIndex);
+  }
+
+  // "message" is required; "target" defaults to the window with the focus,
+  // "wparam" and "lparam" to 0. wparam is unsigned, lparam signed, 32 bits.
+  bool ReadWindowMessage(const toml::table& table, WindowMessageFields& window) {
+    std::int64_t value = 0;
+    if (const toml::node* node = table.get("target")) {
+      if (!Choice(*node, "target", WindowTargetNames, WindowTargetCount, 0, 255, value)) return false;
+      window.Target = static_cast<WindowTarget>(value);
+    }
+    const toml::node* message = table.get("message");
+    if (message == nullptr) return Missing(table, "a message (message = 32769)", "a Window Message action");
+    if (!Integer(*message, "message", 0, UINT32_MAX, value)) return false;
+    window.Message = static_cast<std::uint32_t>(value);
+    if (const toml::node* node = table.get("wparam")) {
+      if (!Integer(*node, "wparam", 0, UINT32_MAX, value)) return false;
+      window.WParam = static_cast<std::uint32_t>(value);
+    }
+    if (const toml::node* node = table.get("lparam")) {
+      if (!Integer(*node, "lparam", INT32_MIN, INT32_MAX, value)) return false;
+      window.LParam = static_cast<std::int32_t>(value);
+    }
     return true;
   }
 
