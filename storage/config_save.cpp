@@ -17,11 +17,78 @@ std::atomic<const char*> SaveTemporaryPath{nullptr};
 static_assert(std::atomic<const char*>::is_always_lock_free, "a signal handler reads SaveTemporaryPath");
 
 namespace {
-// Tried in this order in place of the target's last character. Lower-case
+// Tried in this order in place of the target's last characters. Lower-case
 // letters only: Windows does not tell names apart by case.
 constexpr char TemporaryEndings[] = "~#$_-0123456789abcdefghijklmnopqrstuvwxyz";
+constexpr std::size_t EndingCount = sizeof TemporaryEndings - 1;
+// The names with the last character replaced come first; only when every
+// one of them is taken (by files that are not leftovers of this writer)
+// are the last two, then three, replaced: 65,640 names in all.
+constexpr std::size_t MostReplaced = 3;
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameIgnoringAsciiCase(const char* a, const char* b) {
+  for (; *a != '\0' && LowerAscii(*a) == LowerAscii(*b); ++a, ++b) {
+  }
+  return LowerAscii(*a) == LowerAscii(*b);
+}
+
+// How many of the last characters of the file name in `path` (of `length`
+// bytes) a temporary name may replace: at most MostReplaced, never a folder
+// separator, and beyond the last character only ASCII ones, so that a
+// character of several bytes is never cut apart.
+std::size_t ReplaceableCharacters(const char* path, std::size_t length) {
+  std::size_t count = 0;
+  while (count < MostReplaced && count < length) {
+    const char c = path[length - 1 - count];
+    if (c == '/' || c == '\\' || c == ':') break;
+    if (count > 0 && static_cast<unsigned char>(c) >= 0x80) break;
+    ++count;
+  }
+  return count;
+}
+
+// Writes candidate number `index` of those that replace the last `replaced`
+// characters of `path` into `candidate` (a copy of `path`).
+void NameCandidate(char* candidate, std::size_t length, std::size_t replaced, std::size_t index) {
+  for (std::size_t i = 0; i < replaced; ++i) {
+    candidate[length - 1 - i] = TemporaryEndings[index % EndingCount];
+    index /= EndingCount;
+  }
+}
+
+std::size_t CandidateCount(std::size_t replaced) {
+  std::size_t count = 1;
+  for (std::size_t i = 0; i < replaced; ++i) count *= EndingCount;
+  return count;
+}
+
+// Removes what interrupted saves of `path` left under the names with one
+// character replaced, where every one of them lies. A save in progress
+// holds its file, and a file without the mark is not this writer's: both
+// stay.
+void SweepLeftovers(char* candidate, const char* path, std::size_t length) {
+  for (std::size_t index = 0; index < EndingCount; ++index) {
+    NameCandidate(candidate, length, 1, index);
+    if (!SameIgnoringAsciiCase(candidate, path))
+      RemoveLeftover(candidate, InterruptedSaveMark, sizeof InterruptedSaveMark - 1);
+  }
+  std::memcpy(candidate, path, length + 1);
+}
+
+// Puts the mark past the end that the file will have, before its first
+// byte (the mark it was created with lies where the bytes go): from its
+// creation until TruncateFile cuts the mark off, the file ends in it. The
+// space between stays a hole or zeros until the bytes are written.
+bool MarkUnfinished(std::FILE* stream, std::size_t size) {
+  // Beyond what fseek can reach the mark is left out; such a file is far
+  // beyond any configuration.
+  if (size > static_cast<std::size_t>(0x7FFFFFFF) - sizeof InterruptedSaveMark) return true;
+  return std::fseek(stream, static_cast<long>(size), SEEK_SET) == 0 &&
+         WriteAndFlush(stream, InterruptedSaveMark, sizeof InterruptedSaveMark - 1) &&
+         std::fseek(stream, 0, SEEK_SET) == 0;
+}
 }  // namespace
 
 bool WriteFileSafely(const char* path, const std::uint8_t* data, std::size_t size, bool replaceExisting) {
@@ -44,22 +111,36 @@ bool WriteFileSafely(const char* path, const std::uint8_t* data, std::size_t siz
   SaveTemporaryPath.store(temporary);
 
   // The first step that fails leaves its reason in errno. A replacement
-  // takes the mode of what it replaces before any byte is in it.
+  // takes the mode of what it replaces before any byte is in it; the file
+  // bears the mark of an unfinished save until its last byte is on the disk.
   bool written = !replaceExisting || MatchModeOf(stream, destination);
-  written = written && (size == 0 || std::fwrite(data, 1, size, stream) == size);
-  written = std::fflush(stream) == 0 && written;
+  written = written && MarkUnfinished(stream, size);
+  written = written && WriteAndFlush(stream, data, size);
   written = written && FlushToDisk(stream);
-  int reason = written ? 0 : errno;
-  written = std::fclose(stream) == 0 && written;
-  if (!written && reason == 0) reason = errno;
   // From here the temporary file is moved into place or removed: a signal
-  // handler must no longer remove it behind this save's back.
+  // handler must no longer remove it behind this save's back. The last
+  // bytes' mark comes off just before the move, the rest of the mark and
+  // the hold only after it (on Windows, where the last bytes are the whole
+  // mark, a kill between the two calls leaves an unmarked file).
   SaveTemporaryPath.store(nullptr);
-  const bool saved =
+  written = written && TruncateFile(stream, size);
+  const bool moved =
       written && (replaceExisting ? MoveFileOver(temporary, destination) : MoveFileToNewName(temporary, destination));
-  if (!saved && reason == 0) reason = errno;
-  // The temporary file is the one this save created, so it may go.
-  if (!saved) RemoveFile(temporary);
+  int reason = moved ? 0 : errno;
+  if (moved) ForgetMark(stream);
+  // Closing may report a write the system still held back; the bytes are
+  // on the disk already (FlushToDisk), so a moved file stays moved.
+  std::fclose(stream);
+  if (!moved) {
+    if (reason == 0) reason = EIO;
+    // The temporary file is the one this save created, so it may go.
+    RemoveFile(temporary);
+  }
+  // Durable when it returns: the folder's new name for the file is pushed
+  // to the disk too, else a power cut in the next seconds brings back the
+  // old file.
+  const bool saved = moved && SyncFolderOf(destination);
+  if (moved && !saved) reason = errno;
   delete[] temporary;
   delete[] target;
   if (!saved) errno = reason;
@@ -69,7 +150,8 @@ bool WriteFileSafely(const char* path, const std::uint8_t* data, std::size_t siz
 std::FILE* CreateTemporaryFor(const char* path, char*& temporaryPath) {
   temporaryPath = nullptr;
   const std::size_t length = path != nullptr ? std::strlen(path) : 0;
-  if (length == 0) {
+  const std::size_t replaceable = ReplaceableCharacters(path, length);
+  if (length == 0 || replaceable == 0) {
     errno = ENOENT;
     return nullptr;
   }
@@ -79,19 +161,29 @@ std::FILE* CreateTemporaryFor(const char* path, char*& temporaryPath) {
     return nullptr;
   }
   std::memcpy(candidate, path, length + 1);
-  const char original = LowerAscii(path[length - 1]);
-  // A name that is taken says nothing about the folder; any other reason does.
+  SweepLeftovers(candidate, path, length);
+  // A name that is taken says nothing about the folder; any other reason
+  // ends the search.
   int reason = EEXIST;
-  for (const char* ending = TemporaryEndings; *ending != '\0'; ++ending) {
-    // On Windows "x.cfG" would be the target itself.
-    if (*ending == original) continue;
-    candidate[length - 1] = *ending;
-    std::FILE* stream = CreateNewFile(candidate);
-    if (stream != nullptr) {
-      temporaryPath = candidate;
-      return stream;
+  for (std::size_t replaced = 1; replaced <= replaceable && reason == EEXIST; ++replaced) {
+    const std::size_t count = CandidateCount(replaced);
+    for (std::size_t index = 0; index < count && reason == EEXIST; ++index) {
+      NameCandidate(candidate, length, replaced, index);
+      // On Windows "x.cfG" would be the target itself.
+      if (SameIgnoringAsciiCase(candidate, path)) continue;
+      std::FILE* stream = CreateMarkedFile(candidate, InterruptedSaveMark, sizeof InterruptedSaveMark - 1);
+      // Beyond the first names the sweep did not look: a leftover there
+      // goes when the search meets it.
+      if (stream == nullptr && errno == EEXIST && replaced > 1 &&
+          RemoveLeftover(candidate, InterruptedSaveMark, sizeof InterruptedSaveMark - 1))
+        stream = CreateMarkedFile(candidate, InterruptedSaveMark, sizeof InterruptedSaveMark - 1);
+      if (stream != nullptr) {
+        temporaryPath = candidate;
+        return stream;
+      }
+      if (errno != EEXIST) reason = errno;
     }
-    if (errno != EEXIST && reason == EEXIST) reason = errno;
+    std::memcpy(candidate, path, length + 1);
   }
   delete[] candidate;
   errno = reason;

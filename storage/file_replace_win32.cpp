@@ -53,10 +53,14 @@ int ErrnoOf(DWORD error) {
     case ERROR_BAD_PATHNAME:
       return ENOENT;
     case ERROR_ACCESS_DENIED:
+      return EACCES;
+    // Another program has the file open without sharing it (a backup, a
+    // sync client, a virus scanner): in use, which the messages say apart.
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
+      return EBUSY;
     case ERROR_WRITE_PROTECT:
-      return EACCES;
+      return EROFS;
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:
       return EEXIST;
@@ -72,6 +76,8 @@ int ErrnoOf(DWORD error) {
       return ENAMETOOLONG;
     case ERROR_DIRECTORY:
       return ENOTDIR;
+    case ERROR_FILE_TOO_LARGE:
+      return EFBIG;
     default:
       return EIO;
   }
@@ -129,6 +135,50 @@ char* FinalPath(HANDLE file) {
   return narrow;
 }
 
+// The path as the system spells it in full ("C:\\...", no "\\\\?\\"),
+// released with delete[]; null when it cannot be told.
+wchar_t* FullWidePath(const wchar_t* path) {
+  const DWORD needed = GetFullPathNameW(path, 0, nullptr, nullptr);
+  wchar_t* full = needed > 0 ? new (std::nothrow) wchar_t[needed] : nullptr;
+  if (full != nullptr && GetFullPathNameW(path, needed, full, nullptr) - 1 >= needed - 1) {
+    delete[] full;
+    full = nullptr;
+  }
+  return full;
+}
+
+// The file the open `file` is, as UTF-8, when that is not where `wide`
+// leads by name alone (a link was followed); null otherwise, or with errno
+// ENOMEM when memory ran out.
+char* FinalPathElsewhere(HANDLE file, const wchar_t* wide) {
+  errno = 0;
+  char* final = FinalPath(file);
+  if (final == nullptr) return nullptr;
+  wchar_t* finalWide = WidePath(final);
+  wchar_t* full = FullWidePath(wide);
+  const bool same = finalWide != nullptr && full != nullptr && _wcsicmp(finalWide, full) == 0;
+  delete[] finalWide;
+  delete[] full;
+  if (same) {
+    delete[] final;
+    return nullptr;
+  }
+  return final;
+}
+
+// Whether something unseen holds the name `wide`: creating it anew is
+// refused. The probe, when it succeeds, is gone again as its handle closes.
+bool NameIsTaken(const wchar_t* wide) {
+  const HANDLE probe =
+      CreateFileW(wide, DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    CloseHandle(probe);
+    return false;
+  }
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+}
+
 }  // namespace
 
 PathKind ExaminePath(const char* path, bool* isLink) {
@@ -148,47 +198,93 @@ bool ResolveSaveTarget(const char* path, char*& target) {
   wchar_t* wide = WidePath(path);
   if (wide == nullptr) return false;
   const DWORD attributes = GetFileAttributesW(wide);
+  const DWORD attributesError = attributes == INVALID_FILE_ATTRIBUTES ? GetLastError() : ERROR_SUCCESS;
+  // Opening follows a link; the type tells a disk file from a device or pipe.
+  // No access is asked, so a file another program holds still opens here.
+  const HANDLE file = CreateFileW(wide, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  BY_HANDLE_FILE_INFORMATION information{};
   bool resolved = false;
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    // Nothing there (or nothing reachable): the save's own steps say why.
-    target = CopyPath(path);
-    resolved = target != nullptr;
-  } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    errno = EISDIR;
-  } else {
-    // Opening follows a link; the type tells a disk file from a device or pipe.
-    const HANDLE file = CreateFileW(wide, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (file == INVALID_HANDLE_VALUE) {
-      // A link to nothing is refused; a file that cannot be opened this way
-      // is left to the save's own steps.
-      if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        errno = ENOENT;
-      } else {
-        target = CopyPath(path);
-        resolved = target != nullptr;
-      }
-    } else if (GetFileType(file) != FILE_TYPE_DISK) {
-      errno = EINVAL;
-    } else if (GetFileInformationByHandle(file, &information) &&
-               (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+  if (file == INVALID_HANDLE_VALUE) {
+    // A link to nothing is refused: a reparse point that does not open, or
+    // under Wine, where a Unix link to nothing has no attributes, a name
+    // that is taken though nothing opens. Anything else (nothing there, a
+    // file that cannot be opened this way) is left to the save's own steps.
+    const bool danglingLink = attributes != INVALID_FILE_ATTRIBUTES
+                                  ? (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0
+                                  : attributesError == ERROR_FILE_NOT_FOUND && NameIsTaken(wide);
+    if (danglingLink) {
+      errno = ENOENT;
+    } else if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
       errno = EISDIR;
     } else {
-      target = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? FinalPath(file) : CopyPath(path);
+      target = CopyPath(path);
       resolved = target != nullptr;
     }
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  } else if (GetFileType(file) != FILE_TYPE_DISK) {
+    errno = EINVAL;
+  } else if (!GetFileInformationByHandle(file, &information)) {
+    target = CopyPath(path);
+    resolved = target != nullptr;
+  } else if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    errno = EISDIR;
+  } else if ((information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    errno = EROFS;
+  } else {
+    // The file itself, where the path leads elsewhere: a reparse point on
+    // Windows, and under Wine a Unix symbolic link, which shows as a plain
+    // file. The link stays; the file it names is replaced in its own folder.
+    target = FinalPathElsewhere(file, wide);
+    if (target == nullptr && errno == ENOMEM) {
+      // nothing was resolved
+    } else if (target == nullptr && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      // A link that cannot be followed by name (no GetFinalPathNameByHandleW).
+    } else if (target == nullptr) {
+      target = CopyPath(path);
+    }
+    resolved = target != nullptr;
   }
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
   delete[] wide;
   return resolved;
+}
+
+std::uint32_t LinkCount(const char* path) {
+  wchar_t* wide = WidePath(path);
+  if (wide == nullptr) return 0;
+  const HANDLE file =
+      CreateFileW(wide, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+  delete[] wide;
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  BY_HANDLE_FILE_INFORMATION information{};
+  const bool known = GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &information) &&
+                     (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  CloseHandle(file);
+  return known ? information.nNumberOfLinks : 0;
 }
 
 std::FILE* OpenForReading(const char* path) {
   wchar_t* wide = WidePath(path);
   if (wide == nullptr) return nullptr;
-  std::FILE* stream = _wfopen(wide, L"rb");
+  // Shared every way, as the C runtime opens it; a file another program
+  // holds without sharing fails with EBUSY, which callers tell apart from a
+  // denied access.
+  const HANDLE file = CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   delete[] wide;
+  if (file == INVALID_HANDLE_VALUE) {
+    errno = ErrnoOf(GetLastError());
+    return nullptr;
+  }
+  std::FILE* stream = nullptr;
+  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
+  if (descriptor < 0) {
+    CloseHandle(file);
+  } else {
+    stream = _fdopen(descriptor, "rb");
+    if (stream == nullptr) _close(descriptor);
+  }
+  if (stream == nullptr) errno = ENOMEM;
   return stream;
 }
 
@@ -223,7 +319,116 @@ std::FILE* CreateNewFile(const char* path) {
 // The temporary file is created in the target's folder and inherits its ACL.
 bool MatchModeOf(std::FILE*, const char*) { return true; }
 
+bool WriteAndFlush(std::FILE* stream, const void* data, std::size_t size) {
+  SetLastError(ERROR_SUCCESS);
+  errno = 0;
+  bool written = size == 0 || std::fwrite(data, 1, size, stream) == size;
+  written = std::fflush(stream) == 0 && written;
+  // The C runtime under Wine leaves EINVAL for a full disk; the system's own
+  // error says what happened.
+  const DWORD error = GetLastError();
+  if (!written && error != ERROR_SUCCESS) errno = ErrnoOf(error);
+  return written;
+}
+
 bool FlushToDisk(std::FILE* stream) { return _commit(_fileno(stream)) == 0; }
+
+bool TruncateFile(std::FILE* stream, std::uint64_t size) {
+  if (std::fflush(stream) != 0) return false;
+  const HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(size);
+  if (file != INVALID_HANDLE_VALUE && SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && SetEndOfFile(file))
+    return true;
+  errno = ErrnoOf(GetLastError());
+  return false;
+}
+
+void ForgetMark(std::FILE*) {}
+
+// CreateNewFile opens it without sharing its reading: no other save opens
+// it to look at it until it is closed. The mark follows at once.
+std::FILE* CreateMarkedFile(const char* path, const char* mark, std::size_t markSize) {
+  std::FILE* stream = CreateNewFile(path);
+  if (stream == nullptr || WriteAndFlush(stream, mark, markSize)) return stream;
+  const int reason = errno;
+  std::fclose(stream);
+  RemoveFile(path);
+  errno = reason;
+  return nullptr;
+}
+
+bool RemoveLeftover(const char* path, const char* mark, std::size_t markSize) {
+  wchar_t* wide = WidePath(path);
+  if (wide == nullptr) return false;
+  // Without sharing: a save that still writes it has it open, so this fails;
+  // and nobody opens it while it is looked at. Not through a link.
+  const HANDLE file = CreateFileW(wide, GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    delete[] wide;
+    return false;
+  }
+  BY_HANDLE_FILE_INFORMATION information{};
+  bool leftover = GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &information) &&
+                  (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+  const std::uint64_t size = (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+  if (leftover && size >= markSize && markSize <= 256) {
+    char tail[256];
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(size - markSize);
+    DWORD read = 0;
+    leftover = SetFilePointerEx(file, at, nullptr, FILE_BEGIN) &&
+               ReadFile(file, tail, static_cast<DWORD>(markSize), &read, nullptr) && read == markSize &&
+               std::memcmp(tail, mark, markSize) == 0;
+  } else {
+    leftover = false;
+  }
+  bool removed = false;
+  if (leftover) {
+    // Removed through this handle where the system can (Vista on), so that
+    // no other file of that name can be hit; else by name, once it is closed.
+    using SetInformationCall = BOOL(WINAPI*)(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD);
+    const auto setInformation = reinterpret_cast<SetInformationCall>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetFileInformationByHandle")));
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    removed = setInformation != nullptr && setInformation(file, FileDispositionInfo, &disposition, sizeof disposition);
+    CloseHandle(file);
+    if (!removed) removed = DeleteFileW(wide) != 0;
+  } else {
+    CloseHandle(file);
+  }
+  delete[] wide;
+  return removed;
+}
+
+bool SyncFolderOf(const char* path) {
+  wchar_t* wide = WidePath(path);
+  if (wide == nullptr) return false;
+  // The folder: everything before the last separator ("C:\\" for a file at
+  // a drive's root, "." for a bare name).
+  std::size_t cut = 0;
+  for (std::size_t i = 0; wide[i] != L'\0'; ++i)
+    if (wide[i] == L'\\' || wide[i] == L'/') cut = i + 1;
+  if (cut == 0) {
+    wide[0] = L'.';
+    wide[1] = L'\0';
+  } else {
+    wide[cut > 1 && wide[cut - 2] != L':' ? cut - 1 : cut] = L'\0';
+  }
+  // MOVEFILE_WRITE_THROUGH has written the move; a flush of the folder's
+  // handle asks for its names as well. Systems and file systems that refuse
+  // to flush a folder leave it at the move's own promise.
+  const HANDLE folder =
+      CreateFileW(wide, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  delete[] wide;
+  if (folder == INVALID_HANDLE_VALUE) return true;
+  FlushFileBuffers(folder);
+  CloseHandle(folder);
+  return true;
+}
 
 bool MoveFileOver(const char* from, const char* to) {
   return Moved(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);

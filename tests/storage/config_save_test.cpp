@@ -130,7 +130,7 @@ TEST(ConfigSave, TheTemporaryFileIsNewNamedAfterTheTargetAndAsLong) {
   struct Case {
     const char* Target;
     std::vector<std::string> Taken;  // siblings there before
-    const char* Temporary;           // null: no name can be created
+    const char* Temporary;
   };
   std::vector<std::string> symbols, allButG;
   for (const char* c = SymbolEndings; *c != '\0'; ++c) symbols.push_back(std::string("x.cf") + *c);
@@ -148,7 +148,9 @@ TEST(ConfigSave, TheTemporaryFileIsNewNamedAfterTheTargetAndAsLong) {
       // Windows "x.cfA" and "x.cfa" are one file.
       {"x.cfa", symbols, "x.cfb"},
       {"x.cfA", symbols, "x.cfb"},
-      {"x.cfg", allButG, nullptr},
+      // Every name with one character replaced is taken by files that are
+      // not leftovers: the last two are replaced.
+      {"x.cfg", allButG, "x.c~~"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Target);
@@ -165,18 +167,14 @@ TEST(ConfigSave, TheTemporaryFileIsNewNamedAfterTheTargetAndAsLong) {
 
     char* temporary = reinterpret_cast<char*>(1);
     std::FILE* stream = CreateTemporaryFor(folder.File(c.Target).c_str(), temporary);
-    if (c.Temporary == nullptr) {
-      EXPECT_EQ(stream, nullptr);
-      EXPECT_EQ(temporary, nullptr);
-      if (stream != nullptr) std::fclose(stream);
-      delete[] temporary;
-    } else {
+    {
       ASSERT_NE(stream, nullptr);
       ASSERT_NE(temporary, nullptr);
       EXPECT_EQ(std::string(temporary), folder.File(c.Temporary));
-      EXPECT_EQ(std::fputs("new", stream) >= 0, true);
       EXPECT_EQ(std::fclose(stream), 0);
-      EXPECT_EQ(ReadBytes(temporary), (std::vector<std::uint8_t>{'n', 'e', 'w'}));
+      // Made holding the mark of an unfinished save, and nothing else.
+      EXPECT_EQ(ReadBytes(temporary),
+                std::vector<std::uint8_t>(InterruptedSaveMark, InterruptedSaveMark + sizeof InterruptedSaveMark - 1));
       delete[] temporary;
     }
     for (const std::string& name : c.Taken)
@@ -184,7 +182,7 @@ TEST(ConfigSave, TheTemporaryFileIsNewNamedAfterTheTargetAndAsLong) {
         EXPECT_EQ(ReadBytes(folder.File(name.c_str())), mark) << name;
       }
     std::vector<std::string> expected = before;
-    if (c.Temporary != nullptr) expected.push_back(c.Temporary);
+    expected.push_back(c.Temporary);
     EXPECT_EQ(Sorted(folder.Entries()), Sorted(expected));
   }
   char* temporary = nullptr;

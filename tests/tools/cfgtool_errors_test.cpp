@@ -153,6 +153,50 @@ TEST(CfgToolErrors, AWriteThatFailsSaysWhy) {
   EXPECT_TRUE(folder.Entries().empty()) << "nothing is left behind";
 }
 
+// A file the user made read-only is refused by every writer, even with
+// --force and through a link; and dump says when a file has other names,
+// which keep the old bytes at a save.
+TEST(CfgToolErrors, AReadOnlyFileIsRefusedAndHardLinksAreTold) {
+  TempFolder folder;
+  ASSERT_TRUE(folder.Made());
+  const std::string path = folder.File("Tobrelfin.cfg");
+  const std::string text = folder.File("mine.toml");
+  ASSERT_EQ(CfgToolOk, RunCfgToolWith({"example", path.c_str()}).Status);
+  ASSERT_EQ(CfgToolOk, RunCfgToolWith({"export", path.c_str(), text.c_str()}).Status);
+  for (const std::string& file : {path, text})
+    std::filesystem::permissions(file,
+                                 std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+  const std::vector<std::uint8_t> before = ReadBytes(path), textBefore = ReadBytes(text);
+  const std::vector<std::vector<const char*>> writers = {
+      {"import", text.c_str(), path.c_str(), "--force"},
+      {"example", path.c_str(), "--force"},
+      {"export", path.c_str(), text.c_str(), "--force"},
+  };
+  for (const std::vector<const char*>& writer : writers) {
+    SCOPED_TRACE(writer[0]);
+    const CfgToolOutcome outcome = RunCfgToolWith(writer);
+    EXPECT_EQ(CfgToolRefused, outcome.Status);
+    EXPECT_EQ("cfgtool: " + std::string(writer[writer.size() - 2]) + " is read-only; nothing was saved\n", outcome.Err);
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(ReadBytes(text), textBefore);
+  }
+  std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+
+  const std::string other = folder.File("backup.cfg");
+  std::filesystem::create_hard_link(path, other);
+  CfgToolOutcome dump = RunCfgToolWith({"dump", path.c_str()});
+  EXPECT_EQ(CfgToolOk, dump.Status);
+  EXPECT_NE(dump.Out.find("Hard links: 2 names lead to this file; a save gives this name a new file, and the other "
+                          "names keep the old one\n"),
+            std::string::npos)
+      << dump.Out;
+  ASSERT_EQ(CfgToolOk, RunCfgToolWith({"import", text.c_str(), path.c_str(), "--force"}).Status);
+  dump = RunCfgToolWith({"dump", path.c_str()});
+  EXPECT_EQ(dump.Out.find("Hard links"), std::string::npos) << "a file of one name says nothing";
+}
+
 TEST(CfgToolErrors, AFileWithoutReadPermissionSaysSo) {
   TempFolder folder;
   ASSERT_TRUE(folder.Made());
@@ -298,7 +342,7 @@ TEST(CfgToolErrors, AnInterruptedImportRemovesItsTemporaryFile) {
     EXPECT_TRUE(stuck) << "the import never reached the size limit";
     const std::string temporary = folder.File("Tobrelfin.cf~");
     if (stuck) {
-      EXPECT_EQ(1024u, std::filesystem::file_size(temporary)) << "a partial temporary file";
+      EXPECT_TRUE(std::filesystem::exists(temporary)) << "the temporary file is there while its write is held";
     }
     kill(child, signal);
     int status = 0;
@@ -311,5 +355,34 @@ TEST(CfgToolErrors, AnInterruptedImportRemovesItsTemporaryFile) {
     EXPECT_EQ(before, Bytes(binary));
     EXPECT_EQ(2u, folder.Entries().size());
   }
+}
+
+// A file size limit (ulimit -f) ends the import with SIGXFSZ at its first
+// write past the limit; the temporary file goes with it.
+TEST(CfgToolErrors, AFileSizeLimitLeavesNoTemporaryFile) {
+  TempFolder folder;
+  ASSERT_TRUE(folder.Made());
+  const std::string binary = folder.File("Tobrelfin.cfg");
+  ASSERT_EQ(CfgToolOk, RunCfgToolWith({"example", binary.c_str()}).Status);
+  const std::string text = folder.File("mine.toml");
+  ASSERT_EQ(CfgToolOk, RunCfgToolWith({"export", binary.c_str(), text.c_str()}).Status);
+  const std::string before = Bytes(binary);
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    RemoveSaveTemporaryOnInterrupt();
+    rlimit limit = {1024, 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::FILE* quiet = std::fopen("/dev/null", "w");
+    const char* arguments[] = {"cfgtool", "import", text.c_str(), binary.c_str(), "--force"};
+    _exit(RunCfgTool(5, arguments, quiet, quiet));
+  }
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  EXPECT_EQ(SIGXFSZ, WTERMSIG(status));
+  EXPECT_EQ(before, Bytes(binary));
+  EXPECT_EQ(2u, folder.Entries().size()) << "no temporary file is left";
 }
 #endif

@@ -234,6 +234,13 @@ bool DumpConfiguration(const char* path, std::FILE* out, std::FILE* err) {
     return false;
   }
   std::fprintf(out, "Configuration file: %s\n", path);
+  // A save replaces the file under this name only (atomically, as a new
+  // file): its other names would keep the old configuration.
+  if (const std::uint32_t links = LinkCount(path); links > 1)
+    std::fprintf(out,
+                 "Hard links: %lu names lead to this file; a save gives this name a new file, and the other "
+                 "names keep the old one\n",
+                 static_cast<unsigned long>(links));
   PrintHeader(out, data, size);
   ControlSetList list;
   const bool loaded = LoadConfigurationBytes(list, data, size, &report);

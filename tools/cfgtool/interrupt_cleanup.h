@@ -3,7 +3,7 @@
 // "Tobrelfin.cf~" that every later save steps around.
 #pragma once
 
-// Installs handlers for SIGINT, SIGTERM and SIGHUP (on Windows, the console's
+// Installs handlers for SIGINT, SIGTERM, SIGHUP and SIGXFSZ (on Windows, the console's
 // Ctrl+C, Ctrl+Break and close) that remove SaveTemporaryPath, then end the
 // process as the signal would have, so its exit status still tells why.
 // Called once, at the start of main.

@@ -6,7 +6,8 @@
 
 namespace {
 
-const int Signals[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGXFSZ too: a file size limit (ulimit -f) ends a save that passes it.
+const int Signals[] = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
 
 // Only async-signal-safe calls: unlink, sigaction, raise.
 void RemoveAndEnd(int signal) {

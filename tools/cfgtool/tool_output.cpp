@@ -48,6 +48,10 @@ void ReportSaveFailure(std::FILE* err, const char* path, bool force, int reason)
     std::fprintf(err, "cfgtool: %s is %s, not a regular file; it was left alone\n", path, kind);
   else if (!force && reason == EEXIST && ExaminePath(path, nullptr) != PathKind::Missing)
     std::fprintf(err, "cfgtool: %s exists already; it was left alone (give --force to replace it)\n", path);
+  else if (reason == EROFS && ExaminePath(path, nullptr) == PathKind::Regular)
+    std::fprintf(err, "cfgtool: %s is read-only; nothing was saved\n", path);
+  else if (reason == EBUSY)
+    std::fprintf(err, "cfgtool: cannot write %s: it is in use by another program; nothing was saved\n", path);
   else
     std::fprintf(err, "cfgtool: cannot write %s: %s\n", path, std::strerror(reason));
 }

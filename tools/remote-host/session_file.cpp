@@ -75,6 +75,12 @@ bool SessionFile::Open(const char* path, bool replace, const char* configPath) {
   }
   Writing = temporary;
   delete[] temporary;
+  // A recording grows line by line: its file does not keep the mark of an
+  // unfinished save, which a cut-off recording could not end in.
+  if (!TruncateFile(Stream, 0)) {
+    Fail("cannot write", errno);
+    return false;
+  }
   return true;
 }
 
