@@ -77,7 +77,7 @@ bool SessionFile::Open(const char* path, bool replace, const char* configPath) {
   delete[] temporary;
   // A recording grows line by line: its file does not keep the mark of an
   // unfinished save, which a cut-off recording could not end in.
-  if (!TruncateFile(Stream, 0)) {
+  if (!TruncateFile(Stream, 0) || std::fseek(Stream, 0, SEEK_SET) != 0) {
     Fail("cannot write", errno);
     return false;
   }
