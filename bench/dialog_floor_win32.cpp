@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -255,10 +256,30 @@ INT_PTR CALLBACK FloorProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM
   }
 }
 
+// The activation context of the DLL's own manifest, made once per module
+// as the DLL makes its own (before anything is timed), so that the floor's
+// controls are of the same common controls as the real dialog's: version 6,
+// whatever this program's manifest says.
+HANDLE StylesOf(HMODULE module) {
+  static std::map<HMODULE, HANDLE> contexts;
+  auto found = contexts.find(module);
+  if (found != contexts.end()) return found->second;
+  ACTCTXW request{};
+  request.cbSize = sizeof request;
+  request.dwFlags = ACTCTX_FLAG_HMODULE_VALID | ACTCTX_FLAG_RESOURCE_NAME_VALID;
+  request.hModule = module;
+  request.lpResourceName = reinterpret_cast<LPCWSTR>(ISOLATIONAWARE_MANIFEST_RESOURCE_ID);
+  return contexts[module] = CreateActCtxW(&request);
+}
+
 void RunModal(Floor& floor, HWND owner, bool captureOnly) {
   Run run = {&floor, captureOnly};
+  const HANDLE styles = StylesOf(floor.Module);
+  ULONG_PTR cookie = 0;
+  const bool active = styles != INVALID_HANDLE_VALUE && ActivateActCtx(styles, &cookie);
   DialogBoxParamA(floor.Module, MAKEINTRESOURCEA(floor.Template), owner, FloorProcedure,
                   reinterpret_cast<LPARAM>(&run));
+  if (active) DeactivateActCtx(0, cookie);
 }
 
 }  // namespace
@@ -374,5 +395,6 @@ bool LoadOpenedFloor(Floor& floor, const char* path) {
   if (file == nullptr) return false;
   const bool read = GetSnapshot(file, floor.Created) && GetSnapshot(file, floor.Opened);
   std::fclose(file);
+  StylesOf(floor.Module);  // made before the floor is timed, as the DLL's is by its Configure
   return read;
 }

@@ -5,6 +5,8 @@
 // a tab change only what changes. It reaches its controls through handles
 // collected once, and hides and shows in one batch that defers the erase:
 // the cheapest way known here to make the same changes on the same windows.
+// It runs in the DLL's own manifest context, as Configure runs the real
+// dialogs, so that its controls are the same common controls (version 6).
 #pragma once
 
 #include <windows.h>

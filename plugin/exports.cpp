@@ -8,6 +8,7 @@
 #include "runtime/dispatch.h"
 #include "runtime/plugin_state.h"
 #include "ui/main_dialog_win32.h"
+#include "ui/visual_styles_win32.h"
 
 extern "C" {
 
@@ -21,6 +22,10 @@ std::uint32_t TOBRELFIN_EXPORT_CALL PluginHandleKey(std::uint32_t ignored, std::
 
 std::int32_t TOBRELFIN_EXPORT_CALL PluginConfigure(std::uint32_t owner) {
   try {
+    // Everything the dialogs show uses the plug-in's own common controls
+    // (version 6), whatever the host's manifest says; the host's context
+    // comes back before it gets the answer.
+    VisualStylesScope styles;
     // The dialog's procedures catch for themselves (ui/dialog_frame_win32.h):
     // nothing thrown in them could unwind to here.
     return OpenMainDialog(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(owner)), ConfigPath);

@@ -23,6 +23,7 @@
 #include "ui/control_set_editor_win32.h"
 #include "ui/keyboard_editor_win32.h"
 #include "ui/program_editor_win32.h"
+#include "ui/visual_styles_win32.h"
 #include "ui/window_message_editor_win32.h"
 
 namespace {
@@ -56,11 +57,18 @@ class EditorTest : public ::testing::Test {
   HWND Host() const { return host_->Handle(); }
 
   // Runs `open` on this thread while `script` plays the user; the editor's
-  // result. A dialog the script left open fails the case.
+  // result. A dialog the script left open fails the case. The editor runs
+  // with the plug-in's common controls, as under Configure.
   template <typename Script>
   bool Run(const std::function<bool()>& open, Script script) {
     bool leftOpen = false;
-    const bool result = Driver::RunSession(open, script, &leftOpen);
+    const bool result = Driver::RunSession(
+        [&] {
+          VisualStylesScope styles;
+          EXPECT_TRUE(styles.Active()) << "the plug-in's manifest did not activate";
+          return open();
+        },
+        script, &leftOpen);
     EXPECT_FALSE(leftOpen) << "the script left a dialog open";
     return result;
   }
