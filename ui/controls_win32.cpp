@@ -12,6 +12,13 @@ constexpr const char* PluginCaption = "Tobrelfin";
 
 }  // namespace
 
+int ScaledPixels(HWND window, int pixelsAt96) {
+  HDC dc = GetDC(window);
+  const int dpi = dc != nullptr ? GetDeviceCaps(dc, LOGPIXELSX) : 96;
+  if (dc != nullptr) ReleaseDC(window, dc);
+  return MulDiv(pixelsAt96, dpi > 0 ? dpi : 96, 96);
+}
+
 char* GetControlText(HWND dialog, int id) { return GetWindowTextCopy(GetDlgItem(dialog, id)); }
 
 char* GetWindowTextCopy(HWND control) {

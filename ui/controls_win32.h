@@ -25,6 +25,10 @@ inline void SetControlText(HWND dialog, int id, const char* text) {
 inline void ShowControl(HWND dialog, int id, bool shown) {
   if (HWND control = GetDlgItem(dialog, id)) ShowWindow(control, shown ? SW_SHOWNA : SW_HIDE);
 }
+// A size given in pixels of a 96-DPI screen, in pixels of the screen that
+// `window` is shown on: 150 % of it at 144 DPI, twice it at 192.
+int ScaledPixels(HWND window, int pixelsAt96);
+
 // Stops a control from drawing (and measuring itself) while it is filled, and
 // lets it again; a control let draw again paints itself whole.
 inline void SetRedraw(HWND control, bool on) { SendMessageA(control, WM_SETREDRAW, on ? TRUE : FALSE, 0); }
@@ -148,8 +152,9 @@ inline bool TabDelete(HWND tab, int index) {
 
 // --- List views (report view) -------------------------------------------
 
-// Adds column `column` with a header text, a width in pixels and an
-// alignment (LVCFMT_LEFT, LVCFMT_CENTER or LVCFMT_RIGHT); its index, or -1.
+// Adds column `column` with a header text, a width in pixels (see
+// ScaledPixels) and an alignment (LVCFMT_LEFT, LVCFMT_CENTER or
+// LVCFMT_RIGHT); its index, or -1.
 inline int ListViewInsertColumn(HWND listView, int column, const char* text, int width, int format = LVCFMT_LEFT) {
   LVCOLUMNA item = {};
   item.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;

@@ -61,8 +61,10 @@ class RowTexts {
 
 void Open(ProcessMapDialog& state, HWND dialog) {
   HWND list = GetDlgItem(dialog, IDC_PROCESS_LIST);
-  ListViewInsertColumn(list, 0, "Process", 290, LVCFMT_LEFT);
-  ListViewInsertColumn(list, 1, "Control Set", 100, LVCFMT_CENTER);
+  // The columns' widths are those of a 96-DPI screen, grown with the scale
+  // as the dialog's own size grows with its font.
+  ListViewInsertColumn(list, 0, "Process", ScaledPixels(list, 290), LVCFMT_LEFT);
+  ListViewInsertColumn(list, 1, "Control Set", ScaledPixels(list, 100), LVCFMT_CENTER);
   const ProcessMap& map = state.Sets.Processes;
   // A map of a thousand rows took most of a second to show when the list
   // grew and measured itself row by row.
