@@ -105,23 +105,45 @@ function(tobrelfin_add_test name)
   endif()
 endfunction()
 
-# tobrelfin_add_dialog_test(NAME SOURCES files... [LIBS libs...])
+# tobrelfin_add_dialog_test(NAME SOURCES files... [LIBS libs...] [SCALES dpi...])
 #   A display test that drives real dialogs (tests/support/dialog_driver.h),
 #   with the screenshot watcher beside it: the PNGs it asks for land in
 #   build/win32/screenshots/. It finds Tobrelfin.dll through
-#   TOBRELFIN_DLL_PATH.
+#   TOBRELFIN_DLL_PATH. With SCALES the program runs once per display scale,
+#   as the tests NAME_DPI, each side by side with the others in a prefix
+#   copy of its own set to that scale (tests/dialogs/at_display_scale.sh)
+#   and on a screen of the size a user has at that scale.
 set(TOBRELFIN_SCREENSHOT_DIR ${CMAKE_BINARY_DIR}/screenshots)
+# The smallest screen Windows offers each scale on: its effective size at
+# least about 1024 x 720 (tests/dialogs/display_scale_test.cpp holds the same).
+set(TOBRELFIN_SCREEN_96 1366x768)
+set(TOBRELFIN_SCREEN_120 1600x900)
+set(TOBRELFIN_SCREEN_144 1920x1080)
+set(TOBRELFIN_SCREEN_192 2560x1440)
 function(tobrelfin_add_dialog_test name)
   if(NOT WIN32)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;SCALES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE tobrelfin_dialog_driver tobrelfin_core tobrelfin_desktop_win32 ${T_LIBS}
                                         ${TOBRELFIN_GTEST_MAIN})
   add_dependencies(${name} tobrelfin_plugin)
   target_compile_definitions(${name} PRIVATE "TOBRELFIN_DLL_PATH=\"$<TARGET_FILE:tobrelfin_plugin>\"")
-  tobrelfin_add_display_test(${name} COMMAND sh ${CMAKE_SOURCE_DIR}/tests/support/with_screenshots.sh
-                             ${TOBRELFIN_SCREENSHOT_DIR} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
-  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  set(run sh ${CMAKE_SOURCE_DIR}/tests/support/with_screenshots.sh ${TOBRELFIN_SCREENSHOT_DIR}
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
+  if(NOT T_SCALES)
+    tobrelfin_add_display_test(${name} COMMAND ${run})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+    return()
+  endif()
+  foreach(dpi IN LISTS T_SCALES)
+    if(NOT DEFINED TOBRELFIN_SCREEN_${dpi})
+      message(FATAL_ERROR "${name}: no screen is known for ${dpi} DPI")
+    endif()
+    tobrelfin_add_display_test(${name}_${dpi} COMMAND sh ${CMAKE_SOURCE_DIR}/tests/dialogs/at_display_scale.sh ${dpi}
+                               ${run})
+    set_property(TEST ${name}_${dpi} APPEND PROPERTY ENVIRONMENT "TOBRELFIN_XVFB_SCREEN=${TOBRELFIN_SCREEN_${dpi}}")
+    set_tests_properties(${name}_${dpi} PROPERTIES TIMEOUT 300)
+  endforeach()
 endfunction()

@@ -2,7 +2,9 @@
 # Runs one command under a private Xvfb display, then stops that Xvfb by its
 # process id, also when this script is interrupted or terminated (the
 # command is then asked to stop first, so that it can clean up while its
-# display is still there).
+# display is still there). The screen is 1024x768 unless TOBRELFIN_XVFB_SCREEN
+# names another (WIDTHxHEIGHT): the display tests at other scales take the
+# size of a screen that runs at that scale.
 set -u
 xvfb="" command=""
 ready=$(mktemp "${TMPDIR:-/tmp}/with_xvfb.XXXXXX") || exit 1
@@ -32,7 +34,7 @@ trap 'stop; exit 143' TERM
 
 # Xvfb picks a free display itself and writes its number once it accepts
 # connections.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$ready" </dev/null >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${TOBRELFIN_XVFB_SCREEN:-1024x768}x24" -nolisten tcp 3>"$ready" </dev/null >/dev/null 2>&1 &
 xvfb=$!
 tries=0
 while [ ! -s "$ready" ] && [ $tries -lt 100 ] && kill -0 "$xvfb" 2>/dev/null; do
