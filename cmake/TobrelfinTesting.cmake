@@ -19,8 +19,11 @@
 # (tests/wine/own_display.sh): foreground and input are shared by a display
 # and a Wine server, and only so can display tests run side by side.
 
+# The Windows build compiles GoogleTest from its sources with MinGW; Debian's
+# googletest package puts them here.
+set(TOBRELFIN_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources, built for the Windows tests")
 if(WIN32)
-  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  add_subdirectory(${TOBRELFIN_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   set(TOBRELFIN_GTEST_MAIN gtest_main)
   set(TOBRELFIN_GTEST gtest)
 else()

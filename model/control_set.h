@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "model/map.h"
+#include "model/key_map.h"
 #include "model/sequence_map.h"
 
 class ControlSet {

@@ -1,4 +1,4 @@
-#include "model/map.h"
+#include "model/key_map.h"
 
 #include <cstring>
 #include <new>
@@ -26,7 +26,7 @@ KeyMap::~KeyMap() { ReleaseStrings(); }  // the table goes with the map
 
 void KeyMap::ReleaseStrings() {
   for (KeyMapEntry& entry : Entries)
-    if (entry.Action.Type == ActionType::RunProgram) entry.Action.Destroy();
+    if (OwnsStrings(entry.Action.Type)) entry.Action.Destroy();
 }
 
 void KeyMap::Clear() {
@@ -42,7 +42,7 @@ bool KeyMap::CopyFrom(const KeyMap& other) {
   // Without strings to duplicate nothing can fail: the whole table at once,
   // once this map's own strings are released.
   bool strings = false;
-  for (const KeyMapEntry& entry : other.Entries) strings |= entry.Action.Type == ActionType::RunProgram;
+  for (const KeyMapEntry& entry : other.Entries) strings |= OwnsStrings(entry.Action.Type);
   if (!strings) {
     ReleaseStrings();
     std::memcpy(static_cast<void*>(Entries), other.Entries, sizeof Entries);

@@ -19,7 +19,7 @@ SequenceMap::~SequenceMap() {
   // no slot is emptied (a large map holds many thousands).
   for (std::uint32_t i = 0; i < Count; ++i) {
     Sequence& sequence = Items[i];
-    if (!sequence.Pooled || sequence.Action.Type == ActionType::RunProgram) DestroySequence(sequence);
+    if (!sequence.Pooled || OwnsStrings(sequence.Action.Type)) DestroySequence(sequence);
   }
   ReleasePool(Pool);
   delete[] Items;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "model/action.h"
+#include "model/buttons.h"
 #include "model/map.h"
 #include "model/sequence_index.h"
 

@@ -7,7 +7,7 @@
 
 bool SequenceMap::TimedOut(std::uint32_t now) const {
   // Across a wrap of the tick count the pause comes out one millisecond
-  // short of the true difference: harmless, and the way it has always counted.
+  // short of the true difference, which no timeout a user sets can notice.
   const std::uint32_t pause = now >= LastTick ? now - LastTick : (0xFFFFFFFFu - LastTick) + now;
   return pause >= Timeout;
 }

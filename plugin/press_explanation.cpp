@@ -8,7 +8,6 @@
 #include "runtime/press_record.h"
 #include "text/action_description.h"
 #include "text/name_tables.h"
-#include "ui/set_dialog_rules.h"
 
 namespace {
 

@@ -38,7 +38,8 @@ bool BuildKeyInput(Desktop::KeyInput& record, KeyStroke stroke, std::uint8_t key
       keyUp = true;
       break;
     default:
-      // Values only a file can hold press the key, unqueried, as they always did.
+      // Values only a file can hold press the key without asking whether it
+      // is down.
       break;
   }
   record.VirtualKey = key;

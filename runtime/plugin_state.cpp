@@ -38,12 +38,3 @@ bool CommitEditSets() {
   ActiveSet = LiveSets.GetItem(LiveSets.Current);
   return true;
 }
-
-std::uint32_t SystemCharacterCount(const char* text) {
-  std::uint32_t count = 0;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
-    if ((*p & 0xC0) == 0x80) continue;  // a continuation byte
-    count += *p >= 0xF0 ? 2 : 1;        // four bytes: a surrogate pair
-  }
-  return count;
-}

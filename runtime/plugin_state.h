@@ -6,19 +6,9 @@
 #include <cstdint>
 
 #include "model/control_set_list.h"
+#include "runtime/config_path.h"
 #include "runtime/desktop.h"
 #include "runtime/module_instance.h"
-
-// ConfigPath holds UTF-8, so that a profile folder the ANSI code page
-// cannot name still works (the file calls take it as wide characters). Its
-// limit is the system's: 260 characters, counted as UTF-16 units, of at
-// most 3 bytes each in UTF-8, plus the terminator.
-constexpr std::uint32_t ConfigPathCharacters = 260;
-constexpr std::uint32_t ConfigPathSize = 3 * ConfigPathCharacters + 1;
-// Appended to the AppData folder.
-constexpr char ConfigFileName[] = "\\Tobrelfin.cfg";
-// The longest AppData folder that leaves room for the file name.
-constexpr std::uint32_t MaxAppDataCharacters = ConfigPathCharacters - (sizeof ConfigFileName - 1);
 
 // ModuleInstance, the module the dialogs are loaded from: runtime/module_instance.h.
 extern char ConfigPath[ConfigPathSize];  // full path of the configuration file (UTF-8), or empty
@@ -48,6 +38,3 @@ extern bool ConfigKeptAsidePending;
 // no path, the copy could not be made (the file stays as it was, and the next
 // save tries again), or the save itself failed.
 bool SaveLiveSets(const char* path, char*& keptPath);
-// The number of characters of a UTF-8 text as the system counts them (UTF-16
-// units): a character beyond the basic plane counts twice.
-std::uint32_t SystemCharacterCount(const char* text);

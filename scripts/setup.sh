@@ -18,7 +18,7 @@ need_package wine32:i386
 need_command Xvfb xvfb
 need_command xdpyinfo x11-utils
 need_command clang++ clang
-need_command clang-format clang-format
+need_command clang-format-14 clang-format-14  # the format check lays sources out with this version
 need_file /usr/src/googletest/CMakeLists.txt googletest
 need_file /usr/include/gtest/gtest.h libgtest-dev
 need_file /usr/include/gmock/gmock.h libgmock-dev

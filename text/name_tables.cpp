@@ -131,3 +131,33 @@ static_assert(std::size(WindowTargetNames) == WindowTargetCount,
 const char* const ActionTypeNames[] = {"No Action", "Run Program", "Use Keyboard",
                                        "Use Mouse", "Control Set", "Window Message"};
 static_assert(std::size(ActionTypeNames) == ActionTypeCount, "ActionTypeNames: one entry for each of ActionTypeCount");
+
+const char* const SuppressModeNames[] = {
+    "Never",
+    "When a sequence is completed",
+    "When part of a sequence is matched",
+};
+static_assert(std::size(SuppressModeNames) == SuppressModeCount, "SuppressModeNames: one entry for each mode");
+
+int SuppressPosition(SuppressMode mode) {
+  switch (mode) {
+    case SuppressMode::Never:
+      return 0;
+    case SuppressMode::OnComplete:
+      return 1;
+    case SuppressMode::OnPartial:
+      return 2;
+  }
+  return 0;  // a value only a file holds
+}
+
+SuppressMode SuppressOfPosition(int position) {
+  switch (position) {
+    case 1:
+      return SuppressMode::OnComplete;
+    case 2:
+      return SuppressMode::OnPartial;
+    default:
+      return SuppressMode::Never;
+  }
+}

@@ -8,6 +8,7 @@
 
 #include "model/action.h"
 #include "model/buttons.h"
+#include "model/sequence_map.h"
 
 // One table of 123 names: the long button names at 0 to 59, the short button
 // names at 60 to 119 and the event names at 120 to 122.
@@ -34,3 +35,11 @@ extern const char* const ShowStateNames[];       // ShowCommandCount, by Windows
 extern const char* const ControlSetModeNames[];  // ControlSetModeCount
 extern const char* const WindowTargetNames[];    // WindowTargetCount
 extern const char* const ActionTypeNames[];      // ActionTypeCount
+
+// The suppress modes as the set settings dialog lists them, by position: 0
+// Never, 1 OnComplete, 2 OnPartial, which for these modes is the stored
+// value. A stored value other than 1 or 2 shows as Never, and so does any
+// other position.
+extern const char* const SuppressModeNames[];  // SuppressModeCount
+int SuppressPosition(SuppressMode mode);
+SuppressMode SuppressOfPosition(int position);

@@ -1,7 +1,6 @@
 #include "ui/set_dialog_rules.h"
 
 #include <cstring>
-#include <iterator>
 
 namespace {
 bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -29,36 +28,6 @@ TimeoutText ReadTimeoutText(const char* text) {
     if (value > UINT32_MAX) return invalid;
   }
   return {TimeoutTextKind::Number, static_cast<std::uint32_t>(value)};
-}
-
-const char* const SuppressModeNames[] = {
-    "Never",
-    "When a sequence is completed",
-    "When part of a sequence is matched",
-};
-static_assert(std::size(SuppressModeNames) == SuppressModeCount, "SuppressModeNames: one entry for each mode");
-
-int SuppressPosition(SuppressMode mode) {
-  switch (mode) {
-    case SuppressMode::Never:
-      return 0;
-    case SuppressMode::OnComplete:
-      return 1;
-    case SuppressMode::OnPartial:
-      return 2;
-  }
-  return 0;  // a value only a file holds
-}
-
-SuppressMode SuppressOfPosition(int position) {
-  switch (position) {
-    case 1:
-      return SuppressMode::OnComplete;
-    case 2:
-      return SuppressMode::OnPartial;
-    default:
-      return SuppressMode::Never;
-  }
 }
 
 void ComposeDeleteQuestion(char* buffer, std::size_t size, const char* name) {

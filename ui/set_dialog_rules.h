@@ -1,7 +1,7 @@
 // The rules of the control set and process map dialogs that need no window:
-// adding a set by name, reading a timeout text, list positions of the
-// suppress modes, the delete question, drive letters in process paths, and
-// rebuilding the process map from the rows of its table.
+// adding a set by name, reading a timeout text, the delete question, drive
+// letters in process paths, and rebuilding the process map from the rows of
+// its table. (The suppress list's names and positions are in text/name_tables.h.)
 #pragma once
 
 #include <cstddef>
@@ -29,13 +29,6 @@ struct TimeoutText {
 // optional '+', then digits; whatever follows the digits is ignored. A minus
 // sign, no digits, or a number above 32 bits is Invalid.
 TimeoutText ReadTimeoutText(const char* text);
-
-// The texts of the suppress list, by position.
-extern const char* const SuppressModeNames[];  // SuppressModeCount
-// Positions of the suppress list: 0 Never, 1 OnComplete, 2 OnPartial. A
-// stored value other than 1 or 2 shows as Never, and so does any other position.
-int SuppressPosition(SuppressMode mode);
-SuppressMode SuppressOfPosition(int position);
 
 // The question of the delete dialog composed into `buffer` of `size` bytes;
 // a name too long is cut so that the closing quotation mark and question

@@ -7,6 +7,7 @@
 #include "model/control_set_list.h"
 #include "model/owned_string.h"
 #include "resources/resource.h"
+#include "text/name_tables.h"
 #include "ui/controls_win32.h"
 #include "ui/dialog_frame_win32.h"
 #include "ui/set_dialog_rules.h"

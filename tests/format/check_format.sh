@@ -1,16 +1,15 @@
 #!/bin/sh
 # Every C++ source of the project (ROOT, default: the repository) is laid out
-# as the project's .clang-format says; prints each file that is not, with the
-# command that mends it, and exits 1. The include-check fixture is left out:
-# its line numbers are what that check's expectations name.
+# as the project's .clang-format says, by clang-format 14 (clang_format.sh);
+# prints each file that is not, with the command that mends it, and exits 1.
+# The include-check fixture is left out: its line numbers are what that
+# check's expectations name.
 set -u
-root=${1:-$(dirname "$0")/../..}
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/clang_format.sh"
+root=${1:-$here/../..}
 cd "$root" || exit 2
-format=$(command -v clang-format || command -v clang-format-14)
-if [ -z "$format" ]; then
-  echo "format: clang-format is not installed (bash scripts/setup.sh installs it)"
-  exit 1
-fi
+find_clang_format || exit 1
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   files=$(git ls-files '*.cpp' '*.h')
 else

@@ -5,12 +5,15 @@
 #   storage/  model/ and storage/
 #   runtime/  model/ and runtime/ (never ui/: the DLL shell in plugin/ joins them)
 #   text/     model/, text/ and the desktop seam (runtime/desktop.h)
-#   ui/       model/, text/, ui/, the runtime's state and seam
-#             (runtime/plugin_state.h, runtime/desktop.h) and the control ids
-#             (resources/resource.h)
-#   plugin/, tools/: any layer
-# and Windows headers only in files named *_win32.*, in plugin/ and in tools/.
-# Exits 1 when something breaks a rule.
+#   ui/       model/, text/, ui/, the runtime's state, module and seam
+#             (runtime/plugin_state.h, runtime/module_instance.h,
+#             runtime/desktop.h) and the control ids (resources/resource.h)
+#   plugin/   any layer, but only exports.cpp includes ui/: the one place
+#             where the host's calls reach the dialogs
+#   tools/    any layer but tests/
+#   bench/    any layer, and of tests/ only tests/support/
+# and Windows headers only in files named *_win32.*, in plugin/, tools/ and
+# bench/. Exits 1 when something breaks a rule.
 set -u
 root=${1:-$(dirname "$0")/../..}
 cd "$root" || exit 2
@@ -18,7 +21,7 @@ cd "$root" || exit 2
 # System headers that only exist for Windows.
 windows_headers='windows|winuser|winbase|windef|winnt|winreg|winerror|windowsx|commctrl|commdlg|shellapi|shlobj|shlwapi|shobjidl|objbase|ole2|psapi|tlhelp32|winsock2|ws2tcpip|mmsystem|process|io|direct'
 
-allowed() {  # layer, included path
+allowed() {  # layer, included path, including file
   case "$1:$2" in
     model:model/*) return 0 ;;
     storage:model/* | storage:storage/*) return 0 ;;
@@ -26,6 +29,7 @@ allowed() {  # layer, included path
     text:model/* | text:text/* | text:runtime/desktop.h) return 0 ;;
     ui:model/* | ui:text/* | ui:ui/* | ui:runtime/plugin_state.h | ui:runtime/module_instance.h | ui:runtime/desktop.h | \
       ui:resources/resource.h) return 0 ;;
+    plugin:ui/*) [ "$3" = plugin/exports.cpp ] && return 0 || return 1 ;;
     plugin:*) return 0 ;;
     tools:tests/*) return 1 ;;
     tools:*) return 0 ;;
@@ -44,7 +48,7 @@ for layer in model storage runtime text ui plugin tools bench; do
     grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
       sed 's/^\([0-9]*\):.*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1 \2/' >"${TMPDIR:-/tmp}/layers.$$"
     while read -r line included; do
-      if ! allowed "$layer" "$included"; then
+      if ! allowed "$layer" "$included" "$file"; then
         echo "$file:$line: $layer/ may not include \"$included\""
         broken=1
       fi

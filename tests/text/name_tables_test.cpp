@@ -168,6 +168,7 @@ TEST(NameTables, ChoiceListsInValueOrder) {
   const char* const targets[] = {"Window with focus", "Window that determined last control set activation"};
   const char* const types[] = {"No Action", "Run Program", "Use Keyboard",
                                "Use Mouse", "Control Set", "Window Message"};
+  const char* const suppress[] = {"Never", "When a sequence is completed", "When part of a sequence is matched"};
   const struct {
     const char* Table;
     const char* const* Actual;
@@ -179,9 +180,22 @@ TEST(NameTables, ChoiceListsInValueOrder) {
       {"ControlSetModeNames", ControlSetModeNames, ControlSetModeCount, modes, std::size(modes)},
       {"WindowTargetNames", WindowTargetNames, WindowTargetCount, targets, std::size(targets)},
       {"ActionTypeNames", ActionTypeNames, ActionTypeCount, types, std::size(types)},
+      {"SuppressModeNames", SuppressModeNames, SuppressModeCount, suppress, std::size(suppress)},
   };
   for (const auto& list : lists) {
     ASSERT_EQ(static_cast<std::size_t>(list.Count), list.ExpectedCount) << list.Table;
     for (int i = 0; i < list.Count; ++i) EXPECT_STREQ(list.Actual[i], list.Expected[i]) << list.Table << " " << i;
   }
+}
+
+TEST(SuppressList, StoredValuesOtherThanOneOrTwoShowAsNever) {
+  EXPECT_EQ(SuppressPosition(SuppressMode::Never), 0);
+  EXPECT_EQ(SuppressPosition(SuppressMode::OnComplete), 1);
+  EXPECT_EQ(SuppressPosition(SuppressMode::OnPartial), 2);
+  EXPECT_EQ(SuppressPosition(static_cast<SuppressMode>(3)), 0);
+  EXPECT_EQ(SuppressPosition(static_cast<SuppressMode>(255)), 0);
+  for (int position = 0; position < SuppressModeCount; ++position)
+    EXPECT_EQ(SuppressPosition(SuppressOfPosition(position)), position);
+  EXPECT_EQ(SuppressOfPosition(-1), SuppressMode::Never);
+  EXPECT_EQ(SuppressOfPosition(3), SuppressMode::Never);
 }

@@ -91,18 +91,6 @@ TEST(TimeoutText, ReadsLikeAnUnsignedNumberButRefusesSignsAndOverflow) {
   }
 }
 
-TEST(SuppressList, StoredValuesOtherThanOneOrTwoShowAsNever) {
-  EXPECT_EQ(SuppressPosition(SuppressMode::Never), 0);
-  EXPECT_EQ(SuppressPosition(SuppressMode::OnComplete), 1);
-  EXPECT_EQ(SuppressPosition(SuppressMode::OnPartial), 2);
-  EXPECT_EQ(SuppressPosition(static_cast<SuppressMode>(3)), 0);
-  EXPECT_EQ(SuppressPosition(static_cast<SuppressMode>(255)), 0);
-  for (int position = 0; position < SuppressModeCount; ++position)
-    EXPECT_EQ(SuppressPosition(SuppressOfPosition(position)), position);
-  EXPECT_EQ(SuppressOfPosition(-1), SuppressMode::Never);
-  EXPECT_EQ(SuppressOfPosition(3), SuppressMode::Never);
-}
-
 TEST(DeleteQuestion, QuotesTheNameAndCutsALongOneToFit) {
   char buffer[DeleteQuestionSize];
   ComposeDeleteQuestion(buffer, sizeof buffer, "Music");

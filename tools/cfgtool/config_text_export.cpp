@@ -338,7 +338,7 @@ class TextWriter {
     Decimal(set.Sequences.Timeout);
     out_ += '\n';
     Key("suppress");
-    Choice(SuppressModeTexts, SuppressModeCount, static_cast<unsigned>(set.Sequences.Suppress));
+    Choice(SuppressModeNames, SuppressModeCount, static_cast<unsigned>(set.Sequences.Suppress));
     out_ += '\n';
 
     for (int i = 0; i < KeyMapSize; ++i) {

@@ -328,7 +328,7 @@ class Importer {
       set.Sequences.Timeout = static_cast<std::uint32_t>(value);
     }
     if (const toml::node* suppress = table.get("suppress")) {
-      if (!Choice(*suppress, "suppress", SuppressModeTexts, SuppressModeCount, 0, 255, value)) return false;
+      if (!Choice(*suppress, "suppress", SuppressModeNames, SuppressModeCount, 0, 255, value)) return false;
       set.Sequences.Suppress = static_cast<SuppressMode>(value);
     }
     if (const toml::node* keys = table.get("key")) {

@@ -5,9 +5,6 @@
 #include "model/owned_string.h"
 #include "text/name_tables.h"
 
-const char* const SuppressModeTexts[] = {"Never", "When a sequence is completed", "When part of a sequence is matched"};
-static_assert(std::size(SuppressModeTexts) == SuppressModeCount, "SuppressModeTexts: one entry for each mode");
-
 const char* const ModifierWords[] = {"Shift", "Ctrl", "Alt"};
 const std::uint8_t ModifierBits[] = {ModifierShift, ModifierControl, ModifierAlt};
 static_assert(std::size(ModifierWords) == ModifierWordCount && std::size(ModifierBits) == ModifierWordCount,

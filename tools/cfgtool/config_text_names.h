@@ -7,9 +7,6 @@
 #include "model/action.h"
 #include "model/sequence_map.h"
 
-// The suppress modes as the set settings dialog lists them, by value.
-extern const char* const SuppressModeTexts[];  // SuppressModeCount
-
 // The modifier keys as the keyboard action descriptions name them, in the
 // order of their bits (Shift 1, Ctrl 2, Alt 4).
 constexpr int ModifierWordCount = 3;

@@ -10,11 +10,12 @@
 
 #include "plugin/plugin_exports.h"
 #include "resources/version.h"
-#include "runtime/plugin_state.h"
+#include "runtime/config_path.h"
 #include "text/name_tables.h"
 #include "tools/common/plugin_library_win32.h"
 #include "tools/common/tool_text_win32.h"
 #include "tools/common/wine_path_win32.h"
+#include "tools/remote-host/host_exit_status.h"
 #include "tools/remote-host/host_log.h"
 #include "tools/remote-host/host_script.h"
 #include "tools/remote-host/virtual_remote_win32.h"
@@ -215,20 +216,20 @@ void RunEvent(const PluginLibrary& plugin, const HostEvent& event) {
 int Run(int argc, const char* const* argv) {
   if (argc < 2) {
     std::fprintf(stderr, "%s", HostUsage());
-    return 2;
+    return RemoteHostBadInput;
   }
   // Paths given the Unix way under Wine become Windows paths before anything reads them.
   HostOptions options;
   std::string error;
   if (!ParseHostCommandLine(argc, argv, options, error, WindowsPath)) {
     std::fprintf(stderr, "remote-host: %s\nNothing was run (remote-host --help shows the usage).\n", error.c_str());
-    return 2;
+    return RemoteHostBadInput;
   }
   if (options.Help || options.Version || options.Buttons) {
     if (options.Help) Print("%s", HostUsage());
     if (options.Version) Print("remote-host (Tobrelfin) " TOBRELFIN_VERSION_TEXT "\n");
     if (options.Buttons) Print("%s", ButtonList().c_str());
-    return 0;
+    return RemoteHostOk;
   }
 
   // The test window of a run first: without a display nothing else is worth
@@ -237,13 +238,13 @@ int Run(int argc, const char* const* argv) {
     std::fprintf(stderr,
                  "remote-host: no display for the test window; under Wine it needs an X display "
                  "(sh scripts/with_xvfb.sh COMMAND runs one on a display)\n");
-    return 4;
+    return RemoteHostNoDisplay;
   }
   if (!options.AppData.empty()) SetAppData(options.AppData);
   const std::string pluginPath = options.Plugin.empty() ? DefaultPluginPath() : FullPath(options.Plugin);
   Print("Plug-in: %s\n", pluginPath.c_str());
   PluginLibrary plugin;
-  if (!LoadPlugin(pluginPath, plugin)) return 3;
+  if (!LoadPlugin(pluginPath, plugin)) return RemoteHostNoPlugin;
 
   Print("WhatKeysDoYouWant: 0x%08lX\n", static_cast<unsigned long>(plugin.WhatKeysDoYouWant()));
   Print("AreYouInFocus: %lu\n", static_cast<unsigned long>(plugin.AreYouInFocus()));
@@ -268,12 +269,12 @@ int Run(int argc, const char* const* argv) {
   for (const HostEvent& event : options.Events) RunEvent(plugin, event);
   if (!IsWindow(TestWindow)) {
     std::fprintf(stderr, "remote-host: the test window was destroyed during the run\n");
-    return 5;
+    return RemoteHostWindowLost;
   }
   ClosingTestWindow = true;
   DestroyWindow(TestWindow);
   TestWindow = nullptr;
-  return 0;
+  return RemoteHostOk;
 }
 
 }  // namespace
@@ -290,6 +291,6 @@ int main() {
     return Run(static_cast<int>(argv.size()), argv.data());
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "remote-host: %s\n", failure.what());
-    return 1;
+    return RemoteHostFailed;
   }
 }

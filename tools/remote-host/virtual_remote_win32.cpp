@@ -10,10 +10,11 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/plugin_state.h"
+#include "runtime/config_path.h"
 #include "text/name_tables.h"
 #include "tools/common/plugin_library_win32.h"
 #include "tools/common/tool_text_win32.h"
+#include "tools/remote-host/host_exit_status.h"
 #include "tools/remote-host/host_log.h"
 #include "tools/remote-host/host_script.h"
 #include "tools/remote-host/remote_layout.h"
@@ -521,14 +522,14 @@ int RunVirtualRemote(const PluginLibrary& plugin, const HostOptions& options) {
                                      "remote-host --script FILE and the same --plugin and --appdata.")))) {
     std::fprintf(stderr, "remote-host: %s\n", remote.Record.Error().c_str());
     Remote = nullptr;
-    return 2;
+    return RemoteHostBadInput;
   }
   if (!CreateRemoteWindow()) {
     std::fprintf(stderr,
                  "remote-host: no display for the virtual remote; under Wine it needs an X display "
                  "(bash scripts/with_xvfb.sh starts one)\n");
     Remote = nullptr;
-    return 4;
+    return RemoteHostNoDisplay;
   }
   SetLogLineSink(AppendToLog);
   StartRunClock();
@@ -545,10 +546,10 @@ int RunVirtualRemote(const PluginLibrary& plugin, const HostOptions& options) {
   if (remote.Font != nullptr && remote.Font != GetStockObject(DEFAULT_GUI_FONT)) DeleteObject(remote.Font);
   Remote = nullptr;
   // A write that failed during the session was told then; the file is gone.
-  if (remote.Record.Failed()) return 2;
+  if (remote.Record.Failed()) return RemoteHostBadInput;
   if (!remote.Record.Finish()) {
     std::fprintf(stderr, "remote-host: %s\n", remote.Record.Error().c_str());
-    return 2;
+    return RemoteHostBadInput;
   }
-  return 0;
+  return RemoteHostOk;
 }

@@ -9,6 +9,7 @@ struct HostOptions;
 constexpr char VirtualRemoteTitle[] = "Tobrelfin virtual remote";
 
 // Opens the virtual remote and runs until the user closes it. Returns
-// remote-host's exit status: 0, 2 when the recording cannot be written,
-// 4 when the window cannot be created.
+// remote-host's exit status (host_exit_status.h): RemoteHostOk,
+// RemoteHostBadInput when the recording cannot be written, RemoteHostNoDisplay
+// when the window cannot be created.
 int RunVirtualRemote(const PluginLibrary& plugin, const HostOptions& options);
