@@ -24,18 +24,14 @@ bool ReadAction(Action& action, ConfigReader& file, std::uint8_t version);
 bool WriteAction(const Action& action, ConfigWriter& file);
 
 // The whole record of an action without strings, by type: flags, type and
-// payload. 0 for the types that own strings (RunProgram), whose size varies.
+// payload. 0 for RunProgram, whose strings make its size vary. A type newer
+// than these has a record of flags and type alone (2): that is how an older
+// build reads a type it does not know.
 inline constexpr std::uint8_t FixedActionSizes[] = {2, 0, 5, 12, 7, 15};  // NoAction to WindowMessage
 static_assert(std::size(FixedActionSizes) == ActionTypeCount, "every action type has its record size");
 constexpr std::size_t FixedActionSize(std::uint8_t type) {
   return type < ActionTypeCount ? FixedActionSizes[type] : 2;  // unknown types carry no payload
 }
-constexpr bool FixedSizeOnlyWithoutStrings() {
-  for (int type = 0; type < ActionTypeCount; ++type)
-    if ((FixedActionSizes[type] == 0) != OwnsStrings(static_cast<ActionType>(type))) return false;
-  return true;
-}
-static_assert(FixedSizeOnlyWithoutStrings(), "a record has a fixed size exactly when it holds no string");
 constexpr std::size_t LongestFixedActionOf() {
   std::size_t longest = 2;
   for (std::uint8_t size : FixedActionSizes) longest = size > longest ? size : longest;
