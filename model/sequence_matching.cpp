@@ -180,10 +180,10 @@ bool SequenceMap::ShouldSuppress(MatchResult result) const {
       return result == MatchResult::Complete;
     case SuppressMode::OnPartial:
       return result == MatchResult::Partial || result == MatchResult::Complete;
-    default:
-      // Never, and any value only a file can hold.
+    case SuppressMode::Never:
       return false;
   }
+  return false;  // a value only a file can hold suppresses nothing, as Never
 }
 
 Sequence* SequenceMap::FindSequence(const Sequence& sequence) {

@@ -62,11 +62,12 @@ bool RunSystemAction(const Action& action, ActionRecord& record) {
         case ControlSetMode::ActivateByFocus:
           ActivateByFocus(record.Focus);
           return true;
-        default:
-          // A mode only a file can hold: not ours, so the default set's
-          // entry gets its turn.
+        case ControlSetMode::DeferTo:  // run by the caller, which has the owner
           return false;
       }
+      // A mode only a file can hold: not ours, so the default set's entry
+      // gets its turn.
+      return false;
     case ActionType::WindowMessage:
       PostWindowMessage(action.Window, record);
       return true;

@@ -37,11 +37,9 @@ bool BuildKeyInput(Desktop::KeyInput& record, KeyStroke stroke, std::uint8_t key
       // "Let up" releases: the opposite of "Hold down", as its name says.
       keyUp = true;
       break;
-    default:
-      // Values only a file can hold press the key without asking whether it
-      // is down.
-      break;
   }
+  // Values only a file can hold press the key without asking whether it is
+  // down.
   record.VirtualKey = key;
   record.KeyUp = keyUp;
   return true;

@@ -97,11 +97,11 @@ void DescribeControlSet(const ControlSetFields& fields, const ControlSetList& se
     case ControlSetMode::DeferTo:
       text.Add(" Defer action to control set \"").Add(name).Add("\".");
       return;
-    default:
-      // Only a damaged file holds such a mode.
-      text.Add(" Invalid control set mode.");
+    case ControlSetMode::ActivateByFocus:  // said above, whatever the set
       return;
   }
+  // Only a damaged file holds another mode.
+  text.Add(" Invalid control set mode.");
 }
 
 void DescribeWindowMessage(const WindowMessageFields& message, TextBuilder& text) {
