@@ -52,6 +52,20 @@ class ControlSetList {
   bool Save(const char* path) const;  // storage/
 };
 
+// What a load of the configuration file found.
+enum class LoadOutcome : std::uint8_t {
+  Complete,    // read whole
+  Missing,     // no file there: the list is unchanged
+  Partial,     // damaged or cut off: the list holds what could be read (maybe nothing)
+  Unreadable,  // there, but it could not be opened or read (another program holds it,
+               // access is denied): the list is unchanged
+};
+// Loads `path` into `list` as ControlSetList::Load does and tells what it
+// found: `reason` receives the system's reason (errno) when the file could
+// not be opened or read, `setsRead` the number of sets read from it.
+LoadOutcome LoadConfigurationFile(ControlSetList& list, const char* path, int& reason,
+                                  std::int32_t& setsRead);  // storage/
+
 // Copies the file at `path` byte for byte to a new file beside it, named
 // after it with ".damaged" before its extension ("Tobrelfin.damaged.cfg",
 // then "Tobrelfin.damaged-2.cfg", ...), so that a file the reader refused

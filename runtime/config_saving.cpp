@@ -1,15 +1,103 @@
-// Saving LiveSets, with the copy kept of a file that did not load completely.
+// Reading the configuration file into LiveSets, and saving LiveSets with the
+// copy kept of a file that did not load completely.
 #include "runtime/plugin_state.h"
 
 #include <cerrno>
 
+#include "runtime/press_record.h"
+
 bool SaveLiveSets(const char* path, char*& keptPath) {
   keptPath = nullptr;
-  if (path == nullptr || path[0] == '\0') return false;
-  if (ConfigKeptAsidePending) {
+  if (path == nullptr || path[0] == '\0') {
+    errno = ENOENT;
+    return false;
+  }
+  // A file that was not read is kept too, where it can be read by now: the
+  // user agreed to replace it, not to lose it.
+  if (ConfigKeptAsidePending || ConfigState == ConfigFileState::Unread) {
     // A file that is gone has nothing left to lose.
     if (!KeepDamagedCopy(path, keptPath) && errno != ENOENT) return false;
     ConfigKeptAsidePending = false;
   }
-  return LiveSets.Save(path);
+  if (!LiveSets.Save(path)) return false;
+  ConfigState = ConfigFileState::Read;
+  return true;
+}
+
+namespace {
+
+// LiveSets (and ConfigState) from what a load into `fresh` found; false,
+// with nothing changed, when memory ran out for the working copy.
+bool TakeLoaded(ControlSetList& fresh, LoadOutcome outcome, int reason, std::int32_t setsRead) {
+  // AddNamed keeps a "Default" that a partly read file already holds.
+  // Should even this fail for lack of memory, the list stays empty, both
+  // references stay null and HandleKey passes every event on.
+  if (outcome != LoadOutcome::Complete || fresh.Count == 0) fresh.AddNamed("Default");
+  fresh.IndexForMatching();
+  ControlSetList working;
+  if (!working.CopyFrom(fresh)) return false;
+  LiveSets.Swap(fresh);
+  ForgetPress();
+  DefaultSet = LiveSets.GetItem(0);
+  ActiveSet = LiveSets.GetItem(LiveSets.Current);
+  EditSets.Swap(working);
+  ConfigReadError = reason;
+  ConfigSetsRead = setsRead;
+  // Whatever did not load is still in the file: the first save keeps it
+  // aside (a missing file is found missing then, and nothing is kept).
+  ConfigKeptAsidePending = outcome == LoadOutcome::Partial || outcome == LoadOutcome::Missing;
+  switch (outcome) {
+    case LoadOutcome::Complete:
+      ConfigState = ConfigFileState::Read;
+      break;
+    case LoadOutcome::Missing:
+      ConfigState = ConfigFileState::Missing;
+      break;
+    case LoadOutcome::Partial:
+      ConfigState = ConfigFileState::Damaged;
+      break;
+    case LoadOutcome::Unreadable:
+      ConfigState = ConfigFileState::Unread;
+      break;
+  }
+  return true;
+}
+
+}  // namespace
+
+void ReadConfiguration() {
+  ControlSetList fresh;
+  LoadOutcome outcome = LoadOutcome::Complete;
+  int reason = 0;
+  std::int32_t setsRead = 0;
+  if (ConfigPath[0] != '\0') {
+    // A file held by another program for a moment is tried again briefly
+    // (under the loader lock, so not for long).
+    for (int attempt = 1;; ++attempt) {
+      outcome = LoadConfigurationFile(fresh, ConfigPath, reason, setsRead);
+      if (outcome != LoadOutcome::Unreadable || attempt == ConfigReadTries) break;
+      Desktop::Pause(ConfigReadPause);
+    }
+  }
+  if (!TakeLoaded(fresh, outcome, reason, setsRead)) {
+    // Memory ran out for the working copy: the live list still runs.
+    LiveSets.Swap(fresh);
+    LiveSets.IndexForMatching();
+    DefaultSet = LiveSets.GetItem(0);
+    ActiveSet = LiveSets.GetItem(LiveSets.Current);
+  }
+}
+
+ConfigFileState RereadUnreadConfiguration() {
+  if (ConfigState != ConfigFileState::Unread) return ConfigState;
+  ControlSetList fresh;
+  int reason = 0;
+  std::int32_t setsRead = 0;
+  const LoadOutcome outcome = LoadConfigurationFile(fresh, ConfigPath, reason, setsRead);
+  if (outcome == LoadOutcome::Unreadable) {
+    ConfigReadError = reason;
+    return ConfigState;
+  }
+  TakeLoaded(fresh, outcome, reason, setsRead);
+  return ConfigState;
 }

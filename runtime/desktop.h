@@ -22,7 +22,8 @@ struct KeyInput {
 };
 
 // Kernel and process services.
-std::uint32_t TickCount();  // GetTickCount
+std::uint32_t TickCount();               // GetTickCount
+void Pause(std::uint32_t milliseconds);  // Sleep
 // GetEnvironmentVariableW, as UTF-8: the length in bytes copied, or the size
 // needed (terminator included) when the buffer is too small or the value
 // cannot be read, or 0 when the variable is missing.

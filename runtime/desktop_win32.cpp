@@ -92,6 +92,8 @@ bool ShellOpen(const char* file, const char* parameters, const char* directory, 
          32;
 }
 
+void Pause(std::uint32_t milliseconds) { Sleep(milliseconds); }
+
 void RegisterCommonControls(std::uint32_t classes) {
   INITCOMMONCONTROLSEX controls;
   controls.dwSize = sizeof(controls);

@@ -14,6 +14,9 @@ ControlSet* ActiveSet = nullptr;
 ControlSet* EditedSet = nullptr;
 Desktop::Window LastActivationWindow = 0;
 bool ConfigKeptAsidePending = false;
+ConfigFileState ConfigState = ConfigFileState::Read;
+int ConfigReadError = 0;
+std::int32_t ConfigSetsRead = 0;
 
 ControlSet* ActivateControlSet(std::int32_t index) {
   LiveSets.SetCurrent(index);

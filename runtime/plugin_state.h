@@ -28,13 +28,45 @@ Desktop::Window OwnerOrSelf(Desktop::Window window);
 // False, with LiveSets unchanged, when memory runs out.
 bool CommitEditSets();
 // True from start-up while the file at ConfigPath did not load completely
-// (or could not be read) and nothing has been kept of it yet: what the
-// reader could not keep would be lost for good with the next save.
+// (or was missing) and nothing has been kept of it yet: what the reader
+// could not keep would be lost for good with the next save.
 extern bool ConfigKeptAsidePending;
+// How the file at ConfigPath was found when it was last read: at start-up,
+// or when the dialog looked again at a file it could not read.
+enum class ConfigFileState : std::uint8_t {
+  Read,     // read whole, or saved since, or there is no path
+  Missing,  // not there
+  Damaged,  // read in part: LiveSets holds what could be read
+  Unread,   // there, but it could not be opened or read (another program
+            // held it): LiveSets holds the empty "Default" in its place
+};
+extern ConfigFileState ConfigState;
+// With Unread, the system's reason (errno); with Damaged, how many sets of
+// the file could be read (the first ones of LiveSets).
+extern int ConfigReadError;
+extern std::int32_t ConfigSetsRead;
+// How often start-up tries a file that is there but cannot be read, and
+// how long it waits between tries: a backup, a sync client or a virus
+// scanner holds a file for a moment.
+constexpr int ConfigReadTries = 6;
+constexpr std::uint32_t ConfigReadPause = 100;
+// Reads ConfigPath into LiveSets as start-up does, trying a file that
+// cannot be read ConfigReadTries times, and sets ConfigState,
+// ConfigKeptAsidePending and the rest. LiveSets holds at least the
+// "Default" set afterwards (unless memory ran out).
+void ReadConfiguration();
+// When the file was Unread: reads it once more, and when it can be read
+// now (or is gone), LiveSets and EditSets become what it holds, as after
+// start-up. Returns ConfigState; Unread when it still cannot be read, or
+// when memory ran out (nothing changed then).
+ConfigFileState RereadUnreadConfiguration();
 // Saves LiveSets to `path`, ConfigPath as the main dialog was given it. When
 // ConfigKeptAsidePending, the file there is first copied beside it under a
 // name no file has; `keptPath` then names the copy (UTF-8, released by the
 // caller with delete[]), otherwise it is null. False when nothing was saved:
 // no path, the copy could not be made (the file stays as it was, and the next
-// save tries again), or the save itself failed.
+// save tries again), or the save itself failed; errno then holds the
+// reason. A file that was Unread is kept the same way (where it can be read
+// by now) once the user has agreed to replace it. A save that worked makes
+// ConfigState Read.
 bool SaveLiveSets(const char* path, char*& keptPath);

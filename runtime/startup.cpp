@@ -38,17 +38,5 @@ void StartPlugin(Desktop::Module module) {
   Desktop::RegisterCommonControls(DialogControlClasses);
   BuildConfigPath();
 
-  const bool loaded = ConfigPath[0] != '\0' && LiveSets.Load(ConfigPath);
-  // Whatever did not load is still in the file: the first save keeps it
-  // aside (a missing file is found missing then, and nothing is kept).
-  ConfigKeptAsidePending = ConfigPath[0] != '\0' && !loaded;
-  // AddNamed keeps a "Default" that a partly read file already holds. Should
-  // even this fail for lack of memory, the list stays empty, both references
-  // stay null and HandleKey passes every event on.
-  if (!loaded || LiveSets.Count == 0) LiveSets.AddNamed("Default");
-  LiveSets.IndexForMatching();
-
-  DefaultSet = LiveSets.GetItem(0);
-  ActiveSet = LiveSets.GetItem(LiveSets.Current);
-  EditSets.CopyFrom(LiveSets);
+  ReadConfiguration();
 }

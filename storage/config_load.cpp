@@ -17,6 +17,7 @@ void Report(LoadReport* report, bool complete, std::uint64_t offset, const char*
   if (report == nullptr) return;
   report->Complete = complete;
   report->Offset = offset;
+  report->ReadError = 0;
   va_list arguments;
   va_start(arguments, format);
   std::vsnprintf(report->Message, sizeof report->Message, format, arguments);
@@ -69,7 +70,9 @@ std::uint8_t* ReadConfigurationFile(const char* path, std::size_t* size, LoadRep
   errno = 0;
   std::FILE* stream = path != nullptr ? OpenForReading(path) : nullptr;
   if (stream == nullptr) {
-    Report(report, false, 0, "cannot open the file: %s", std::strerror(path != nullptr && errno != 0 ? errno : ENOENT));
+    const int reason = path != nullptr && errno != 0 ? errno : ENOENT;
+    Report(report, false, 0, "cannot open the file: %s", std::strerror(reason));
+    if (report != nullptr) report->ReadError = reason;
     return nullptr;
   }
   // Room for the whole file and one byte more, when its size can be told:
@@ -84,6 +87,7 @@ std::uint8_t* ReadConfigurationFile(const char* path, std::size_t* size, LoadRep
   std::uint8_t* data = new (std::nothrow) std::uint8_t[capacity];
   const char* problem = data == nullptr ? "memory ran out while reading the file" : nullptr;
   char reason[96];
+  int readError = 0;
   while (problem == nullptr) {
     if (used == capacity) {
       if (capacity > MaxConfigFileSize) {
@@ -107,7 +111,8 @@ std::uint8_t* ReadConfigurationFile(const char* path, std::size_t* size, LoadRep
     used += std::fread(data + used, 1, capacity - used, stream);
     if (used < capacity) {  // a short read: the end of the file, or an error
       if (std::ferror(stream)) {
-        std::snprintf(reason, sizeof reason, "cannot read the file: %s", std::strerror(errno != 0 ? errno : EIO));
+        readError = errno != 0 ? errno : EIO;
+        std::snprintf(reason, sizeof reason, "cannot read the file: %s", std::strerror(readError));
         problem = reason;
       }
       break;
@@ -118,6 +123,7 @@ std::uint8_t* ReadConfigurationFile(const char* path, std::size_t* size, LoadRep
   if (problem != nullptr) {
     delete[] data;
     Report(report, false, 0, "%s", problem);
+    if (report != nullptr) report->ReadError = readError;
     return nullptr;
   }
   *size = used;
@@ -255,3 +261,20 @@ bool LoadConfiguration(ControlSetList& list, const char* path, LoadReport* repor
 }
 
 bool ControlSetList::Load(const char* path) { return LoadConfiguration(*this, path, nullptr); }
+
+LoadOutcome LoadConfigurationFile(ControlSetList& list, const char* path, int& reason, std::int32_t& setsRead) {
+  LoadReport report{};
+  reason = 0;
+  setsRead = 0;
+  const bool loaded = LoadConfiguration(list, path, &report);
+  if (loaded) {
+    setsRead = list.Count;
+    return LoadOutcome::Complete;
+  }
+  reason = report.ReadError;
+  // A file that is not there, or in a folder that is not there.
+  if (reason == ENOENT) return LoadOutcome::Missing;
+  if (reason != 0) return LoadOutcome::Unreadable;
+  setsRead = list.Count;
+  return LoadOutcome::Partial;
+}

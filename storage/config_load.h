@@ -21,6 +21,9 @@ struct LoadReport {
   // "cannot open the file: No such file or directory". On success it may
   // still hold a remark about the file (bytes after the end); otherwise empty.
   char Message[160];
+  // The system's reason (errno) when the file could not be opened or read
+  // (ENOENT when it is not there); 0 otherwise.
+  int ReadError;
 };
 
 // Loads `path` (UTF-8) into `list` with the outcomes of ControlSetList::Load:

@@ -45,7 +45,7 @@ bool CopyBytes(std::FILE* from, std::FILE* to) {
   for (;;) {
     errno = 0;
     const std::size_t read = std::fread(block, 1, CopyBlock, from);
-    if (read > 0 && std::fwrite(block, 1, read, to) != read) {
+    if (read > 0 && !WriteAndFlush(to, block, read)) {
       copied = false;
       break;
     }

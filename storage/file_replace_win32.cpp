@@ -320,15 +320,28 @@ std::FILE* CreateNewFile(const char* path) {
 bool MatchModeOf(std::FILE*, const char*) { return true; }
 
 bool WriteAndFlush(std::FILE* stream, const void* data, std::size_t size) {
-  SetLastError(ERROR_SUCCESS);
-  errno = 0;
-  bool written = size == 0 || std::fwrite(data, 1, size, stream) == size;
-  written = std::fflush(stream) == 0 && written;
-  // The C runtime under Wine leaves EINVAL for a full disk; the system's own
-  // error says what happened.
-  const DWORD error = GetLastError();
-  if (!written && error != ERROR_SUCCESS) errno = ErrnoOf(error);
-  return written;
+  // Straight to the system, after what the stream holds: the C runtime
+  // under Wine leaves EINVAL for a full disk, the system's own error says
+  // what happened. The stream keeps no position of its own once flushed.
+  if (std::fflush(stream) != 0) return false;
+  const HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  if (file == INVALID_HANDLE_VALUE) {
+    errno = EBADF;
+    return false;
+  }
+  const char* at = static_cast<const char*>(data);
+  while (size > 0) {
+    const DWORD chunk = size > 0x10000000 ? 0x10000000 : static_cast<DWORD>(size);
+    DWORD written = 0;
+    if (!WriteFile(file, at, chunk, &written, nullptr) || written == 0) {
+      const DWORD error = GetLastError();
+      errno = written == 0 && error == ERROR_SUCCESS ? ENOSPC : ErrnoOf(error);
+      return false;
+    }
+    at += written;
+    size -= written;
+  }
+  return true;
 }
 
 bool FlushToDisk(std::FILE* stream) { return _commit(_fileno(stream)) == 0; }

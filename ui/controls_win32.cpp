@@ -75,16 +75,20 @@ void ShowBatch::Apply() {
   count_ = 0;
 }
 
-void ShowUtf8Message(HWND owner, const char* text, UINT icon) {
+void ShowUtf8Message(HWND owner, const char* text, UINT icon) { AskUtf8Message(owner, text, MB_OK | icon); }
+
+int AskUtf8Message(HWND owner, const char* text, UINT flags) {
   const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
   wchar_t* wide = length > 0 ? new (std::nothrow) wchar_t[static_cast<std::size_t>(length)] : nullptr;
   wchar_t caption[16];
+  int answer = 0;
   if (wide != nullptr && MultiByteToWideChar(CP_UTF8, 0, text, -1, wide, length) > 0 &&
       MultiByteToWideChar(CP_UTF8, 0, PluginCaption, -1, caption, 16) > 0)
-    MessageBoxW(owner, wide, caption, MB_OK | icon);
+    answer = MessageBoxW(owner, wide, caption, flags);
   else
-    MessageBoxA(owner, text, PluginCaption, MB_OK | icon);
+    answer = MessageBoxA(owner, text, PluginCaption, flags);
   delete[] wide;
+  return answer;
 }
 
 void RefuseInput(HWND dialog, const char* text, const char* caption, int focus) {

@@ -225,6 +225,9 @@ inline void ListViewSelectRow(HWND listView, int row) {
 // reads as it is (bytes that are not UTF-8 show as replacement characters);
 // through the code page's call only when memory for the wide text runs out.
 void ShowUtf8Message(HWND owner, const char* text, UINT icon);
+// The same with the buttons and icon of `flags` (MB_YESNO | ...): the
+// button pressed (IDYES, ...).
+int AskUtf8Message(HWND owner, const char* text, UINT flags);
 
 // Refuses the user's input: a modal message box owned by `dialog` with the
 // error icon and an OK button, then the keyboard focus on control `focus`

@@ -1,5 +1,6 @@
 #include "ui/main_dialog_win32.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -7,6 +8,7 @@
 #include "resources/resource.h"
 #include "runtime/plugin_state.h"
 #include "text/action_description.h"
+#include "text/file_error_text.h"
 #include "text/name_tables.h"
 #include "text/sequence_text.h"
 #include "ui/action_description_win32.h"
@@ -28,11 +30,33 @@ namespace {
 
 constexpr const char* SequenceErrorCaption = "Error in sequence at...";
 constexpr char SaveFailedText[] =
-    "The configuration could not be saved to \"%s\". The changes are in use now, but they will be lost when the "
-    "program closes.";
+    "The configuration could not be saved to \"%s\": %s. The changes are in use now, but they will be lost when "
+    "the program closes.";
 constexpr char DamagedKeptText[] =
     "The configuration file was damaged: Tobrelfin could not read all of it. The file as it was is kept as "
     "\"%s\".";
+constexpr char UnreadKeptText[] =
+    "The configuration file that Tobrelfin could not read before is kept as it was, as \"%s\".";
+// Told when the dialog opens, before anything is saved.
+constexpr char InUseAtOpenText[] =
+    "The configuration file \"%s\" is in use by another program, so Tobrelfin could not read it. This dialog "
+    "shows an empty configuration in its place. Close the other program (a backup, a sync client or a virus "
+    "scanner may hold the file for a while) and open this dialog again to see your configuration; OK would "
+    "replace the file only after asking.";
+constexpr char UnreadAtOpenText[] =
+    "The configuration file \"%s\" could not be read: %s. This dialog shows an empty configuration in its "
+    "place; OK would replace the file only after asking.";
+constexpr char DamagedAtOpenText[] =
+    "The configuration file \"%s\" is damaged. Tobrelfin could read %s, which this dialog shows. OK will keep "
+    "the file as it was beside it, under a name of its own (\"Tobrelfin.damaged.cfg\" or the like), before it "
+    "saves.";
+constexpr char ReplaceUnreadText[] =
+    "The configuration file \"%s\" has not been read: %s. OK puts the configuration shown here in its place, "
+    "and the settings in that file would no longer be used (it is kept beside it as a copy if it can be read "
+    "by then). Replace it?";
+// Posted at opening: the state of the configuration file is told once the
+// dialog shows.
+constexpr UINT TellFileStateMessage = WM_APP + 2;
 constexpr int ButtonPages = 9;
 // Resource 101 has one row of controls per row of the page arithmetic, and
 // the Buttons view's pages are the tabs the dialog makes for it.
@@ -327,6 +351,11 @@ bool EditAction(const MainDialog& state, HWND dialog, const ControlSetList& sets
 
 INT_PTR OnInit(MainDialog& state, HWND dialog) {
   LookUpControls(state, dialog);
+  // A file another program held at start-up is looked at again: the lock
+  // may have gone, and then the dialog shows the user's configuration.
+  RereadUnreadConfiguration();
+  if (ConfigState == ConfigFileState::Unread || (ConfigState == ConfigFileState::Damaged && ConfigKeptAsidePending))
+    PostMessageA(dialog, TellFileStateMessage, 0, 0);
   // The dialog opens on the active set.
   ShowSet(state, LiveSets.Current);
   if (state.Shown == nullptr) {
@@ -415,22 +444,89 @@ void OnDeleteSet(MainDialog& state, HWND dialog) {
   ShowPage(state, dialog, state.Sets, *state.Shown, state.View, 0, true);
 }
 
-// A message naming a path, which is UTF-8.
-void ShowPathMessage(HWND dialog, const char* format, const char* path, UINT icon) {
-  char text[sizeof SaveFailedText + ConfigPathSize + 64];
-  std::snprintf(text, sizeof text, format, path);
-  ShowUtf8Message(dialog, text, icon);
+// Room for the longest message: a path, a reason and a list of set names.
+constexpr std::size_t MessageSize = 1024 + 2 * ConfigPathSize;
+
+// A message naming a path (UTF-8) and a detail; the answer of its box.
+int ShowPathMessage(HWND dialog, const char* format, const char* path, UINT flags, const char* detail = "") {
+  char text[MessageSize];
+  std::snprintf(text, sizeof text, format, path, detail);
+  return AskUtf8Message(dialog, text, flags);
 }
 
-void ReportSaveFailure(const MainDialog& state, HWND dialog) {
-  const char* path = state.ConfigPath;
-  ShowPathMessage(dialog, SaveFailedText, path[0] != '\0' ? path : "the AppData folder", MB_ICONERROR);
+const char* ShownPath(const MainDialog& state) {
+  return state.ConfigPath[0] != '\0' ? state.ConfigPath : "the AppData folder";
+}
+
+void ReportSaveFailure(const MainDialog& state, HWND dialog, int reason) {
+  ShowPathMessage(dialog, SaveFailedText, ShownPath(state), MB_OK | MB_ICONERROR, FileErrorWords(reason));
+}
+
+// Why the file was not read, as the end of a sentence.
+void UnreadReason(char* out, std::size_t size) {
+  if (ConfigReadError == EBUSY)
+    std::snprintf(out, size, "it was in use by another program when Tobrelfin started and when this dialog opened");
+  else
+    std::snprintf(out, size, "it could not be read (%s)", FileErrorWords(ConfigReadError));
+}
+
+// "2 of its control sets (\"Default\", \"Media\")", the names cut short
+// when there are many.
+void SetsReadText(char* out, std::size_t size) {
+  if (ConfigSetsRead <= 0) {
+    std::snprintf(out, size, "none of its control sets; the empty \"Default\" set stands in for them");
+    return;
+  }
+  int at = std::snprintf(out, size, "%ld of its control sets (", static_cast<long>(ConfigSetsRead));
+  for (std::int32_t i = 0; i < ConfigSetsRead && at > 0 && static_cast<std::size_t>(at) < size; ++i) {
+    const ControlSet* set = LiveSets.GetItem(i);
+    const char* name = set != nullptr && set->Name != nullptr ? set->Name : "";
+    if (at > 400) {
+      at += std::snprintf(out + at, size - static_cast<std::size_t>(at), ", ...");
+      break;
+    }
+    at += std::snprintf(out + at, size - static_cast<std::size_t>(at), "%s\"%s\"", i > 0 ? ", " : "", name);
+  }
+  if (at > 0 && static_cast<std::size_t>(at) < size) std::snprintf(out + at, size - static_cast<std::size_t>(at), ")");
+}
+
+// At opening: a file that could not be read, or that is damaged, is told
+// before the user changes anything.
+void TellFileState(const MainDialog& state, HWND dialog) {
+  char detail[600];
+  // The posted message comes before the modal loop shows the dialog: the
+  // box stands in front of the dialog it is about, not alone.
+  if (!IsWindowVisible(dialog)) {
+    ShowWindow(dialog, SW_SHOW);
+    UpdateWindow(dialog);
+  }
+  if (ConfigState == ConfigFileState::Unread) {
+    if (ConfigReadError == EBUSY)
+      ShowPathMessage(dialog, InUseAtOpenText, ShownPath(state), MB_OK | MB_ICONWARNING);
+    else
+      ShowPathMessage(dialog, UnreadAtOpenText, ShownPath(state), MB_OK | MB_ICONWARNING,
+                      FileErrorWords(ConfigReadError));
+  } else if (ConfigState == ConfigFileState::Damaged && ConfigKeptAsidePending) {
+    SetsReadText(detail, sizeof detail);
+    ShowPathMessage(dialog, DamagedAtOpenText, ShownPath(state), MB_OK | MB_ICONWARNING, detail);
+  }
+}
+
+// OK over a file that was never read replaces it only when the user says so.
+bool ConfirmReplacingUnread(const MainDialog& state, HWND dialog) {
+  if (ConfigState != ConfigFileState::Unread) return true;
+  char reason[200];
+  UnreadReason(reason, sizeof reason);
+  return ShowPathMessage(dialog, ReplaceUnreadText, ShownPath(state), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2,
+                         reason) == IDYES;
 }
 
 // The working copy becomes the live list, with the shown set current, and
 // is saved.
 void OnOk(MainDialog& state, HWND dialog) {
   if (!ValidatePage(state, dialog, *state.Shown)) return;
+  // The file that was not read is asked about first; No keeps the dialog open.
+  if (!ConfirmReplacingUnread(state, dialog)) return;
   state.Shown->Sequences.Compact();
   EditSets.SetCurrent(state.AcceptedSetIndex);
   if (!CommitEditSets()) {
@@ -442,10 +538,13 @@ void OnOk(MainDialog& state, HWND dialog) {
   // The changes are in use from here on, saved or not; a failed save is
   // said, so that nobody believes it kept them.
   char* kept = nullptr;
+  const bool wasUnread = ConfigState == ConfigFileState::Unread;
   const bool saved = SaveLiveSets(state.ConfigPath, kept);
-  if (kept != nullptr) ShowPathMessage(dialog, DamagedKeptText, kept, MB_ICONINFORMATION);
+  const int reason = saved ? 0 : errno;
+  if (kept != nullptr)
+    ShowPathMessage(dialog, wasUnread ? UnreadKeptText : DamagedKeptText, kept, MB_OK | MB_ICONINFORMATION);
   delete[] kept;
-  if (!saved) ReportSaveFailure(state, dialog);
+  if (!saved) ReportSaveFailure(state, dialog, reason);
   ShowSet(state, NoSet);
   EndDialog(dialog, 1);
 }
@@ -560,6 +659,9 @@ INT_PTR HandleMainDialog(MainDialog& state, HWND dialog, UINT message, WPARAM wP
       return OnNotify(state, dialog, *reinterpret_cast<const NMHDR*>(lParam));
     case RestoreChoicesMessage:
       RestoreChoices(state, dialog);
+      return TRUE;
+    case TellFileStateMessage:
+      TellFileState(state, dialog);
       return TRUE;
     case WM_PRINTCLIENT: {
       RECT client;

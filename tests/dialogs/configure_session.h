@@ -104,6 +104,24 @@ class PluginDialogTest : public ::testing::Test {
     return RunConfigureSession(configure_, Host(), "Tobrelfin", script, end);
   }
 
+  // The same for a main dialog that opens with a message box in front of
+  // it (a file it could not read or found damaged): the script gets the
+  // dialog as soon as it shows, before it takes input.
+  template <typename Script>
+  std::int32_t ConfigureWithBoxAtOpen(Script script) {
+    bool leftOpen = false;
+    const std::int32_t result = Driver::RunSession(
+        [&] { return configure_(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(Host()))); },
+        [&] {
+          HWND dialog = Driver::FindDialog(Host(), "Tobrelfin");
+          ASSERT_NE(dialog, nullptr) << "the main dialog did not open";
+          script(dialog);
+        },
+        &leftOpen);
+    EXPECT_FALSE(leftOpen) << "the script left a dialog open";
+    return result;
+  }
+
   // Until the host's thread has handled everything posted to it.
   [[nodiscard]] bool Settle() const { return Driver::Settle(Host()); }
 

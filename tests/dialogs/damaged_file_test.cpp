@@ -36,7 +36,12 @@ class DamagedFileTest : public PluginDialogTest {
   // follows, if any.
   std::int32_t ConfirmDialog(Driver::MessageBoxSeen& box, bool& boxShown) {
     boxShown = false;
-    return Configure([&](HWND dialog) {
+    return ConfigureWithBoxAtOpen([&](HWND dialog) {
+      // A damaged file is told at opening first (file_state_test.cpp).
+      ASSERT_TRUE(Settle());
+      if (Driver::HasOwnedDialog(dialog)) {
+        ASSERT_TRUE(Driver::AnswerMessageBox(dialog, IDOK));
+      }
       Driver::Click(dialog, IDOK);
       if (Driver::WaitFor([&] { return Driver::HasOwnedDialog(dialog) || !IsWindow(dialog); }) &&
           Driver::HasOwnedDialog(dialog)) {

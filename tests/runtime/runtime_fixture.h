@@ -26,6 +26,10 @@ inline void ResetPlugin() {
   LastActivationWindow = 0;
   ConfigPath[0] = '\0';
   ModuleInstance = 0;
+  ConfigKeptAsidePending = false;
+  ConfigState = ConfigFileState::Read;
+  ConfigReadError = 0;
+  ConfigSetsRead = 0;
   FakeDesktop::Reset();
   ForgetPress();  // it points into the sets just cleared
 }

@@ -290,3 +290,57 @@ TEST_F(StartUp, RunningOutOfMemoryNeverLeavesADanglingReference) {
 }
 
 }  // namespace
+
+namespace {
+std::string PendingFolder;
+// While start-up waits the third time, the file becomes readable.
+void FileBecomesReadable() {
+  if (FakeDesktop::Get().Pauses.size() != 3) return;
+  std::filesystem::remove(PendingFolder);
+  ControlSetList list;
+  list.AddNamed("Default");
+  list.AddNamed("Music");
+  list.Save(PendingFolder.c_str());
+}
+}  // namespace
+
+// A file that is there but cannot be read (here a folder of that name,
+// which opens but does not read; under Windows a file another program
+// holds) is tried again briefly, then remembered as not read; the dialog's
+// second look reads it once it can, and nothing is kept aside or replaced
+// for it meanwhile.
+TEST_F(StartUp, AFileThatCannotBeReadIsTriedAgainAndRememberedAsNotRead) {
+  ASSERT_TRUE(fs::create_directory(ConfigFile()));
+  StartPlugin(1);
+  EXPECT_EQ(ConfigState, ConfigFileState::Unread);
+  EXPECT_NE(ConfigReadError, 0);
+  EXPECT_EQ(FakeDesktop::Get().Pauses, std::vector<std::uint32_t>(ConfigReadTries - 1, ConfigReadPause));
+  EXPECT_EQ(Names(LiveSets), std::vector<std::string>{"Default"});
+  EXPECT_FALSE(ConfigKeptAsidePending) << "a file that was never read is not taken for a damaged one";
+  ExpectReferencesAndWorkingCopy();
+
+  // Still unreadable: nothing changes.
+  EXPECT_EQ(RereadUnreadConfiguration(), ConfigFileState::Unread);
+  EXPECT_EQ(Names(LiveSets), std::vector<std::string>{"Default"});
+
+  // Readable now: the user's sets are in use and in the working copy.
+  fs::remove(ConfigFile());
+  SaveSets({"Default", "Media", "Browser"}, 1);
+  EXPECT_EQ(RereadUnreadConfiguration(), ConfigFileState::Read);
+  EXPECT_EQ(Names(LiveSets), (std::vector<std::string>{"Default", "Media", "Browser"}));
+  EXPECT_EQ(LiveSets.Current, 1);
+  ExpectReferencesAndWorkingCopy();
+  EXPECT_EQ(RereadUnreadConfiguration(), ConfigFileState::Read) << "read once only";
+}
+
+TEST_F(StartUp, AFileThatBecomesReadableWhileStartUpWaitsIsRead) {
+  ASSERT_TRUE(fs::create_directory(ConfigFile()));
+  PendingFolder = ConfigFile();
+  FakeDesktop::Get().OnPause = FileBecomesReadable;
+  StartPlugin(1);
+  FakeDesktop::Get().OnPause = nullptr;
+  EXPECT_EQ(ConfigState, ConfigFileState::Read);
+  EXPECT_EQ(FakeDesktop::Get().Pauses.size(), 3u);
+  EXPECT_EQ(Names(LiveSets), (std::vector<std::string>{"Default", "Music"}));
+  ExpectReferencesAndWorkingCopy();
+}

@@ -135,6 +135,11 @@ bool ShellOpen(const char* file, const char* parameters, const char* directory, 
   return !Instance().ShellFails;
 }
 
+void Pause(std::uint32_t milliseconds) {
+  Instance().Pauses.push_back(milliseconds);
+  if (Instance().OnPause != nullptr) Instance().OnPause();
+}
+
 void RegisterCommonControls(std::uint32_t classes) { Instance().RegisteredControlClasses.push_back(classes); }
 
 }  // namespace Desktop

@@ -70,6 +70,9 @@ struct State {
   std::uint32_t OpenHandles = 0;                            // opened and not yet closed
   std::vector<std::int32_t> KeyNameQueries;
   std::vector<std::uint32_t> RegisteredControlClasses;
+  std::vector<std::uint32_t> Pauses;  // the milliseconds of each Sleep, which returns at once
+  // Called at each Pause, for a test that changes the world while the code waits.
+  void (*OnPause)() = nullptr;
 };
 
 // The one fake desktop of the test process.
