@@ -274,7 +274,9 @@ LoadOutcome LoadConfigurationFile(ControlSetList& list, const char* path, int& r
   reason = report.ReadError;
   // A file that is not there, or in a folder that is not there.
   if (reason == ENOENT) return LoadOutcome::Missing;
-  if (reason != 0) return LoadOutcome::Unreadable;
+  // Memory that ran out says nothing of the file: it counts as not read
+  // whole, as a damaged file does.
+  if (reason != 0 && reason != ENOMEM) return LoadOutcome::Unreadable;
   setsRead = list.Count;
   return LoadOutcome::Partial;
 }

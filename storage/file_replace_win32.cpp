@@ -89,7 +89,19 @@ bool Moved(const char* from, const char* to, DWORD flags) {
   bool moved = false;
   if (wideTo != nullptr) {
     moved = MoveFileExW(wideFrom, wideTo, flags) != 0;
-    if (!moved) errno = ErrnoOf(GetLastError());
+    if (!moved) {
+      errno = ErrnoOf(GetLastError());
+      // A target another program holds open without sharing its deletion
+      // refuses the move as access denied: say it is in use, as it is.
+      if (errno == EACCES) {
+        const HANDLE held = CreateFileW(wideTo, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (held != INVALID_HANDLE_VALUE)
+          CloseHandle(held);
+        else if (GetLastError() == ERROR_SHARING_VIOLATION)
+          errno = EBUSY;
+      }
+    }
   }
   delete[] wideFrom;
   delete[] wideTo;

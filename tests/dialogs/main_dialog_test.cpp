@@ -428,7 +428,8 @@ TEST_F(MainDialogTest, AFailedSaveSaysSoKeepsTheChangesInUseAndLeavesTheOldFileA
   CloseHandle(held);
   EXPECT_EQ(result, 1);
   EXPECT_EQ(seen.Text, "The configuration could not be saved to \"" + ConfigFile() +
-                           "\". The changes are in use now, but they will be lost when the program closes.");
+                           "\": the file is in use by another program. The changes are in use now, but they will be "
+                           "lost when the program closes.");
   EXPECT_EQ(FileNow(), before_);
 
   // In use: the next opening shows the change.

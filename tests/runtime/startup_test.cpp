@@ -295,7 +295,7 @@ namespace {
 std::string PendingFolder;
 // While start-up waits the third time, the file becomes readable.
 void FileBecomesReadable() {
-  if (FakeDesktop::Get().Pauses.size() != 3) return;
+  if (FakeDesktop::Get().PauseCount != 3) return;
   std::filesystem::remove(PendingFolder);
   ControlSetList list;
   list.AddNamed("Default");
@@ -314,7 +314,9 @@ TEST_F(StartUp, AFileThatCannotBeReadIsTriedAgainAndRememberedAsNotRead) {
   StartPlugin(1);
   EXPECT_EQ(ConfigState, ConfigFileState::Unread);
   EXPECT_NE(ConfigReadError, 0);
-  EXPECT_EQ(FakeDesktop::Get().Pauses, std::vector<std::uint32_t>(ConfigReadTries - 1, ConfigReadPause));
+  ASSERT_EQ(FakeDesktop::Get().PauseCount, static_cast<std::uint32_t>(ConfigReadTries - 1));
+  for (std::uint32_t i = 0; i < FakeDesktop::Get().PauseCount; ++i)
+    EXPECT_EQ(FakeDesktop::Get().Pauses[i], ConfigReadPause);
   EXPECT_EQ(Names(LiveSets), std::vector<std::string>{"Default"});
   EXPECT_FALSE(ConfigKeptAsidePending) << "a file that was never read is not taken for a damaged one";
   ExpectReferencesAndWorkingCopy();
@@ -340,7 +342,7 @@ TEST_F(StartUp, AFileThatBecomesReadableWhileStartUpWaitsIsRead) {
   StartPlugin(1);
   FakeDesktop::Get().OnPause = nullptr;
   EXPECT_EQ(ConfigState, ConfigFileState::Read);
-  EXPECT_EQ(FakeDesktop::Get().Pauses.size(), 3u);
+  EXPECT_EQ(FakeDesktop::Get().PauseCount, 3u);
   EXPECT_EQ(Names(LiveSets), (std::vector<std::string>{"Default", "Music"}));
   ExpectReferencesAndWorkingCopy();
 }

@@ -136,7 +136,9 @@ bool ShellOpen(const char* file, const char* parameters, const char* directory, 
 }
 
 void Pause(std::uint32_t milliseconds) {
-  Instance().Pauses.push_back(milliseconds);
+  State& state = Instance();
+  if (state.PauseCount < FakeDesktop::MaxRecorded) state.Pauses[state.PauseCount] = milliseconds;
+  ++state.PauseCount;
   if (Instance().OnPause != nullptr) Instance().OnPause();
 }
 

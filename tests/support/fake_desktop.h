@@ -70,7 +70,10 @@ struct State {
   std::uint32_t OpenHandles = 0;                            // opened and not yet closed
   std::vector<std::int32_t> KeyNameQueries;
   std::vector<std::uint32_t> RegisteredControlClasses;
-  std::vector<std::uint32_t> Pauses;  // the milliseconds of each Sleep, which returns at once
+  // The milliseconds of each Sleep, which returns at once; fixed storage, as
+  // start-up may pause while a test makes allocations fail.
+  std::uint32_t PauseCount = 0;
+  std::uint32_t Pauses[MaxRecorded] = {};
   // Called at each Pause, for a test that changes the world while the code waits.
   void (*OnPause)() = nullptr;
 };
