@@ -188,28 +188,28 @@ TEST_F(DisplayScale, MainDialogEveryPageBothViewsAndItsMessageBoxes) {
     // Every button event's label, page by page.
     for (int page = 1; page < Driver::TabCount(dialog, IDC_MAIN_PAGES_TAB); ++page) {
       Driver::SwitchTab(dialog, IDC_MAIN_PAGES_TAB, page);
-      ASSERT_TRUE(Driver::Settle(Host()));
+      ASSERT_TRUE(Settle());
       ASSERT_EQ(Driver::TabSelection(dialog, IDC_MAIN_PAGES_TAB), page);
       const std::vector<std::string> faults = Layout::Faults(dialog);
       EXPECT_TRUE(faults.empty()) << "page " << page + 1 << ":\n" << Layout::Describe(faults);
     }
     Driver::SwitchTab(dialog, IDC_MAIN_TYPES_TAB, 1);
-    ASSERT_TRUE(Driver::Settle(Host()));
+    ASSERT_TRUE(Settle());
     ASSERT_EQ(Driver::TabSelection(dialog, IDC_MAIN_TYPES_TAB), 1);
     Check(Host(), dialog, "main_sequences");
 
     // A sequence that does not read, refused when the view changes.
-    Driver::SetText(dialog, IDC_MAIN_ROW_SEQUENCE + 0, "Play,Pause,Nonsense");
+    Driver::SetText(dialog, SequenceEdit(0), "Play,Pause,Nonsense");
     Driver::SwitchTab(dialog, IDC_MAIN_TYPES_TAB, 0);
     CheckBox(Host(), dialog, "Error in sequence at...", "sequence_error", IDOK);
-    Driver::SetText(dialog, IDC_MAIN_ROW_SEQUENCE + 0, "Play,Pause");
+    Driver::SetText(dialog, SequenceEdit(0), "Play,Pause");
     Driver::SwitchTab(dialog, IDC_MAIN_TYPES_TAB, 0);
-    ASSERT_TRUE(Driver::Settle(Host()));
+    ASSERT_TRUE(Settle());
     Driver::SwitchTab(dialog, IDC_MAIN_PAGES_TAB, 0);
-    ASSERT_TRUE(Driver::Settle(Host()));
+    ASSERT_TRUE(Settle());
 
     // "No Action" asks first.
-    Driver::Choose(dialog, IDC_MAIN_ROW_ACTION_TYPE + MouseRow, 0);
+    Driver::Choose(dialog, TypeList(MouseRow), 0);
     CheckBox(Host(), dialog, "Ignore this button?", "confirm_no_action", IDNO);
     // The default set cannot be deleted.
     Driver::Click(dialog, IDC_MAIN_DELETE_SET);
@@ -219,7 +219,7 @@ TEST_F(DisplayScale, MainDialogEveryPageBothViewsAndItsMessageBoxes) {
 
 TEST_F(DisplayScale, ActionEditorsTheirRefusalsAndFileDialogs) {
   Session([&](HWND dialog) {
-    Driver::Click(dialog, IDC_MAIN_ROW_EDIT + ProgramRow);
+    Driver::Click(dialog, EditButton(ProgramRow));
     HWND program = Driver::FindDialog(dialog, "Open a program");
     Check(Host(), program, "program_editor");
     // The file dialogs are the system's: only whose controls they are of.
@@ -237,17 +237,17 @@ TEST_F(DisplayScale, ActionEditorsTheirRefusalsAndFileDialogs) {
     ASSERT_TRUE(Driver::Close(folder));
     ASSERT_TRUE(Driver::Close(program));
 
-    Driver::Click(dialog, IDC_MAIN_ROW_EDIT + KeyboardRow);
+    Driver::Click(dialog, EditButton(KeyboardRow));
     HWND keyboard = Driver::FindDialog(dialog, "Simulate a keyboard event");
     Check(Host(), keyboard, "keyboard_editor");
     ASSERT_TRUE(Driver::Close(keyboard));
 
-    Driver::Click(dialog, IDC_MAIN_ROW_EDIT + ControlSetRow);
+    Driver::Click(dialog, EditButton(ControlSetRow));
     HWND sets = Driver::FindDialog(dialog, "Control set functionality");
     Check(Host(), sets, "control_set_editor");
     ASSERT_TRUE(Driver::Close(sets));
 
-    Driver::Click(dialog, IDC_MAIN_ROW_EDIT + MessageRow);
+    Driver::Click(dialog, EditButton(MessageRow));
     HWND message = Driver::FindDialog(dialog, "Send a message to a window");
     Check(Host(), message, "window_message_editor");
     Driver::SetText(message, IDC_MESSAGE_NUMBER, "99999999999");
@@ -293,7 +293,7 @@ TEST_F(DisplayScale, SetDialogsProcessDialogsAndTheirRefusals) {
 
     // Delete Set on a set of its own: the question names it.
     Driver::Choose(dialog, IDC_MAIN_SET_LIST, 1);
-    ASSERT_TRUE(Driver::Settle(Host()));
+    ASSERT_TRUE(Settle());
     Driver::Click(dialog, IDC_MAIN_DELETE_SET);
     HWND remove = Driver::FindDialog(dialog, "Delete this control set?");
     Check(Host(), remove, "delete_set");
