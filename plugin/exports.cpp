@@ -1,9 +1,10 @@
-// The six functions the host calls, and one for tools. Each is a boundary:
+// The six functions the host calls, and two for tools. Each is a boundary:
 // whatever happens below, the caller gets a plain answer and no exception.
 #include "plugin/plugin_exports.h"
 
 #include <windows.h>
 
+#include "plugin/button_description.h"
 #include "plugin/press_explanation.h"
 #include "runtime/dispatch.h"
 #include "runtime/plugin_state.h"
@@ -44,6 +45,15 @@ std::uint32_t TOBRELFIN_EXPORT_CALL PluginExplainLastEvent(char* buffer, std::ui
   try {
     return ExplainLastPress(buffer, size);
   } catch (...) {
+    return 0;
+  }
+}
+
+std::uint32_t TOBRELFIN_EXPORT_CALL PluginDescribeButton(std::uint32_t button, char* buffer, std::uint32_t size) {
+  try {
+    return DescribeActiveButton(button, buffer, size);
+  } catch (...) {
+    if (buffer != nullptr && size > 0) buffer[0] = '\0';
     return 0;
   }
 }

@@ -135,3 +135,12 @@ void ComposeActionDescription(const Action& action, const ControlSetList& sets, 
   }
   builder.Add(" Error");
 }
+
+const char* QuotedInDescription(const Action& action, const ControlSetList& sets) {
+  if (action.Type == ActionType::RunProgram)
+    return action.Run.Program != nullptr ? FileNamePart(action.Run.Program) : nullptr;
+  if (action.Type != ActionType::ControlSetAction) return nullptr;
+  if (action.Set.Mode != ControlSetMode::Activate && action.Set.Mode != ControlSetMode::DeferTo) return nullptr;
+  const ControlSet* set = sets.GetItem(action.Set.SetIndex);
+  return set != nullptr ? set->Name : nullptr;
+}

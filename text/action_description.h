@@ -14,3 +14,10 @@ constexpr std::size_t ActionDescriptionSize = 1024;
 // description is cut to size - 1 characters; nothing is written past
 // `size`, and with size 0 nothing at all.
 void ComposeActionDescription(const Action& action, const ControlSetList& sets, char* text, std::size_t size);
+
+// The text of the configuration that the description quotes: the file name
+// part of a program (what follows its last backslash) or the name of the set
+// it activates or defers to. It stands right after the description's first
+// quotation mark. Null when the description quotes nothing of the
+// configuration (or the set has no name).
+const char* QuotedInDescription(const Action& action, const ControlSetList& sets);

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "text/name_tables.h"
+#include "tools/common/remote_layout.h"
 #include "tools/remote-host/host_script.h"
-#include "tools/remote-host/remote_layout.h"
 #include "tools/remote-host/session_record.h"
 
 namespace {

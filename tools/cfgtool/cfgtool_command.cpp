@@ -6,6 +6,7 @@
 #include "tools/cfgtool/config_dump.h"
 #include "tools/cfgtool/config_text_command.h"
 #include "tools/cfgtool/example_command.h"
+#include "tools/cfgtool/sheet_command.h"
 #include "tools/cfgtool/tool_output.h"
 
 namespace {
@@ -19,6 +20,10 @@ const CfgToolCommand Commands[] = {
      "FILE as TOML text, on standard output or into OUT (an existing OUT only with --force)", RunExportCommand},
     {"import", "TEXT FILE [--force]",
      "write FILE from a TOML text (- reads standard input; an existing FILE only with --force)", RunImportCommand},
+    {"sheet", "FILE [OUT] [--set NAME] [--force]",
+     "the remote drawn with what each button does, a set a page, as HTML to print (into OUT or FILE.html; an "
+     "existing one only with --force)",
+     RunSheetCommand},
 };
 
 const CfgToolCommand* FindCommand(const char* name) {
@@ -40,9 +45,9 @@ void PrintUsage(std::FILE* to, bool full) {
   std::fputc('\n', to);
   for (const CfgToolCommand& command : Commands) std::fprintf(to, "  %-8s %s\n", command.Name, command.Summary);
   std::fputs(
-      "\nExit status: 0 done, 1 the file cannot be read or did not load completely (dump, export)\n"
-      "or the text has a mistake (import), 2 a wrong command line, 3 the file was not written\n"
-      "(example, export, import).\n",
+      "\nExit status: 0 done, 1 the file cannot be read or did not load completely (dump, export,\n"
+      "sheet), the text has a mistake (import) or the set is not in the file (sheet), 2 a wrong\n"
+      "command line, 3 the file was not written (example, export, import, sheet).\n",
       to);
 }
 
@@ -96,6 +101,21 @@ bool TakeArguments(const CfgToolCall& call, const char* const* flags, int files,
   }
   PrintCommandUsage(call.Name, call.Err);
   return false;
+}
+
+bool TakeArgumentRange(const CfgToolCall& call, const char* const* flags, int minFiles, int maxFiles,
+                       CfgToolArguments& taken) {
+  int names = 0;
+  bool optionsEnded = false;
+  for (int i = 0; i < call.Count; ++i) {
+    const char* argument = call.Arguments[i];
+    if (!optionsEnded && std::strcmp(argument, "--") == 0)
+      optionsEnded = true;
+    else if (optionsEnded || argument[0] != '-' || argument[1] == '\0')
+      ++names;
+  }
+  const int files = names < minFiles ? minFiles : names > maxFiles ? maxFiles : names;
+  return TakeArguments(call, flags, files, taken);
 }
 
 namespace {

@@ -45,6 +45,10 @@ struct CfgToolArguments {
 // usage line on Err, for an unknown option or a number of file names other
 // than `files`; `--help` is never an error (check Help first).
 bool TakeArguments(const CfgToolCall& call, const char* const* flags, int files, CfgToolArguments& taken);
+// The same for a command that takes from `minFiles` to `maxFiles` file names
+// (export FILE [OUT]): as many as were given within that range.
+bool TakeArgumentRange(const CfgToolCall& call, const char* const* flags, int minFiles, int maxFiles,
+                       CfgToolArguments& taken);
 // Prints "usage: cfgtool NAME SYNOPSIS" and the summary of the named command.
 void PrintCommandUsage(const char* name, std::FILE* to);
 

@@ -163,17 +163,7 @@ namespace {
 // OUT), and --force. False after a complaint on Err; Help is checked first.
 bool TakeTextArguments(const CfgToolCall& call, int minFiles, int maxFiles, CfgToolArguments& arguments) {
   static const char* const flags[] = {"--force", nullptr};
-  int names = 0;
-  bool optionsEnded = false;
-  for (int i = 0; i < call.Count; ++i) {
-    const char* argument = call.Arguments[i];
-    if (!optionsEnded && std::strcmp(argument, "--") == 0)
-      optionsEnded = true;
-    else if (optionsEnded || argument[0] != '-' || argument[1] == '\0')
-      ++names;
-  }
-  const int files = names < minFiles ? minFiles : names > maxFiles ? maxFiles : names;
-  return TakeArguments(call, flags, files, arguments);
+  return TakeArgumentRange(call, flags, minFiles, maxFiles, arguments);
 }
 }  // namespace
 

@@ -19,6 +19,8 @@ struct PluginLibrary {
   QueryFunction EnumerateProgrammableFunction = nullptr;
   // ExplainLastEvent: null for a plug-in that explains nothing.
   ExplainFunction ExplainLastEvent = nullptr;
+  // DescribeButton: null for a plug-in that does not describe its buttons.
+  DescribeButtonFunction DescribeButton = nullptr;
 };
 
 namespace PluginLibraryDetail {
@@ -32,7 +34,8 @@ void Find(HMODULE module, const char* name, Function& function, std::string* mis
 // Loads the DLL at `path` (UTF-8) and finds its exports. False when it cannot
 // be loaded (`*error`, when given, is the system's code) or lacks one of the
 // host's six (`*missing`, when given, names them; the module is then freed).
-// ExplainLastEvent is not one of the six: a plug-in without it is whole.
+// ExplainLastEvent and DescribeButton are not among the six: a plug-in
+// without them is whole.
 inline bool LoadPluginLibrary(const std::string& path, PluginLibrary& plugin, DWORD* error = nullptr,
                               std::string* missing = nullptr) {
   plugin = PluginLibrary();
@@ -53,6 +56,7 @@ inline bool LoadPluginLibrary(const std::string& path, PluginLibrary& plugin, DW
   Find(plugin.Module, "UseWhenNotInFocus", plugin.UseWhenNotInFocus, &absent);
   Find(plugin.Module, "EnumerateProgrammableFunction", plugin.EnumerateProgrammableFunction, &absent);
   Find(plugin.Module, "ExplainLastEvent", plugin.ExplainLastEvent, nullptr);
+  Find(plugin.Module, "DescribeButton", plugin.DescribeButton, nullptr);
   if (absent.empty()) return true;
   if (missing != nullptr) *missing = absent;
   FreeLibrary(plugin.Module);

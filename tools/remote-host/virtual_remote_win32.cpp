@@ -9,15 +9,18 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "runtime/config_path.h"
 #include "text/name_tables.h"
 #include "tools/common/plugin_library_win32.h"
+#include "tools/common/remote_layout.h"
 #include "tools/common/tool_text_win32.h"
+#include "tools/remote-host/button_tooltip.h"
+#include "tools/remote-host/explanation_text.h"
 #include "tools/remote-host/host_exit_status.h"
 #include "tools/remote-host/host_log.h"
 #include "tools/remote-host/host_script.h"
-#include "tools/remote-host/remote_layout.h"
 #include "tools/remote-host/session_file.h"
 #include "tools/remote-host/session_record.h"
 
@@ -46,6 +49,10 @@ struct VirtualRemote {
   HWND Status = nullptr;
   HWND Explain = nullptr;  // the "Explain" check box
   HWND Tooltip = nullptr;
+  // Each button's tooltip as last asked of the plug-in, and its wide form
+  // for a tooltip that asks in UTF-16.
+  std::string Tips[ButtonCount];
+  std::wstring WideTip;
   HFONT Font = nullptr;
   HFONT LogFont = nullptr;
   WNDPROC ButtonProcedure = nullptr;
@@ -128,6 +135,49 @@ void WriteRecord(const std::string& lines) {
   // Said at once, and again by the exit status.
   std::fprintf(stderr, "remote-host: %s\n", Remote->Record.Error().c_str());
   if (Remote->Status != nullptr) SetWindowTextA(Remote->Status, StatusText().c_str());
+}
+
+// What `button` does in the active set, asked of the plug-in each time its
+// tooltip is about to show, so that it follows set switches and the
+// configuration dialog. While the plug-in handles an event the last answer
+// stands: nothing else is called into it meanwhile.
+const std::string& ButtonTip(int button) {
+  std::string& tip = Remote->Tips[button];
+  if (Remote->Sending && !tip.empty()) return tip;
+  std::vector<std::string> described;
+  if (Remote->Calls->DescribeButton != nullptr && !Remote->Sending) {
+    const DescribeButtonFunction describe = Remote->Calls->DescribeButton;
+    described = ExplanationLines(
+        [&](char* buffer, std::uint32_t size) { return describe(static_cast<std::uint32_t>(button), buffer, size); });
+  }
+  tip = ButtonTooltip(static_cast<ButtonCode>(button), described);
+  return tip;
+}
+
+// The tooltip asks for a button's text (LPSTR_TEXTCALLBACK) just before it shows.
+bool AnswerTooltip(LPARAM lParam) {
+  auto* header = reinterpret_cast<NMHDR*>(lParam);
+  if (header->hwndFrom != Remote->Tooltip) return false;
+  const int button = GetDlgCtrlID(reinterpret_cast<HWND>(header->idFrom)) - ButtonIdBase;
+  if (button < 0 || button >= ButtonCount) return false;
+  const std::string& tip = ButtonTip(button);
+  if (header->code == TTN_GETDISPINFOA) {
+    auto* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+    info->hinst = nullptr;
+    info->lpszText = const_cast<char*>(tip.c_str());
+    return true;
+  }
+  if (header->code == TTN_GETDISPINFOW) {
+    // The plug-in's words are in the system code page.
+    const int length = MultiByteToWideChar(CP_ACP, 0, tip.c_str(), -1, nullptr, 0);
+    Remote->WideTip.assign(length > 0 ? static_cast<std::size_t>(length) : 1, L'\0');
+    if (length > 0) MultiByteToWideChar(CP_ACP, 0, tip.c_str(), -1, &Remote->WideTip[0], length);
+    auto* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
+    info->hinst = nullptr;
+    info->lpszText = &Remote->WideTip[0];
+    return true;
+  }
+  return false;
 }
 
 void ReleaseButton();
@@ -254,6 +304,9 @@ LRESULT CALLBACK RemoteProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
       }
       break;
+    case WM_NOTIFY:
+      if (Remote != nullptr && AnswerTooltip(lParam)) return 0;
+      break;
     case WM_CTLCOLORSTATIC: {
       // Captions and texts on the window's face; the log, read-only, stays
       // on the colour of text to be read.
@@ -350,13 +403,14 @@ HFONT CreateLogFont(int textHeight) {
                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, "Courier New");
 }
 
+// `text` null: the tooltip asks for its text each time (LPSTR_TEXTCALLBACK).
 void AddTooltip(HWND button, const char* text) {
   TTTOOLINFOA tool{};
   tool.cbSize = TTTOOLINFOA_V2_SIZE;  // understood by every version of the common controls
   tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
   tool.hwnd = Remote->Window;
   tool.uId = reinterpret_cast<UINT_PTR>(button);
-  tool.lpszText = const_cast<char*>(text);
+  tool.lpszText = text != nullptr ? const_cast<char*>(text) : LPSTR_TEXTCALLBACKA;
   SendMessageA(Remote->Tooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
@@ -370,6 +424,9 @@ bool CreateControls() {
   // The box, the gap the system leaves after it, and the text.
   const int explainWidth = GetSystemMetrics(SM_CXMENUCHECK) + TextWidth(dc, "Explain") + 12;
   const int statusMinimum = TextWidth(dc, HoldText().c_str()) + 4;
+  TEXTMETRICA fontMetrics{};
+  GetTextMetricsA(dc, &fontMetrics);
+  const int averageCharacter = fontMetrics.tmAveCharWidth > 0 ? fontMetrics.tmAveCharWidth : 6;
   SelectObject(dc, old);
   ReleaseDC(Remote->Window, dc);
 
@@ -383,6 +440,8 @@ bool CreateControls() {
   Remote->Tooltip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Remote->Window, nullptr,
                                     GetModuleHandleA(nullptr), nullptr);
+  // Several lines, each as wide as about sixty characters of the font.
+  if (Remote->Tooltip != nullptr) SendMessageA(Remote->Tooltip, TTM_SETMAXTIPWIDTH, 0, 60 * averageCharacter);
   for (int b = 0; b < ButtonCount; ++b) {
     HWND button = CreateChild("BUTTON", ButtonShortNames[b], BS_PUSHBUTTON | WS_CLIPSIBLINGS, placement.Buttons[b],
                               ButtonIdBase + b, Remote->Font);
@@ -390,7 +449,8 @@ bool CreateControls() {
     Remote->Buttons[b] = button;
     Remote->ButtonProcedure =
         reinterpret_cast<WNDPROC>(SetWindowLongPtrA(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ButtonProc)));
-    if (Remote->Tooltip != nullptr) AddTooltip(button, ButtonNames[b]);
+    if (Remote->Tooltip != nullptr)
+      AddTooltip(button, Remote->Calls->DescribeButton != nullptr ? nullptr : ButtonNames[b]);
   }
   // The group boxes go below the buttons they frame, which clip them.
   for (HWND box : boxes) SetWindowPos(box, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -539,6 +599,9 @@ int RunVirtualRemote(const PluginLibrary& plugin, const HostOptions& options) {
     Print("Warning: \"%s\" could not be brought to the foreground; keys may go elsewhere.\n", VirtualRemoteTitle);
   if (plugin.ExplainLastEvent == nullptr)
     Print("The plug-in has no ExplainLastEvent export: \"Explain\" is off, its events are not explained.\n");
+  if (plugin.DescribeButton != nullptr)
+    Print("Point at a button to see what it does in the active set. Every set, to print: cfgtool sheet \"%s\"\n",
+          PluginConfigPath().c_str());
   RunMessageLoop();
   SetLogLineSink(nullptr);
   if (IsWindow(remote.Window)) DestroyWindow(remote.Window);

@@ -1,4 +1,4 @@
-#include "tools/remote-host/remote_layout.h"
+#include "tools/common/remote_layout.h"
 
 namespace {
 

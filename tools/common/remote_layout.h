@@ -1,6 +1,7 @@
-// Where the virtual remote puts its 60 buttons: in groups like those of a
-// real remote, each group a small grid, the groups in three columns. Portable,
-// so that the arrangement is checked without a window.
+// Where the remote's 60 buttons go: in groups like those of a real remote,
+// each group a small grid, the groups in three columns. The virtual remote
+// places its buttons by it, and cfgtool's sheet draws the same remote.
+// Portable, so that the arrangement is checked without a window.
 #pragma once
 
 #include <cstdint>
