@@ -29,6 +29,12 @@ need_file /usr/include/lirc/lirc_client.h liblirc-dev
 need_command valgrind valgrind
 need_command python3 python3
 need_command unzip unzip
+# cfgtool sheet's browser tests: Chromium draws and prints the pages, in the
+# fonts the sheet is measured for; poppler counts and pictures the PDF pages.
+need_command chromium chromium
+need_command pdfinfo poppler-utils
+need_package fonts-liberation
+need_package fonts-dejavu-core
 compgen -G '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a' >/dev/null || missing+=(libclang-rt-14-dev)
 
 if [ ${#missing[@]} -eq 0 ]; then

@@ -10,6 +10,7 @@ usage: sheet_browser_test.py CFGTOOL WORK_FOLDER
 Exit status 0 when every check holds, 1 when one fails, 77 (skipped) where
 Chromium is missing or cannot run; under CI (CI set) that is a failure.
 """
+import concurrent.futures
 import json
 import os
 import re
@@ -42,20 +43,22 @@ def chromium_command():
 
 
 class Browser:
-    """Headless Chromium with a fresh profile, nothing fetched or synced."""
+    """Headless Chromium, each run with a fresh profile of its own (so that
+    runs go side by side), nothing fetched or synced."""
 
     def __init__(self, program, work):
         self.program = program
-        self.profile = tempfile.mkdtemp(prefix="chromium-profile-", dir=work)
+        self.work = work
 
     def run(self, *arguments, timeout=600):
-        command = [self.program, "--headless", "--disable-gpu", "--no-first-run",
-                   "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                   "--hide-scrollbars", "--user-data-dir=" + self.profile]
-        if os.geteuid() == 0:
-            command.append("--no-sandbox")  # Chromium refuses to run as root with its sandbox
-        command += list(arguments)
-        return subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
+        with tempfile.TemporaryDirectory(prefix="chromium-profile-", dir=self.work) as profile:
+            command = [self.program, "--headless", "--disable-gpu", "--no-first-run",
+                       "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                       "--hide-scrollbars", "--user-data-dir=" + profile]
+            if os.geteuid() == 0:
+                command.append("--no-sandbox")  # Chromium refuses to run as root with its sandbox
+            command += list(arguments)
+            return subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
 
     def dump_dom(self, path):
         result = self.run("--dump-dom", "file://" + path)
@@ -282,112 +285,135 @@ def page_count(pdf_path):
         return len(re.findall(rb"/Type\s*/Page(?!s)", pdf.read()))
 
 
-def check_print(browser, html_path, work, label, sets, pictures):
-    for paper in ("A4", "letter"):
-        styled = os.path.join(work, "%s-%s.html" % (label, paper))
-        inject(html_path, styled, "<style>@page { size: %s landscape; }</style>\n" % paper, script=False)
-        pdf = os.path.join(work, "%s-%s.pdf" % (label, paper))
-        if os.path.exists(pdf):
-            os.remove(pdf)
-        if check(browser.pdf(styled, pdf), "%s: no PDF on %s" % (label, paper)):
-            pages = page_count(pdf)
-            check(pages == sets, "%s: %d pages printed on %s for %d sets" % (label, pages, paper, sets))
-            if pictures and shutil.which("pdftoppm"):
-                run(["pdftoppm", "-png", "-r", "70", "-f", "1", "-l", "3", pdf,
-                     os.path.join(work, "%s-%s-page" % (label, paper))])
+def check_print(browser, html_path, work, label, sets, paper, pictures):
+    styled = os.path.join(work, "%s-%s.html" % (label, paper))
+    inject(html_path, styled, "<style>@page { size: %s landscape; }</style>\n" % paper, script=False)
+    pdf = os.path.join(work, "%s-%s.pdf" % (label, paper))
+    if os.path.exists(pdf):
+        os.remove(pdf)
+    if check(browser.pdf(styled, pdf), "%s: no PDF on %s" % (label, paper)):
+        pages = page_count(pdf)
+        check(pages == sets, "%s: %d pages printed on %s for %d sets" % (label, pages, paper, sets))
+        if pictures and shutil.which("pdftoppm"):
+            run(["pdftoppm", "-png", "-r", "70", "-f", "1", "-l", "3", pdf,
+                 os.path.join(work, "%s-%s-page" % (label, paper))])
 
 
-def main():
-    cfgtool, work = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    os.makedirs(work, exist_ok=True)
-    program = chromium_command()
-    ci = bool(os.environ.get("CI"))
-    if program is None:
-        print("SKIP: Chromium is not installed (apt-get install chromium; scripts/setup.sh installs it)")
-        return 1 if ci else SKIPPED
-    browser = Browser(program, work)
-    probe = os.path.join(work, "probe.html")
-    with open(probe, "w") as out:
-        out.write("<!DOCTYPE html><p id=p>x</p><script>document.getElementById('p').textContent='ran'</script>")
-    try:
-        ran = "ran" in browser.dump_dom(probe)
-    except (OSError, subprocess.TimeoutExpired) as error:
-        ran = False
-        print("chromium: %s" % error)
-    if not ran:
-        print("SKIP: Chromium cannot run here: headless --dump-dom gave nothing")
-        return 1 if ci else SKIPPED
+def sheet(cfgtool, config, html, *more):
+    result = run([cfgtool, "sheet", config, html, "--force"] + list(more))
+    check(result.returncode == 0, "%s: cfgtool sheet failed: %s" % (html, result.stderr.decode()[:400]))
 
-    # The example: every mapped button's words, as the dialogs say them.
+
+def make_sheets(cfgtool, work):
+    """The configurations and their sheets, as (label, page, sets, names)."""
     example = os.path.join(work, "example.cfg")
     run([cfgtool, "example", "--force", example])
-    example_html = os.path.join(work, "example.html")
-    result = run([cfgtool, "sheet", example, example_html, "--force"])
-    check(result.returncode == 0, "example: cfgtool sheet failed: %s" % result.stderr.decode())
-    check_markup(example_html, "example", ["Default", "Media", "Browser"])
-    report = measure(browser, example_html, work, "example")
-    if report is not None:
-        check(report["pages"] == 3, "example: %d pages drawn" % report["pages"])
-        words = report["words"]
-        joined = lambda page, button: " ".join(words[page][str(button)])
-        expected = [
-            ("set-0", 1, "Press Shift+H."),
-            ("set-0", 2, "SendMessage( Window,32769,2, 42)"),
-            ("set-0", 37, 'Activate control set "Media".'),
-            ("set-0", 10, "Activate control set based on window focus."),
-            ("set-0", 5, ""),
-            ("set-1", 3, 'Default: Execute "cmd.exe".'),
-            ("set-1", 25, "Press Volume Up."),
-            ("set-1", 1, 'Defer action to control set "Browser".'),
-            ("set-2", 52, 'Default: Activate control set "Default".'),
-        ]
-        for page, button, text in expected:
-            got = joined(page, button)
-            check(got.replace(" ", "") == text.replace(" ", ""),
-                  "example %s button %d shows %r, not %r" % (page, button, got, text))
-        check(report["mapped"] > 20, "example: only %d mapped buttons drawn" % report["mapped"])
-    browser.screenshot(example_html, os.path.join(work, "example-screen.png"))
-    check_print(browser, example_html, work, "example", 3, True)
-
+    sheets = [("example", os.path.join(work, "example.html"), 3, ["Default", "Media", "Browser"])]
+    sheet(cfgtool, example, sheets[-1][1])
     # One set alone: one page.
-    one = os.path.join(work, "one.html")
-    check(run([cfgtool, "sheet", example, one, "--set", "browser", "--force"]).returncode == 0, "--set browser failed")
-    check_print(browser, one, work, "one", 1, False)
+    sheets.append(("one", os.path.join(work, "one.html"), 1, ["Browser"]))
+    sheet(cfgtool, example, sheets[-1][1], "--set", "browser")
 
-    # The large configuration: through the text, as a user would write it.
+    # The large configuration, through the text, as a user would write it.
     large_toml, large = os.path.join(work, "large.toml"), os.path.join(work, "large.cfg")
     names = large_text(large_toml)
     result = run([cfgtool, "import", large_toml, large, "--force"])
     check(result.returncode == 0, "large: import failed: %s" % result.stderr.decode()[:400])
-    large_html = os.path.join(work, "large.html")
+    sheets.append(("large", os.path.join(work, "large.html"), 300, names[:3] + names[-1:]))
     started = time.monotonic()
-    result = run([cfgtool, "sheet", large, large_html, "--force"])
-    print("large: cfgtool sheet took %.2f s here (a sanitizer build; bench/ has the figure)" %
+    sheet(cfgtool, large, sheets[-1][1])
+    print("large: cfgtool sheet took %.2f s here (bench/sheet_bench has the figure of an optimised build)" %
           (time.monotonic() - started))
-    check(result.returncode == 0, "large: cfgtool sheet failed: %s" % result.stderr.decode()[:400])
-    check_markup(large_html, "large", names[:3])
-    report = measure(browser, large_html, work, "large")
-    if report is not None:
-        check(report["pages"] == 300, "large: %d pages drawn" % report["pages"])
-        check(report["mapped"] == 300 * 60, "large: %d mapped buttons drawn" % report["mapped"])
-    browser.screenshot(large_html, os.path.join(work, "large-screen.png"))
-    check_print(browser, large_html, work, "large", 300, True)
 
     # Hostile names: text, never markup or script.
     hostile_toml, hostile = os.path.join(work, "hostile.toml"), os.path.join(work, "hostile.cfg")
     hostile_text(hostile_toml)
     result = run([cfgtool, "import", hostile_toml, hostile, "--force"])
     check(result.returncode == 0, "hostile: import failed: %s" % result.stderr.decode()[:400])
-    hostile_html = os.path.join(work, "hostile.html")
-    result = run([cfgtool, "sheet", hostile, hostile_html, "--force"])
-    check(result.returncode == 0, "hostile: cfgtool sheet failed: %s" % result.stderr.decode()[:400])
-    check_markup(hostile_html, "hostile", HOSTILE + ["<img src=x onerror=alert(1)>.exe", "\\<script>alert(1)</script>.exe"])
-    report = measure(browser, hostile_html, work, "hostile")
-    if report is not None:
-        check(report["pages"] == 1 + len(HOSTILE), "hostile: %d pages drawn" % report["pages"])
-        check(report["title"] == "Tobrelfin remote: hostile.cfg", "hostile: the page's title became %r" % report["title"])
-    browser.screenshot(hostile_html, os.path.join(work, "hostile-screen.png"))
-    check_print(browser, hostile_html, work, "hostile", 1 + len(HOSTILE), True)
+    sheets.append(("hostile", os.path.join(work, "hostile.html"), 1 + len(HOSTILE),
+                   HOSTILE + ["<img src=x onerror=alert(1)>.exe", "\\<script>alert(1)</script>.exe"]))
+    sheet(cfgtool, hostile, sheets[-1][1])
+    return sheets
+
+
+EXAMPLE_WORDS = [
+    ("set-0", 1, "Press Shift+H."),
+    ("set-0", 2, "SendMessage(Window,32769,2,42)"),
+    ("set-0", 37, 'Activate control set "Media".'),
+    ("set-0", 10, "Activate control set based on window focus."),
+    ("set-0", 5, ""),
+    ("set-1", 3, 'Default: Execute "cmd.exe".'),
+    ("set-1", 25, "Press Volume Up."),
+    ("set-1", 1, 'Defer action to control set "Browser".'),
+    ("set-2", 52, 'Default: Activate control set "Default".'),
+]
+
+
+def check_reports(reports):
+    example = reports.get("example")
+    if example is not None:
+        check(example["pages"] == 3, "example: %d pages drawn" % example["pages"])
+        check(example["mapped"] > 20, "example: only %d mapped buttons drawn" % example["mapped"])
+        for page, button, text in EXAMPLE_WORDS:
+            got = " ".join(example["words"][page][str(button)])
+            check(got.replace(" ", "") == text.replace(" ", ""),
+                  "example %s button %d shows %r, not %r" % (page, button, got, text))
+    one = reports.get("one")
+    if one is not None:
+        check(one["pages"] == 1 and "set-2" in one["words"], "one: not the one set Browser")
+    large = reports.get("large")
+    if large is not None:
+        check(large["pages"] == 300, "large: %d pages drawn" % large["pages"])
+        check(large["mapped"] == 300 * 60, "large: %d mapped buttons drawn" % large["mapped"])
+    hostile = reports.get("hostile")
+    if hostile is not None:
+        check(hostile["pages"] == 1 + len(HOSTILE), "hostile: %d pages drawn" % hostile["pages"])
+        check(hostile["title"] == "Tobrelfin remote: hostile.cfg", "hostile: the title became %r" % hostile["title"])
+
+
+def main():
+    cfgtool, work = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    os.makedirs(work, exist_ok=True)
+
+    # What needs no browser: the pages parse as strict XML, names as text.
+    sheets = make_sheets(cfgtool, work)
+    for label, html, _, names in sheets:
+        check_markup(html, label, names)
+
+    program = chromium_command()
+    ci = bool(os.environ.get("CI"))
+    skip = None
+    if program is None:
+        skip = "Chromium is not installed (apt-get install chromium; scripts/setup.sh installs it)"
+    else:
+        browser = Browser(program, work)
+        probe = os.path.join(work, "probe.html")
+        with open(probe, "w") as out:
+            out.write("<!DOCTYPE html><p id=p>x</p><script>document.getElementById('p').textContent='ran'</script>")
+        try:
+            if "ran" not in browser.dump_dom(probe):
+                skip = "Chromium cannot run here: headless --dump-dom gave nothing"
+        except (OSError, subprocess.TimeoutExpired) as error:
+            skip = "Chromium cannot run here: %s" % error
+    if skip is not None:
+        print(("FAIL (under CI Chromium must run): " if ci else "SKIP: ") + skip)
+        return 1 if ci or failures else SKIPPED
+
+    # Each page drawn and measured, printed on both papers and pictured, the
+    # browsers side by side.
+    reports = {}
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        measured = {label: pool.submit(measure, browser, html, work, label) for label, html, _, _ in sheets}
+        jobs = []
+        for label, html, sets, _ in sheets:
+            for paper in ("A4", "letter"):
+                jobs.append(pool.submit(check_print, browser, html, work, label, sets, paper, label != "one"))
+            jobs.append(pool.submit(browser.screenshot, html, os.path.join(work, label + "-screen.png")))
+        for label, future in measured.items():
+            reports[label] = future.result()
+        for job in jobs:
+            job.result()
+    check_reports({label: report for label, report in reports.items() if report is not None})
 
     print("Pictures and PDFs in %s" % work)
     if failures:

@@ -1,12 +1,14 @@
-// The portable parts of the virtual remote: where its buttons go, and how a
-// session becomes a script that remote-host replays.
+// The portable parts of the virtual remote: where its buttons go, what their
+// tooltips say, and how a session becomes a script that remote-host replays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "text/name_tables.h"
 #include "tools/common/remote_layout.h"
+#include "tools/remote-host/button_tooltip.h"
 #include "tools/remote-host/host_script.h"
 #include "tools/remote-host/session_record.h"
 
@@ -132,6 +134,27 @@ struct Recorded {
   ButtonCode Button;
   ButtonEvent Event;
 };
+
+TEST(ButtonTooltip, TheLongNameThenWhatThePlugInSaysTheButtonDoes) {
+  EXPECT_EQ("Play", ButtonTooltip(37, {}));  // a plug-in that does not describe its buttons
+  EXPECT_EQ("Number 5, in set 0 \"Default\": nothing mapped", ButtonTooltip(5, {"set 0 \"Default\""}));
+  EXPECT_EQ("Play, in set 1 \"Media\":\r\nPushed: Press Play/Pause Media.\r\nHeld: Default: Mouse action.",
+            ButtonTooltip(37, {"set 1 \"Media\"", "Pushed: Press Play/Pause Media.", "Held: Default: Mouse action."}));
+  // A tooltip holds 1023 characters: each line is cut first, then the whole,
+  // never inside a UTF-8 character.
+  const std::string name(2000, 'n');
+  const std::string tip = ButtonTooltip(37, {"set 1 \"" + name + "\"", "Pushed: Activate control set \"" + name + "\".",
+                                             "Held: " + name, "Released: " + name});
+  EXPECT_LE(tip.size(), TooltipCharacters);
+  EXPECT_EQ(4u, static_cast<std::size_t>(std::count(tip.begin(), tip.end(), '\n')) + 1);
+  EXPECT_NE(std::string::npos, tip.find("...\r\nHeld: "));
+  std::string utf8;
+  for (int i = 0; i < 200; ++i) utf8 += "\xC3\xA9";
+  const std::string cutUtf8 = ButtonTooltip(37, {"set 1", "Pushed: " + utf8});
+  ASSERT_GE(cutUtf8.size(), 4u);
+  EXPECT_EQ("...", cutUtf8.substr(cutUtf8.size() - 3));
+  EXPECT_NE('\xC3', cutUtf8[cutUtf8.size() - 4]);  // the last character before "..." is whole
+}
 
 TEST(SessionRecording, EventsBecomeScriptLinesWithTheIdleTimeAsWaits) {
   // A click, a hold (its first Held after 500 ms, then every 250 ms), a

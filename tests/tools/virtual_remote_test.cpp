@@ -200,9 +200,10 @@ TEST_F(VirtualRemoteTest, KeysNeverPressItsButtons) {
   EXPECT_EQ(0u, host.Close()) << host.Errors();
 }
 
+// A plug-in that does not describe its buttons (no DescribeButton export).
 TEST_F(VirtualRemoteTest, TheTooltipOfAButtonIsItsLongName) {
   RemoteHost host(folder_);
-  ASSERT_TRUE(host.Start(RemoteArguments()));
+  ASSERT_TRUE(host.Start("--remote --plugin \"" + WindowsPath(TOBRELFIN_CLOSING_PLUGIN_PATH) + "\""));
   ASSERT_NE(nullptr, host.WaitForWindow()) << host.Errors();
   for (const char* label : {"Chan+", "LDClk"}) {
     HWND button = host.Button(label);
@@ -494,6 +495,41 @@ TEST_F(VirtualRemoteTest, WithForceARecordingReplacesAnEarlierOneWhenItEnds) {
   const std::string script = ReadFile(record);
   EXPECT_EQ(0u, script.find("# A session of the Tobrelfin virtual remote.")) << script;
   EXPECT_NE(std::string::npos, script.find("push 2\nrelease 2\n")) << script;
+}
+
+// The tooltip that shows while the pointer rests on `button`, once it
+// names that button (`longName`); "" when none did.
+std::string TooltipOf(const RemoteHost& host, const char* button, const std::string& longName) {
+  // Away first, so that the tooltip of the button before goes.
+  MoveMouseTo(host.Button("Clear log"));
+  if (!MoveMouseTo(host.Button(button))) return "";
+  std::string text;
+  const bool shown = WaitFor([&] {
+    HWND tip = FindProcessWindow(host.ProcessId(), "tooltips_class32");
+    text = tip != nullptr ? TextOf(tip) : "";
+    return text.rfind(longName + ",", 0) == 0;
+  });
+  return shown ? text : "";
+}
+
+TEST_F(VirtualRemoteTest, EachButtonsTooltipTellsWhatItDoesInTheActiveSet) {
+  RemoteHost host(folder_);
+  ASSERT_TRUE(host.Start(RemoteArguments()));
+  ASSERT_NE(nullptr, host.WaitForWindow()) << host.Errors();
+  // The console says where to look, and how to print every set.
+  EXPECT_TRUE(host.WaitForOutput("Point at a button to see what it does in the active set.")) << host.Output();
+  EXPECT_NE(std::string::npos, host.Output().find("cfgtool sheet \"")) << host.Output();
+
+  EXPECT_EQ("Play, in set 0 \"Default\":\r\nPushed: Activate control set \"Media\".", TooltipOf(host, "Play", "Play"));
+  EXPECT_EQ("Number 5, in set 0 \"Default\": nothing mapped", TooltipOf(host, "5", "Number 5"));
+  // Play switched to "Media": the words follow the active set.
+  EXPECT_TRUE(host.Click("Play", "Play Released: passed on")) << host.Output();
+  EXPECT_EQ("Volume Up, in set 1 \"Media\":\r\nPushed: Press Volume Up.", TooltipOf(host, "Vol+", "Volume Up"));
+  const std::string fallback = TooltipOf(host, "3", "Number 3");
+  EXPECT_EQ("Number 3, in set 1 \"Media\":\r\nPushed: Default: Execute \"cmd.exe\".", fallback);
+  // Resting on it for people to look at.
+  Driver::Screenshot(host.Window(), "virtual_remote_tooltip");
+  EXPECT_EQ(0u, host.Close()) << host.Errors();
 }
 
 }  // namespace
