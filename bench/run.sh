@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the optimised benchmark preset and runs the benchmarks: dispatch
 # beside LIRC, the configuration file beside plain stdio (medians of five
-# runs: disk times vary), the configuration text beside the binary file;
+# runs: disk times vary), the configuration text beside the binary file,
+# cfgtool's sheet of a large configuration (medians of five runs);
 # then the dialogs' benchmark under Wine beside their floors (the win32
 # build, its test prefix and an Xvfb of its own). The first two and the
 # dialogs' end with their side-by-side ratios. Extra arguments go to
@@ -12,10 +13,11 @@
 set -eu
 cd "$(dirname "$0")/.."
 cmake --preset bench >/dev/null
-cmake --build --preset bench -j 6 --target dispatch_bench file_bench config_text_bench
+cmake --build --preset bench -j 6 --target dispatch_bench file_bench config_text_bench sheet_bench
 build/bench/bench/dispatch_bench "$@"
 build/bench/bench/file_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
 build/bench/bench/config_text_bench "$@"
+build/bench/bench/sheet_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
 
 echo
 cmake --preset win32 >/dev/null

@@ -67,7 +67,8 @@ if build bench; then
   echo "== benchmarks, one short pass"
   if build/bench/bench/dispatch_bench --benchmark_min_time=0.01 &&
      build/bench/bench/file_bench --benchmark_min_time=0.01 &&
-     build/bench/bench/config_text_bench --benchmark_min_time=0.01; then
+     build/bench/bench/config_text_bench --benchmark_min_time=0.01 &&
+     build/bench/bench/sheet_bench --benchmark_min_time=0.01; then
     passed=$((passed + 1))
   else
     echo "test: the benchmarks did not run through" >&2

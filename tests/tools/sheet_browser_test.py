@@ -287,7 +287,8 @@ def page_count(pdf_path):
 
 def check_print(browser, html_path, work, label, sets, paper, pictures):
     styled = os.path.join(work, "%s-%s.html" % (label, paper))
-    inject(html_path, styled, "<style>@page { size: %s landscape; }</style>\n" % paper, script=False)
+    # The widest margins the sheet promises to fit in: half an inch.
+    inject(html_path, styled, "<style>@page { size: %s landscape; margin: 12.7mm; }</style>\n" % paper, script=False)
     pdf = os.path.join(work, "%s-%s.pdf" % (label, paper))
     if os.path.exists(pdf):
         os.remove(pdf)

@@ -13,12 +13,13 @@
 
 namespace {
 
-// The page in the sheet's units. Printed it is 259 mm wide and 189 mm high:
-// what A4 and Letter in landscape both hold inside margins of 10 mm.
+// The page in the sheet's units. Printed it is 252 mm wide and 184 mm high:
+// what A4 and Letter in landscape both hold inside margins of half an inch
+// (12.7 mm, many a browser's own), and so inside the 10 mm the page asks for.
 constexpr double PageWidth = 1000;
 constexpr double PageHeight = 730;
-constexpr const char* PrintWidth = "259mm";
-constexpr const char* PrintHeight = "189.07mm";  // 259 mm * 730 / 1000
+constexpr const char* PrintWidth = "252mm";
+constexpr const char* PrintHeight = "183.96mm";  // 252 mm * 730 / 1000
 
 constexpr SheetFont TitleFont{17, true};
 constexpr SheetFont InfoFont{9.5, false};
@@ -124,6 +125,9 @@ class SheetWriter {
     const bool one = options_.OnlySet >= 0 && options_.OnlySet < list_.Count;
     const std::int32_t first = one ? options_.OnlySet : 0;
     const std::int32_t last = one ? options_.OnlySet : list_.Count - 1;
+    // About what a set's page takes with long names, so that the page is
+    // not copied again and again while it grows.
+    out_.reserve(out_.size() + static_cast<std::size_t>(last - first + 1) * 64 * 1024);
     Head(one);
     for (std::int32_t set = first; set <= last; ++set) Page(set, set == first, set - first + 1, last - first + 1);
     out_ += "</body>\n</html>\n";
@@ -339,11 +343,15 @@ class SheetWriter {
     const double width = r.Width - 2 * ButtonPadding;
     const int room = 1 + static_cast<int>((r.Height - WordsBottom - FirstWordsBaseline) / WordsLineHeight);
     std::vector<int> lines(parts.size(), 0);
+    std::vector<std::vector<SheetText>> fitted(parts.size());
+    std::vector<bool> fits(parts.size(), false);
     int left_over = room;
     for (std::size_t i = 0; i < parts.size() && left_over > 0; ++i, --left_over) lines[i] = 1;
     for (std::size_t i = 0; i < parts.size() && left_over > 0; ++i) {
       bool cut = false;
-      const int needed = static_cast<int>(FitText(parts[i], width, room, WordsFont, &cut).size()) + (cut ? 1 : 0);
+      fitted[i] = FitText(parts[i], width, room, WordsFont, &cut);
+      fits[i] = !cut;
+      const int needed = static_cast<int>(fitted[i].size()) + (cut ? 1 : 0);
       const int more = needed - lines[i] < left_over ? needed - lines[i] : left_over;
       if (more > 0) {
         lines[i] += more;
@@ -352,7 +360,10 @@ class SheetWriter {
     }
     double y = top + FirstWordsBaseline;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-      for (const SheetText& line : FitText(parts[i], width, lines[i], WordsFont)) {
+      // Fitted already where it fits whole in the lines it got.
+      if (!fits[i] || static_cast<int>(fitted[i].size()) != lines[i])
+        fitted[i] = FitText(parts[i], width, lines[i], WordsFont);
+      for (const SheetText& line : fitted[i]) {
         Line("words", left + ButtonPadding, y, line);
         y += WordsLineHeight;
       }

@@ -23,13 +23,26 @@ char32_t NextCharacter(const std::string& text, std::size_t& at) {
     ++at;
     return first;
   }
-  const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
-  if (length == 1 || text.size() - at < length || !IsUtf8(text.data() + at, length)) {
+  const std::size_t length = first >= 0xF8 ? 1 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC2 ? 2 : 1;
+  if (length == 1 || text.size() - at < length) {
     ++at;
     return Replacement;
   }
   char32_t value = first & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) value = (value << 6) | (static_cast<unsigned char>(text[at + k]) & 0x3F);
+  for (std::size_t k = 1; k < length; ++k) {
+    const unsigned char next = static_cast<unsigned char>(text[at + k]);
+    if ((next & 0xC0) != 0x80) {
+      ++at;
+      return Replacement;
+    }
+    value = (value << 6) | (next & 0x3F);
+  }
+  // Overlong forms, surrogates and what lies beyond U+10FFFF are no characters.
+  if ((length == 3 && (value < 0x800 || (value >= 0xD800 && value <= 0xDFFF))) ||
+      (length == 4 && (value < 0x10000 || value > 0x10FFFF))) {
+    ++at;
+    return Replacement;
+  }
   at += length;
   return value;
 }
