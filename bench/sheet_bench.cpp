@@ -44,8 +44,7 @@ const ControlSetList& LargeList() {
         const ButtonCode button = static_cast<ButtonCode>(b);
         Action& pushed = set.Keys.GetEntry(button, EventPushed)->Action;
         Enable(pushed, ActionType::UseKeyboard);
-        pushed.Keys = {static_cast<std::uint8_t>(0x70 + (b + s) % 12), ModifierControl | ModifierAlt,
-                       KeyStroke::Press};
+        pushed.Keys = {static_cast<std::uint8_t>(0x70 + (b + s) % 12), ModifierControl | ModifierAlt, KeyStroke::Press};
         if (b % 3 == 0) {
           Action& held = set.Keys.GetEntry(button, EventHeld)->Action;
           Enable(held, ActionType::ControlSetAction);
@@ -70,8 +69,7 @@ const ControlSetList& LargeList() {
                                    static_cast<std::uint32_t>(q), -q};
       }
     }
-    for (int s = 0; s < SetCount; s += 15)
-      made->Processes.Add(("\\program-" + std::to_string(s) + ".exe").c_str(), s);
+    for (int s = 0; s < SetCount; s += 15) made->Processes.Add(("\\program-" + std::to_string(s) + ".exe").c_str(), s);
     return made;
   }();
   return *list;
