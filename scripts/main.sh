@@ -41,6 +41,8 @@ echo
 echo "== The example configuration: cfgtool example, then cfgtool dump (also in $demo/dump.txt)"
 build/native/cfgtool example "$appdata/Tobrelfin.cfg"
 build/native/cfgtool dump "$appdata/Tobrelfin.cfg" | tee "$demo/dump.txt"
+echo "   What every button does in each set, to look at and print: cfgtool sheet"
+build/native/cfgtool sheet "$appdata/Tobrelfin.cfg" "$demo/sheet.html"
 
 echo
 echo "== Tobrelfin.dll in remote-host under Wine, replaying tools/remote-host/demo.script"

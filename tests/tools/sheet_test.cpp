@@ -2,6 +2,10 @@
 // shortened and escaped, what the page holds for a configuration, and the
 // command's files and refusals. sheet_browser_test.py draws the pages in
 // Chromium.
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -111,13 +115,21 @@ TEST(SheetText, MarkupHoldsTheCharactersAndNothingElse) {
 
 TEST(SheetText, FileStringsLoseControlsAndDirectionOverrides) {
   EXPECT_EQ("a b\xEF\xBF\xBD", SheetString("a\tb\x07"));
-  // "exe.evil" behind a right-to-left override would show as "live.exe".
-  EXPECT_EQ("\\exe.evil", SheetString("\\\xE2\x80\xAE"
-                                      "exe.evil"));
-  EXPECT_EQ("ab", SheetString("a\xE2\x81\xA9"
-                              "b"));  // an isolate's end would close the sheet's own
+  // "exe.evil" behind a right-to-left override would show as "live.exe" (the
+  // cleaning of the text, after the code page's conversion).
+  EXPECT_EQ("\\exe.evil", CleanText("\\\xE2\x80\xAE"
+                                    "exe.evil"));
+  // An isolate's end would close the sheet's own.
+  EXPECT_EQ("ab", CleanText("a\xE2\x81\xA9"
+                            "b"));
   EXPECT_EQ("", SheetString(nullptr));
-#ifndef _WIN32
+#ifdef _WIN32
+  // The plug-in's bytes are in the system code page: "Müsik" in 1252.
+  if (GetACP() == 1252) {
+    EXPECT_EQ("M\xC3\xBCsik", SheetString("M\xFCsik"));
+    EXPECT_EQ("\xE2\x82\xAC", SheetString("\x80"));  // the euro sign
+  }
+#else
   // Natively the bytes are the text where they are UTF-8.
   EXPECT_EQ("caf\xC3\xA9", SheetString("caf\xC3\xA9"));
   EXPECT_EQ("caf\xEF\xBF\xBD", SheetString("caf\xE9"));
