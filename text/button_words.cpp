@@ -15,7 +15,7 @@ constexpr ButtonEvent TellingOrder[EventCount] = {EventPushed, EventHeld, EventR
 // the default set's entry gets its turn: a type or mode only a damaged file
 // holds, or a deferral to a set that does not exist.
 bool PassesOn(const Action& action, const ControlSetList& sets) {
-  if (static_cast<int>(action.Type) >= ActionTypeCount) return true;
+  if (!IsKnownActionType(action.Type)) return true;
   if (action.Type != ActionType::ControlSetAction) return false;
   if (static_cast<int>(action.Set.Mode) >= ControlSetModeCount) return true;
   return action.Set.Mode == ControlSetMode::DeferTo && sets.GetItem(action.Set.SetIndex) == nullptr;

@@ -228,6 +228,22 @@ TEST_F(PluginDll, ExplainLastEventTellsTheLastPressWithinTheBufferGiven) {
   EXPECT_STREQ("\"Pl", cut);
 }
 
+// The other export for tools: what a button does in the active set, here
+// the "Default" set that start-up makes without a file, where nothing runs.
+TEST_F(PluginDll, DescribeButtonTellsTheActiveSetWithinTheBufferGiven) {
+  ASSERT_NO_FATAL_FAILURE(Load());
+  auto describe = ExportAs<DescribeButtonFunction>("DescribeButton");
+  ASSERT_NE(nullptr, describe);
+  char text[64];
+  EXPECT_EQ(16u, describe(37, text, sizeof text));
+  EXPECT_STREQ("set 0 \"Default\"\n", text);
+  char cut[6] = "xxxxx";
+  EXPECT_EQ(16u, describe(37, cut, 4));
+  EXPECT_STREQ("set", cut);
+  EXPECT_EQ(0u, describe(60, text, sizeof text));  // no such button
+  EXPECT_STREQ("", text);
+}
+
 TEST_F(PluginDll, WithoutAUsableFileTheDefaultSetLeavesEveryEventToTheHost) {
   enum class Kind { Absent, Bytes, Folder };
   struct Case {

@@ -9,7 +9,6 @@
 #include "text/name_tables.h"
 #include "tools/cfgtool/sheet_text.h"
 #include "tools/common/remote_layout.h"
-#include "ui/set_dialog_rules.h"
 
 namespace {
 
