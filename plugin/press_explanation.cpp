@@ -6,6 +6,7 @@
 
 #include "runtime/plugin_state.h"
 #include "runtime/press_record.h"
+#include "runtime/sets_lock.h"
 #include "text/action_description.h"
 #include "text/name_tables.h"
 
@@ -381,6 +382,7 @@ bool ExplainEntry(LineWriter& out, ControlSet& set, PressSlot slot) {
 
 bool RecordIsCurrent() {
   if (LastPress.Number == 0) return false;
+  if (LastPress.Learned) return true;  // it points at no set
   const bool pushed = (LastPress.Event & 0xFFFF) == EventPushed;
   for (std::uint32_t i = 0; pushed && i < LastPress.Feeds && i < 2; ++i) {
     if (IndexOfSet(LastPress.Feed[i].Set) < 0) return false;
@@ -391,6 +393,7 @@ bool RecordIsCurrent() {
 }  // namespace
 
 std::uint32_t ExplainLastPress(char* text, std::uint32_t size) {
+  SetsLock lock;  // neither a press nor a commit changes what is told meanwhile
   LineWriter out(text, size);
   if (!RecordIsCurrent()) {
     out.Append("No button event to explain\n");
@@ -402,6 +405,10 @@ std::uint32_t ExplainLastPress(char* text, std::uint32_t size) {
   out.Append(" ");
   EventName(out, event);
   out.Append(LastPress.Result != 0 ? ": consumed\n" : ": passed on\n");
+  if (LastPress.Learned) {
+    out.Append("learning: shown in the configuration dialog, nothing run\n");
+    return out.Length();
+  }
 
   if ((LastPress.Event & 0xFFFF) == EventPushed) {
     if (LastPress.Feeds == 0) {

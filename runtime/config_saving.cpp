@@ -1,10 +1,11 @@
-// Reading the configuration file into LiveSets, and saving LiveSets with the
-// copy kept of a file that did not load completely.
+// Reading the configuration file into LiveSets, and saving what was committed
+// with the copy kept of a file that did not load completely.
 #include "runtime/plugin_state.h"
 
 #include <cerrno>
 
 #include "runtime/press_record.h"
+#include "runtime/sets_lock.h"
 
 bool SaveLiveSets(const char* path, char*& keptPath) {
   keptPath = nullptr;
@@ -19,7 +20,8 @@ bool SaveLiveSets(const char* path, char*& keptPath) {
     if (!KeepDamagedCopy(path, keptPath) && errno != ENOENT) return false;
     ConfigKeptAsidePending = false;
   }
-  if (!LiveSets.Save(path)) return false;
+  // What was committed, from the working copy: no press waits for the file.
+  if (!EditSets.Save(path)) return false;
   ConfigState = ConfigFileState::Read;
   return true;
 }
@@ -36,10 +38,13 @@ bool TakeLoaded(ControlSetList& fresh, LoadOutcome outcome, int reason, std::int
   fresh.IndexForMatching();
   ControlSetList working;
   if (!working.CopyFrom(fresh)) return false;
-  LiveSets.Swap(fresh);
-  ForgetPress();
-  DefaultSet = LiveSets.GetItem(0);
-  ActiveSet = LiveSets.GetItem(LiveSets.Current);
+  {
+    SetsLock lock;  // the dialog reads the file again while presses may run
+    LiveSets.Swap(fresh);
+    ForgetPress();
+    DefaultSet = LiveSets.GetItem(0);
+    ActiveSet = LiveSets.GetItem(LiveSets.Current);
+  }
   EditSets.Swap(working);
   ConfigReadError = reason;
   ConfigSetsRead = setsRead;

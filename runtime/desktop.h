@@ -61,4 +61,11 @@ bool ShellOpen(const char* file, const char* parameters, const char* directory, 
 // Common controls. InitCommonControlsEx with the given class bits.
 void RegisterCommonControls(std::uint32_t classes);
 
+// Threads. The one lock of the sets (runtime/sets_lock.h builds on it): a
+// plain exclusive lock, which a thread that holds it must not take again
+// (AcquireSRWLockExclusive, ReleaseSRWLockExclusive on one static lock).
+void AcquireSetsLock();
+void ReleaseSetsLock();
+std::uint32_t CurrentThreadId();  // GetCurrentThreadId: never 0
+
 }  // namespace Desktop

@@ -9,6 +9,7 @@
 #include <shellapi.h>
 
 namespace {
+SRWLOCK TheSetsLock = SRWLOCK_INIT;  // static: nothing to create at load or destroy at unload
 HWND ToHwnd(Desktop::Window window) { return reinterpret_cast<HWND>(window); }
 Desktop::Window FromHwnd(HWND window) { return reinterpret_cast<Desktop::Window>(window); }
 }  // namespace
@@ -100,5 +101,11 @@ void RegisterCommonControls(std::uint32_t classes) {
   controls.dwICC = classes;
   InitCommonControlsEx(&controls);
 }
+
+void AcquireSetsLock() { AcquireSRWLockExclusive(&TheSetsLock); }
+
+void ReleaseSetsLock() { ReleaseSRWLockExclusive(&TheSetsLock); }
+
+std::uint32_t CurrentThreadId() { return GetCurrentThreadId(); }
 
 }  // namespace Desktop

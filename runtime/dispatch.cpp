@@ -7,6 +7,7 @@
 #include "runtime/keyboard.h"
 #include "runtime/plugin_state.h"
 #include "runtime/press_record.h"
+#include "runtime/sets_lock.h"
 
 namespace {
 
@@ -273,10 +274,18 @@ ActionRecord& OutsideRecord() { return LastPress.Actions[static_cast<int>(PressS
 }  // namespace
 
 std::uint32_t HandleKey(std::uint32_t, std::uint32_t button, std::uint32_t event) {
-  const std::uint32_t now = Desktop::TickCount();
+  SetsLock lock;  // a commit on another thread waits until this press is done
   ++LastPress.Number;
   LastPress.Button = button;
   LastPress.Event = event;
+  LastPress.Learned = LearningWindow != 0;
+  if (LastPress.Learned) {
+    // The dialog shows the event's row; nothing runs and no set changes.
+    // Posted: the dialog's thread may be this one, or busy.
+    Desktop::PostWindowMessage(LearningWindow, LearnMessage, button, static_cast<std::int32_t>(event));
+    return LastPress.Result = 1;
+  }
+  const std::uint32_t now = Desktop::TickCount();
   return LastPress.Result = Decide(now, button, event);
 }
 

@@ -1,6 +1,7 @@
 #include "runtime/plugin_state.h"
 
 #include "runtime/press_record.h"
+#include "runtime/sets_lock.h"
 
 // Defined in one file, in this order, so that static initialisation
 // constructs LiveSets before EditSets and static destruction releases
@@ -13,6 +14,7 @@ ControlSet* DefaultSet = nullptr;
 ControlSet* ActiveSet = nullptr;
 ControlSet* EditedSet = nullptr;
 Desktop::Window LastActivationWindow = 0;
+Desktop::Window LearningWindow = 0;
 bool ConfigKeptAsidePending = false;
 ConfigFileState ConfigState = ConfigFileState::Read;
 int ConfigReadError = 0;
@@ -35,9 +37,34 @@ bool CommitEditSets() {
   // leaves LiveSets and the references pointing into it untouched.
   ControlSetList fresh;
   if (!fresh.CopyFrom(EditSets) || !fresh.IndexForMatching()) return false;
-  LiveSets.Swap(fresh);  // the old sets go with `fresh`
-  ForgetPress();         // and so does everything the last press's record points at
-  DefaultSet = LiveSets.GetItem(0);
-  ActiveSet = LiveSets.GetItem(LiveSets.Current);
+  {
+    SetsLock lock;
+    LiveSets.Swap(fresh);  // the old sets go with `fresh`, once the lock is given back
+    ForgetPress();         // and so does everything the last press's record points at
+    DefaultSet = LiveSets.GetItem(0);
+    ActiveSet = LiveSets.GetItem(LiveSets.Current);
+  }
   return true;
+}
+
+bool RevertEditSets() {
+  ControlSetList fresh;
+  {
+    SetsLock lock;
+    if (!fresh.CopyFrom(LiveSets)) return false;
+  }
+  EditSets.Swap(fresh);  // the changes go with `fresh`, outside the lock
+  return true;
+}
+
+std::int32_t ActiveSetIndex() {
+  SetsLock lock;
+  return LiveSets.Current;
+}
+
+bool PressInProgressHere() { return SetsLock::HeldHere(); }
+
+void SetLearningWindow(Desktop::Window window) {
+  SetsLock lock;
+  LearningWindow = window;
 }

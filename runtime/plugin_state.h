@@ -25,8 +25,27 @@ ControlSet* ActivateControlSet(std::int32_t index);
 // The owner of a window when it has one (one level up), else the window.
 Desktop::Window OwnerOrSelf(Desktop::Window window);
 // LiveSets becomes a copy of EditSets and the references are re-pointed.
-// False, with LiveSets unchanged, when memory runs out.
+// False, with LiveSets unchanged, when memory runs out. The copy is made
+// aside; only the swap waits for a press on another thread, under the sets
+// lock (runtime/sets_lock.h).
 bool CommitEditSets();
+// EditSets becomes a copy of LiveSets again, read under the sets lock.
+// False, with EditSets as it was, when memory runs out.
+bool RevertEditSets();
+// The index of the active set, read under the sets lock.
+std::int32_t ActiveSetIndex();
+// True while a press is being handled on the calling thread beneath the
+// caller (an action pumped messages): LiveSets must not be replaced now.
+bool PressInProgressHere();
+
+// While the configuration dialog learns from the remote, the window that
+// every button event is posted to, instead of being run: LearnMessage with
+// the button and the event as the host passed them. 0 otherwise. HandleKey
+// reads it and SetLearningWindow writes it under the sets lock, so a press
+// either ran before the dialog began learning or is learned.
+extern Desktop::Window LearningWindow;
+constexpr std::uint32_t LearnMessage = 0x8000 + 0x4C;  // WM_APP + 'L'
+void SetLearningWindow(Desktop::Window window);
 // True from start-up while the file at ConfigPath did not load completely
 // (or was missing) and nothing has been kept of it yet: what the reader
 // could not keep would be lost for good with the next save.
@@ -60,7 +79,10 @@ void ReadConfiguration();
 // start-up. Returns ConfigState; Unread when it still cannot be read, or
 // when memory ran out (nothing changed then).
 ConfigFileState RereadUnreadConfiguration();
-// Saves LiveSets to `path`, ConfigPath as the main dialog was given it. When
+// Saves what the last CommitEditSets put in use to `path`, ConfigPath as the
+// main dialog was given it: from EditSets, equal to LiveSets right after the
+// commit and touched by the dialog's thread alone, so that no press waits
+// for the file and none changes what is written (its current set). When
 // ConfigKeptAsidePending, the file there is first copied beside it under a
 // name no file has; `keptPath` then names the copy (UTF-8, released by the
 // caller with delete[]), otherwise it is null. False when nothing was saved:

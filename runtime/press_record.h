@@ -87,6 +87,7 @@ struct PressRecord {
   std::uint32_t Number;  // events recorded since the library loaded; 0: none to tell
   std::uint32_t Button;  // as the host passed them
   std::uint32_t Event;
+  bool Learned;         // handed to the dialog learning from the remote: nothing ran
   std::uint32_t Tick;   // read for a Pushed event
   std::uint32_t Feeds;  // sequence maps fed, 0 to 2 (Pushed events)
   SequenceFeedRecord Feed[2];

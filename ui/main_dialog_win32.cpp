@@ -99,7 +99,7 @@ struct MainDialog {
   // The controls, looked up once at WM_INITDIALOG: under Wine every lookup
   // by id asks the server for the list of all the dialog's children, and a
   // page switch made hundreds of them.
-  HWND SetList = nullptr, Types = nullptr, Pages = nullptr;
+  HWND SetList = nullptr, Types = nullptr, Pages = nullptr, Learn = nullptr;
   HWND Rows[RowColumns][MainRowsPerPage] = {};
 };
 
@@ -117,6 +117,8 @@ auto SlotOf(State& state, int id) -> decltype(&state.SetList) {
       return &state.Types;
     case IDC_MAIN_PAGES_TAB:
       return &state.Pages;
+    case IDC_MAIN_LEARN:
+      return &state.Learn;
     default:
       break;
   }
@@ -273,36 +275,42 @@ void ShowPage(MainDialog& state, HWND dialog, const ControlSetList& sets, Contro
   batch.Apply();
 }
 
+// Whether a row that does not read back is told in a message box, or only
+// refused (a page turned by learning from the remote: its user may not be
+// looking at the screen).
+enum class Refusal { Told, Quiet };
+
 // Reads row `row` back into entry `entry` of `set`; false, after telling the
 // user, when its sequence text does not read or memory runs out.
-bool ReadRow(MainDialog& state, HWND dialog, ControlSet& set, int row, std::int64_t entry) {
+bool ReadRow(MainDialog& state, HWND dialog, ControlSet& set, int row, std::int64_t entry,
+             Refusal refusal = Refusal::Told) {
   const MainView view = state.View;
   char* text = nullptr;
   if (view == MainView::Sequences && !state.TextUnshown[row]) {
     text = GetWindowTextCopy(Item(state, dialog, IDC_MAIN_ROW_SEQUENCE + row));
     if (text == nullptr) {
-      RefuseOutOfMemory(dialog);
+      if (refusal == Refusal::Told) RefuseOutOfMemory(dialog);
       return false;
     }
   }
   const char* rest = nullptr;
   const RowRead result =
       ReadRowInto(set, view, entry, text, IsButtonChecked(Item(state, dialog, IDC_MAIN_ROW_ENABLED + row)), &rest);
-  if (result == RowRead::BadSequence) {
+  if (result == RowRead::BadSequence && refusal == Refusal::Told) {
     char quote[SequenceQuoteSize];
     QuoteSequenceRest(rest, quote);
     RefuseInput(dialog, quote, SequenceErrorCaption, IDC_MAIN_ROW_SEQUENCE + row);
   }
-  if (result == RowRead::OutOfMemory) RefuseOutOfMemory(dialog);
+  if (result == RowRead::OutOfMemory && refusal == Refusal::Told) RefuseOutOfMemory(dialog);
   ReleaseString(text);  // after the message, which shows part of it
   return result == RowRead::Read;
 }
 
 // Reads back every shown row of the page into `set`, but the blank row.
-bool ValidatePage(MainDialog& state, HWND dialog, ControlSet& set) {
+bool ValidatePage(MainDialog& state, HWND dialog, ControlSet& set, Refusal refusal = Refusal::Told) {
   const int last = LastShownRow(state, dialog, state.View == MainView::Sequences);
   for (int row = 0; row <= last; ++row)
-    if (!ReadRow(state, dialog, set, row, RowEntryOf(state, row))) return false;
+    if (!ReadRow(state, dialog, set, row, RowEntryOf(state, row), refusal)) return false;
   return true;
 }
 
@@ -357,7 +365,7 @@ INT_PTR OnInit(MainDialog& state, HWND dialog) {
   if (ConfigState == ConfigFileState::Unread || (ConfigState == ConfigFileState::Damaged && ConfigKeptAsidePending))
     PostMessageA(dialog, TellFileStateMessage, 0, 0);
   // The dialog opens on the active set.
-  ShowSet(state, LiveSets.Current);
+  ShowSet(state, ActiveSetIndex());
   if (state.Shown == nullptr) {
     // The working copy lost step with the live list (memory ran out in a
     // copy): show what it has.
@@ -379,6 +387,10 @@ INT_PTR OnInit(MainDialog& state, HWND dialog) {
   HWND pages = Item(state, dialog, IDC_MAIN_PAGES_TAB);
   for (int page = 0; page < ButtonPages; ++page) AppendPageTab(pages);
   ShowPage(state, dialog, state.Sets, *state.Shown, MainView::Buttons, 0, true);
+  // Learning from the remote from the start: a press from here on shows its
+  // row, and one under way has run before.
+  SetButtonChecked(Item(state, dialog, IDC_MAIN_LEARN), true);
+  SetLearningWindow(reinterpret_cast<Desktop::Window>(dialog));
   return TRUE;
 }
 
@@ -424,6 +436,68 @@ void OnSequenceTextChanged(MainDialog& state, HWND dialog, const ControlSetList&
   }
   if (row < MainRowsPerPage - 1) FillRow(state, dialog, sets, set, row + 1, RowEntryOf(state, row + 1));
   AddRow(state, dialog);
+}
+
+// The check box: ticked, the remote's events come to the dialog; unticked,
+// they run as they do without it.
+void OnLearnClicked(const MainDialog& state, HWND dialog) {
+  const bool learning = IsButtonChecked(Item(state, dialog, IDC_MAIN_LEARN));
+  SetLearningWindow(learning ? reinterpret_cast<Desktop::Window>(dialog) : 0);
+}
+
+// Buttons view: the row of the entry the event would run gets the focus on
+// its action list, so that an action is chosen at once by keyboard; the
+// page turns to it as a click on its tab would, but a page that does not
+// read back stays, with a beep and no box.
+void ShowLearnedRow(MainDialog& state, HWND dialog, std::uint32_t button, std::uint32_t event) {
+  const std::int64_t entry = LearnedEntry(button, event);
+  if (entry < 0) return;
+  const int page = static_cast<int>(EntryPage(entry));
+  if (page != state.Page) {
+    if (page >= state.PageCount || !ValidatePage(state, dialog, *state.Shown, Refusal::Quiet)) {
+      MessageBeep(MB_ICONWARNING);
+      return;
+    }
+    ShowPage(state, dialog, state.Sets, *state.Shown, state.View, page, false);
+  }
+  HWND list = Item(state, dialog, IDC_MAIN_ROW_ACTION_TYPE + EntryRow(entry));
+  SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(list), TRUE);
+}
+
+// Sequences view: a push adds its button to the sequence edit that has the
+// focus, as typing its name would (the blank row then gets a sequence of its
+// own); without such an edit it does nothing.
+void AppendLearnedPush(const MainDialog& state, HWND dialog, std::uint32_t button, std::uint32_t event) {
+  const int code = LearnedSequenceButton(button, event);
+  if (code == NoLearnedButton) return;
+  HWND focus = GetFocus();
+  int row = 0;
+  while (row < MainRowsPerPage && Item(state, dialog, IDC_MAIN_ROW_SEQUENCE + row) != focus) ++row;
+  if (focus == nullptr || row == MainRowsPerPage || !IsWindowShown(focus)) return;
+  char* text = GetWindowTextCopy(focus);
+  char* joined = text != nullptr ? AppendLearnedButton(text, static_cast<ButtonCode>(code)) : nullptr;
+  ReleaseString(text);
+  if (joined == nullptr) {
+    MessageBeep(MB_ICONWARNING);
+    return;
+  }
+  SetWindowTextA(focus, joined);  // EN_CHANGE, as typing raises it
+  const LPARAM end = static_cast<LPARAM>(std::strlen(joined));
+  SendMessageA(focus, EM_SETSEL, static_cast<WPARAM>(end), end);
+  ReleaseString(joined);
+}
+
+// A button event HandleKey posted while the dialog learns. Taken only while
+// the dialog itself takes input: a sub-dialog or message box of its own
+// disables it (a posted message is dispatched inside those too), and the
+// box may have been unticked since the event was posted.
+void OnLearned(MainDialog& state, HWND dialog, std::uint32_t button, std::uint32_t event) {
+  if (state.Shown == nullptr || !IsWindowEnabled(dialog) || !IsButtonChecked(Item(state, dialog, IDC_MAIN_LEARN)))
+    return;
+  if (state.View == MainView::Buttons)
+    ShowLearnedRow(state, dialog, button, event);
+  else
+    AppendLearnedPush(state, dialog, button, event);
 }
 
 void OnNewSet(MainDialog& state, HWND dialog) {
@@ -524,6 +598,13 @@ bool ConfirmReplacingUnread(const MainDialog& state, HWND dialog) {
 // The working copy becomes the live list, with the shown set current, and
 // is saved.
 void OnOk(MainDialog& state, HWND dialog) {
+  // OK taken inside a press on this thread (its action pumped messages)
+  // would replace the sets that press runs on: it is refused, and the next
+  // click, after the press, is taken.
+  if (PressInProgressHere()) {
+    MessageBeep(MB_ICONWARNING);
+    return;
+  }
   if (!ValidatePage(state, dialog, *state.Shown)) return;
   // The file that was not read is asked about first; No keeps the dialog open.
   if (!ConfirmReplacingUnread(state, dialog)) return;
@@ -545,18 +626,21 @@ void OnOk(MainDialog& state, HWND dialog) {
     ShowPathMessage(dialog, wasUnread ? UnreadKeptText : DamagedKeptText, kept, MB_OK | MB_ICONINFORMATION);
   delete[] kept;
   if (!saved) ReportSaveFailure(state, dialog, reason);
+  // Learning lasts through the messages above: a press meanwhile runs nothing.
+  SetLearningWindow(0);
   ShowSet(state, NoSet);
   EndDialog(dialog, 1);
 }
 
 // The working copy goes back to the live list.
 void OnCancel(MainDialog& state, HWND dialog) {
-  if (!EditSets.CopyFrom(LiveSets)) {
+  if (!RevertEditSets()) {
     // The working copy keeps the changes; closing now would show them again
     // at the next opening as if they had been kept.
     RefuseOutOfMemory(dialog);
     return;
   }
+  SetLearningWindow(0);
   ShowSet(state, NoSet);
   EndDialog(dialog, 0);
 }
@@ -584,6 +668,9 @@ INT_PTR OnCommand(MainDialog& state, HWND dialog, int id, int code) {
         return TRUE;
       case IDC_MAIN_SETTINGS:
         SetSettingsDialog(dialog, state.Sets, state.AcceptedSetIndex);
+        return TRUE;
+      case IDC_MAIN_LEARN:
+        OnLearnClicked(state, dialog);
         return TRUE;
     }
     if (const int row = RowOf(id, IDC_MAIN_ROW_EDIT); row >= 0) {
@@ -663,6 +750,9 @@ INT_PTR HandleMainDialog(MainDialog& state, HWND dialog, UINT message, WPARAM wP
     case TellFileStateMessage:
       TellFileState(state, dialog);
       return TRUE;
+    case LearnMessage:
+      OnLearned(state, dialog, static_cast<std::uint32_t>(wParam), static_cast<std::uint32_t>(lParam));
+      return TRUE;
     case WM_PRINTCLIENT: {
       RECT client;
       GetClientRect(dialog, &client);
@@ -677,7 +767,8 @@ INT_PTR HandleMainDialog(MainDialog& state, HWND dialog, UINT message, WPARAM wP
 // Something below threw: the working copy goes back to the live list, whole,
 // and the dialog ends as a Cancel.
 void AbandonMainDialog(MainDialog& state, HWND) {
-  EditSets.CopyFrom(LiveSets);
+  SetLearningWindow(0);
+  RevertEditSets();
   ShowSet(state, NoSet);
 }
 
@@ -686,5 +777,7 @@ void AbandonMainDialog(MainDialog& state, HWND) {
 int OpenMainDialog(HWND owner, const char* configPath) {
   MainDialog state(EditSets, configPath != nullptr ? configPath : "");
   const INT_PTR result = RunFramedDialog<MainDialog, HandleMainDialog, AbandonMainDialog>(owner, IDD_MAIN, state);
+  // However the dialog went (its owner destroyed, say), presses run again.
+  SetLearningWindow(0);
   return result == -1 ? -1 : result == 1 ? 1 : 0;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "model/owned_string.h"
 #include "text/name_tables.h"
 #include "text/sequence_text.h"
 
@@ -76,4 +77,34 @@ void QuoteSequenceRest(const char* rest, char (&quote)[SequenceQuoteSize]) {
   }
   std::memcpy(quote, rest, SequenceQuoteLength);
   std::memcpy(quote + SequenceQuoteLength, "...", 4);
+}
+
+std::int64_t LearnedEntry(std::uint32_t button, std::uint32_t event) {
+  const std::uint32_t code = button & 0xFF, kind = event & 0xFF;
+  if (code >= ButtonCount || (kind != EventPushed && kind != EventHeld)) return -1;
+  return static_cast<std::int64_t>(code) * EventCount + kind;
+}
+
+int LearnedSequenceButton(std::uint32_t button, std::uint32_t event) {
+  const std::uint32_t code = button & 0xFF;
+  if ((event & 0xFFFF) != EventPushed || code >= ButtonCount) return NoLearnedButton;
+  return static_cast<int>(code);
+}
+
+char* AppendLearnedButton(const char* text, ButtonCode button) {
+  if (text == nullptr) text = "";
+  const char* name = button < ButtonCount ? ButtonShortNames[button] : "";
+  // The last character that is not a blank says whether a comma is needed.
+  std::size_t length = std::strlen(text), end = length;
+  while (end > 0 && text[end - 1] == ' ') --end;
+  const bool comma = end > 0 && text[end - 1] != ',';
+  const std::size_t nameLength = std::strlen(name);
+  // A blank text is replaced: its blanks stand for nothing.
+  const std::size_t kept = end == 0 ? 0 : length;
+  char* result = AllocateString(static_cast<unsigned long>(kept + (comma ? 1 : 0) + nameLength));
+  if (result == nullptr) return nullptr;
+  std::memcpy(result, text, kept);
+  if (comma) result[kept] = ',';
+  std::memcpy(result + kept + (comma ? 1 : 0), name, nameLength + 1);
+  return result;
 }

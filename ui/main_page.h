@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "model/action.h"
+#include "model/buttons.h"
 #include "model/control_set.h"
 
 enum class MainView { Buttons, Sequences };
@@ -41,6 +42,29 @@ struct ButtonEntry {
 constexpr ButtonEntry EntryButton(std::int64_t entry) {
   return {static_cast<std::uint8_t>(entry / 3), static_cast<std::uint8_t>(entry % 3)};
 }
+
+// The page and row of page that show entry `entry`.
+constexpr std::int64_t EntryPage(std::int64_t entry) { return entry / MainRowsPerPage; }
+constexpr int EntryRow(std::int64_t entry) { return static_cast<int>(entry % MainRowsPerPage); }
+
+// Learning from the remote, the Buttons view shows the row of the entry a
+// button event would run (the key map's reading: the low 8 bits of each):
+// a Pushed its Pushed row, a Held its Held row. A Released ends every tap,
+// so it shows nothing, and neither does a button or event the key map does
+// not have: -1.
+std::int64_t LearnedEntry(std::uint32_t button, std::uint32_t event);
+
+// Learning in the Sequences view, the button a push adds to the focused
+// sequence text: a Pushed as the sequences take it (the low 16 bits of the
+// event), of a button that has a short name; NoLearnedButton otherwise.
+constexpr int NoLearnedButton = -1;
+int LearnedSequenceButton(std::uint32_t button, std::uint32_t event);
+
+// `text` with the short name of `button` appended as the sequence text
+// joins names: after a comma, unless the text is blank or ends with its
+// comma already (blanks after it aside). A new string, released by the
+// caller with ReleaseString; null when memory runs out.
+char* AppendLearnedButton(const char* text, ButtonCode button);
 
 // The last row the dialog counts as shown. On a page that is not the last,
 // that is row 20; on the last page it is the lowest row whose check box is

@@ -88,6 +88,14 @@ void Post(Action& action, std::uint32_t message) {
 }
 
 const Scenario Scenarios[] = {
+    {"a press while the configuration dialog learns from the remote",
+     [](PressExplanation& t) {
+       Post(static_cast<ScenarioRunner&>(t).Entry(1, Play, EventPushed).Action, 16);
+       SetLearningWindow(0x200);
+     },
+     {{Play, EventPushed, 100}},
+     "\"Play\" \"Pushed\": consumed\n"
+     "learning: shown in the configuration dialog, nothing run\n"},
     {"a hit in the active set",
      [](PressExplanation& t) { Post(static_cast<ScenarioRunner&>(t).Entry(1, Play, EventHeld).Action, 16); },
      {{Play, EventHeld, 100}},

@@ -24,6 +24,7 @@ inline void ResetPlugin() {
   ActiveSet = nullptr;
   EditedSet = nullptr;
   LastActivationWindow = 0;
+  LearningWindow = 0;
   ConfigPath[0] = '\0';
   ModuleInstance = 0;
   ConfigKeptAsidePending = false;

@@ -1,7 +1,9 @@
 #include "tests/support/fake_desktop.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace FakeDesktop {
 
@@ -11,13 +13,27 @@ State& Instance() {
   return state;
 }
 
+// The sets lock is real: the native tests run presses and commits on
+// threads of their own, under ThreadSanitizer too. One atomic exchange to
+// take it and one store to give it back, as the system's lock costs when no
+// other thread holds it, so that the benchmarks count what the DLL pays; a
+// thread that finds it held yields until it is free.
+std::atomic_flag SetsHeld = ATOMIC_FLAG_INIT;
+std::atomic<std::uint32_t> ThreadsSeen{0};
+std::uint32_t SetsLockTakenCount = 0;  // written while the lock is held
+
 // Process handles handed out are the process id plus this offset.
 constexpr Desktop::Process HandleOffset = 0x10000;
 }  // namespace
 
 State& Get() { return Instance(); }
 
-void Reset() { Instance() = State(); }
+void Reset() {
+  Instance() = State();
+  SetsLockTakenCount = 0;
+}
+
+std::uint32_t SetsLockTaken() { return SetsLockTakenCount; }
 
 std::vector<Desktop::KeyInput> AllSentKeys() {
   std::vector<Desktop::KeyInput> all;
@@ -132,6 +148,7 @@ int KeyNameText(std::int32_t keyParameter, char* buffer, int size) {
 bool ShellOpen(const char* file, const char* parameters, const char* directory, int showCommand) {
   Instance().ShellCalls.push_back({file ? file : "", parameters != nullptr, parameters ? parameters : "",
                                    directory != nullptr, directory ? directory : "", showCommand});
+  if (Instance().DuringShell) Instance().DuringShell();
   return !Instance().ShellFails;
 }
 
@@ -143,5 +160,18 @@ void Pause(std::uint32_t milliseconds) {
 }
 
 void RegisterCommonControls(std::uint32_t classes) { Instance().RegisteredControlClasses.push_back(classes); }
+
+void AcquireSetsLock() {
+  while (FakeDesktop::SetsHeld.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+  ++FakeDesktop::SetsLockTakenCount;
+}
+
+void ReleaseSetsLock() { FakeDesktop::SetsHeld.clear(std::memory_order_release); }
+
+std::uint32_t CurrentThreadId() {
+  static thread_local std::uint32_t id = 0;  // zero-initialised: no guard on each call
+  if (id == 0) id = ++FakeDesktop::ThreadsSeen;
+  return id;
+}
 
 }  // namespace Desktop

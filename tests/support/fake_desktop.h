@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -56,6 +57,8 @@ struct State {
   std::map<std::uint8_t, std::uint32_t> ScanCodes;     // MapVirtualKeyA answers, 0 otherwise
   std::map<std::uint32_t, std::string> ScanCodeNames;  // GetKeyNameTextA answers by scan code
   bool ShellFails = false;                             // ShellExecuteA reports failure
+  // Runs inside ShellExecuteA, as the host's messages the shell may pump.
+  std::function<void()> DuringShell;
 
   // Recorded calls.
   std::uint32_t TickReads = 0;
@@ -82,6 +85,9 @@ struct State {
 State& Get();
 // Back to a desktop with nothing arranged and nothing recorded.
 void Reset();
+
+// How often the sets lock was taken (AcquireSetsLock) since the last Reset.
+std::uint32_t SetsLockTaken();
 
 // Every key record sent, all SendInput calls joined in order.
 std::vector<Desktop::KeyInput> AllSentKeys();

@@ -200,3 +200,72 @@ TEST(MainPage, TheSequenceErrorQuotesAtMostSixtyCharactersOfTheRest) {
 }
 
 }  // namespace
+
+TEST(MainPage, ALearnedEventShowsTheRowItWouldRun) {
+  const ButtonCode chanUp = ButtonFromShortName("Chan+");
+  ASSERT_EQ(chanUp, 23);
+  struct Case {
+    std::uint32_t Button, Event;
+    std::int64_t Entry;  // -1: no row
+    int SequenceButton;
+  };
+  const Case cases[] = {
+      {23, EventPushed, 70, 23},  // page 4, row 7
+      {23, EventHeld, 71, NoLearnedButton},
+      {23, EventReleased, -1, NoLearnedButton},  // every tap ends with one
+      {59, EventHeld, 179, NoLearnedButton},     // the last row of page 9
+      {0, EventPushed, 1, 0},
+      {60, EventPushed, -1, NoLearnedButton},
+      {23, 3, -1, NoLearnedButton},
+      {0x117, EventPushed, 70, 23},      // the low 8 bits of the button, as dispatch reads it
+      {23, 0x101, 70, NoLearnedButton},  // the key map's Pushed, but no push for the sequences
+      {23, 0x10001, 70, 23},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "button " << c.Button << ", event " << c.Event);
+    EXPECT_EQ(LearnedEntry(c.Button, c.Event), c.Entry);
+    EXPECT_EQ(LearnedSequenceButton(c.Button, c.Event), c.SequenceButton);
+  }
+  EXPECT_EQ(EntryPage(70), 3);
+  EXPECT_EQ(EntryRow(70), 7);
+  EXPECT_EQ(EntryPage(179), 8);
+  EXPECT_EQ(EntryRow(179), 11);
+  EXPECT_EQ(RowEntry(EntryPage(179), EntryRow(179)), 179);
+}
+
+TEST(MainPage, ALearnedPushJoinsTheSequenceTextAsTypingWould) {
+  struct Case {
+    const char* Text;
+    const char* Joined;
+    const char* Buttons;  // what the text then reads as
+  };
+  const Case cases[] = {
+      {"", "Chan+", "Chan+"},
+      {"   ", "Chan+", "Chan+"},  // blanks alone stand for nothing
+      {"Play", "Play,Chan+", "Play,Chan+"},
+      {"Play,", "Play,Chan+", "Play,Chan+"},  // the comma typed already
+      {"Play, ", "Play, Chan+", "Play,Chan+"},
+      {"Play ", "Play ,Chan+", "Play,Chan+"},
+      {"Nope", "Nope,Chan+", nullptr},  // a faulty text stays the user's to mend
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    char* joined = AppendLearnedButton(c.Text, 23);
+    ASSERT_NE(joined, nullptr);
+    EXPECT_STREQ(joined, c.Joined);
+    auto set = SetWithSequences(1);
+    Sequence& sequence = *set->Sequences.GetItem(0);
+    const char* failed = ParseSequence(sequence, joined);
+    if (c.Buttons == nullptr) {
+      EXPECT_NE(failed, nullptr);
+    } else {
+      EXPECT_EQ(failed, nullptr);
+      EXPECT_EQ(Buttons(sequence), c.Buttons);
+    }
+    ReleaseString(joined);
+  }
+  FailingAllocator::FailAfter(0);
+  char* none = AppendLearnedButton("Play", 23);
+  FailingAllocator::Disarm();
+  EXPECT_EQ(none, nullptr);
+}
