@@ -67,6 +67,47 @@ TEST(HostScript, ReadsEveryEventWithCommentsAndBlankLines) {
   EXPECT_EQ("", events[7].Text);
 }
 
+TEST(HostScript, EventsWhileConfigureRunsAndFromASecondThread) {
+  const std::string script =
+      "configure open\n"
+      "thread push Chan+\n"
+      "THREAD hold 23   # the same button by number\n"
+      "push chan+\n"
+      "thread press 1\n"
+      "Wait Closed\n"
+      "configure\n";
+  std::vector<HostEvent> events;
+  std::string error;
+  ASSERT_TRUE(ParseHostScript(script, events, error)) << error;
+  struct Expected {
+    HostEventKind Kind;
+    int Button;
+    bool OtherThread;
+  } const expected[] = {
+      {HostEventKind::ConfigureOpen, 0, false}, {HostEventKind::Push, 23, true}, {HostEventKind::Hold, 23, true},
+      {HostEventKind::Push, 23, false},         {HostEventKind::Press, 1, true}, {HostEventKind::WaitClosed, 0, false},
+      {HostEventKind::Configure, 0, false},
+  };
+  ASSERT_EQ(sizeof expected / sizeof expected[0], events.size());
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(expected[i].Kind, events[i].Kind);
+    EXPECT_EQ(expected[i].Button, events[i].Button);
+    EXPECT_EQ(expected[i].OtherThread, events[i].OtherThread);
+  }
+
+  // On a command line, "configure" followed by a wait stays two events.
+  const char* argv[] = {"remote-host", "configure", "wait", "20", "configure", "open", "thread", "release", "2"};
+  HostOptions options;
+  ASSERT_TRUE(ParseHostCommandLine(sizeof argv / sizeof argv[0], argv, options, error)) << error;
+  ASSERT_EQ(4u, options.Events.size());
+  EXPECT_EQ(HostEventKind::Configure, options.Events[0].Kind);
+  EXPECT_EQ(HostEventKind::Wait, options.Events[1].Kind);
+  EXPECT_EQ(HostEventKind::ConfigureOpen, options.Events[2].Kind);
+  EXPECT_EQ(HostEventKind::Release, options.Events[3].Kind);
+  EXPECT_TRUE(options.Events[3].OtherThread);
+}
+
 TEST(HostScript, AWrongLineIsReportedWithItsNumberAndNothingIsKept) {
   struct Case {
     const char* Script;
@@ -78,7 +119,14 @@ TEST(HostScript, AWrongLineIsReportedWithItsNumberAndNothingIsKept) {
       {"press 1\npish 2\n", "2: unknown event \"pish\""},
       {"press 1 2\n", "1: unexpected \"2\" after press"},
       {"configure now\n", "1: unexpected \"now\" after configure"},
-      {"wait\n", "1: wait needs a number of milliseconds"},
+      {"wait\n", "1: wait needs a number of milliseconds, or closed"},
+      {"wait soon\n", "1: wait: \"soon\" is not a number of milliseconds from 0 to 600000, nor closed"},
+      {"configure open now\n", "1: unexpected \"now\" after configure"},
+      {"thread\n", "1: thread needs a button event"},
+      {"thread wait 5\n", "1: thread takes a button event (push, release, hold or press), not wait"},
+      {"thread echo hi\n", "1: thread takes a button event (push, release, hold or press), not echo"},
+      {"thread thread push 1\n", "1: unknown event \"thread\""},
+      {"thread push\n", "1: push needs a button"},
       {"wait -5\n", "1: wait: \"-5\" is not a number of milliseconds"},
       {"wait 600001\n", "1: wait: \"600001\" is not a number"},
       {"wait 10ms\n", "1: wait: \"10ms\" is not a number"},

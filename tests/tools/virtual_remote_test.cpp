@@ -304,6 +304,100 @@ TEST_F(VirtualRemoteTest, ConfigureOpensTheDialogOverItAndItsChangeIsLiveForTheN
   EXPECT_EQ(0u, host.Close()) << host.Errors();
 }
 
+// The control with the keyboard focus on `window`'s thread, of any process.
+HWND FocusOn(HWND window) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
+// The main dialog's Pages tab shows `page` and the action list of row `row`
+// has the focus: the row a learned press shows.
+bool ShowsLearnedRow(HWND dialog, int page, int row) {
+  return WaitFor([&] {
+    return Driver::TabSelection(dialog, IDC_MAIN_PAGES_TAB) == page &&
+           FocusOn(dialog) == GetDlgItem(dialog, IDC_MAIN_ROW_ACTION_TYPE + row);
+  });
+}
+
+TEST_F(VirtualRemoteTest, BesideTheDialogItOpenedItsButtonsShowTheirRowsThereAndRunNothing) {
+  RemoteHost host(folder_);
+  ASSERT_TRUE(host.Start(RemoteArguments("--hold-delay 300 --hold-repeat 200")));
+  ASSERT_NE(nullptr, host.WaitForWindow()) << host.Errors();
+  HWND configure = host.Button("Configure...");
+  ASSERT_NE(nullptr, configure);
+  ASSERT_TRUE(Driver::RealClickAt(configure, -1, -1));
+  HWND dialog = FindOwnedDialog(host.Window(), "Tobrelfin");
+  ASSERT_NE(nullptr, dialog) << host.Output();
+  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(host.Window()) && GetForegroundWindow() == dialog; }))
+      << "the remote is disabled, or the dialog is not in front";
+  EXPECT_FALSE(IsWindowEnabled(configure)) << "one dialog at a time";
+  RECT box{};
+  GetWindowRect(dialog, &box);
+  EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= GetSystemMetrics(SM_CXSCREEN) &&
+              box.bottom <= GetSystemMetrics(SM_CYSCREEN))
+      << "the dialog leaves the screen";
+  Driver::Screenshot(GetDesktopWindow(), "virtual_remote_learning");
+
+  // Guide (button 59): its Pushed row is on page 9, row 10; held, its Held row.
+  EXPECT_TRUE(host.Click("Guide", "Guide (RW2+) Released: consumed")) << host.Output();
+  EXPECT_TRUE(ShowsLearnedRow(dialog, 8, 10)) << Driver::TabSelection(dialog, IDC_MAIN_PAGES_TAB);
+  EXPECT_EQ(GetForegroundWindow(), dialog) << "the remote took the front";
+  ASSERT_TRUE(MoveMouseTo(host.Button("Guide")));
+  LeftButton(true);
+  EXPECT_TRUE(host.WaitForOutput("Guide (RW2+) Held: consumed", 2)) << host.Output();
+  LeftButton(false);
+  EXPECT_TRUE(host.WaitForOutput("Guide (RW2+) Released: consumed", 2)) << host.Output();
+  EXPECT_TRUE(ShowsLearnedRow(dialog, 8, 11));
+  const std::string output = host.Output();
+  EXPECT_NE(std::string::npos, output.find("plug-in: learning: shown in the configuration dialog, nothing run"))
+      << output;
+  EXPECT_EQ(std::string::npos, output.find("plug-in: Key map")) << "a press ran\n" << output;
+
+  // Its close box waits for the dialog, which it owns.
+  PostMessageA(host.Window(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_TRUE(host.WaitForOutput("WM_CLOSE (ignored: the configuration dialog is open)")) << host.Output();
+  EXPECT_TRUE(IsWindow(dialog));
+  EXPECT_TRUE(Driver::Close(dialog));
+  ASSERT_TRUE(host.WaitForOutput("Configure returned 0")) << host.Output();
+  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(configure); }));
+  EXPECT_EQ(0u, host.Close()) << host.Errors();
+}
+
+TEST_F(VirtualRemoteTest, AScriptHandsOverEventsWhileConfigureRunsFromTheHostsThreadAndAnother) {
+  RemoteHost host(folder_);
+  ASSERT_TRUE(host.Start("--plugin \"" + WindowsPath(TOBRELFIN_DLL_PATH) + "\" --appdata \"" + Folder() +
+                         "\" --explain configure open wait 1000 push chan+ thread hold chan+ wait closed push 2"));
+  HWND window = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (window = FindProcessWindow(host.ProcessId(), "TobrelfinRemoteHostWindow")); }))
+      << host.Errors();
+  HWND dialog = FindOwnedDialog(window, "Tobrelfin");
+  ASSERT_NE(nullptr, dialog) << host.Output();
+  ASSERT_TRUE(host.WaitForOutput("learning: shown in the configuration dialog, nothing run", 2)) << host.Output();
+  EXPECT_TRUE(ShowsLearnedRow(dialog, 3, 8)) << "Chan+ Held is row 8 of page 4";
+  ASSERT_TRUE(host.WaitForOutput("wait closed: until the configuration dialog is closed")) << host.Output();
+  EXPECT_TRUE(Driver::Close(dialog));
+  EXPECT_EQ(0u, host.WaitForExit(20000)) << host.Errors();
+
+  const std::string output = host.Output();
+  const char* expected[] = {
+      "Configure: the dialog is open",
+      "Channel Up Pushed: consumed",
+      "  plug-in: learning: shown in the configuration dialog, nothing run",
+      "Channel Up Held: consumed (from another thread)",
+      "  plug-in: learning: shown in the configuration dialog, nothing run",
+      "Configure returned 0",
+      "Number 2 Pushed: consumed",  // after the dialog, run on the sets as they are
+      "  test window: WM_APP+1 (0x8001) wParam 2 lParam 42",
+  };
+  std::size_t from = 0;
+  for (const char* line : expected) {
+    const std::size_t at = output.find(line, from);
+    ASSERT_NE(std::string::npos, at) << "no \"" << line << "\" in order in:\n" << output;
+    from = at;
+  }
+}
+
 TEST_F(VirtualRemoteTest, APlugInCannotCloseIt) {
   RemoteHost host(folder_);
   ASSERT_TRUE(host.Start("--remote --plugin \"" + WindowsPath(TOBRELFIN_CLOSING_PLUGIN_PATH) + "\""));

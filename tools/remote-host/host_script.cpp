@@ -89,14 +89,25 @@ bool FindEventWord(const std::string& word, HostEventKind& kind) {
 // otherwise the next word.
 bool ParseEvent(const std::vector<std::string>& words, std::size_t& at, const std::string* echoText, HostEvent& event,
                 std::string& error) {
+  // "thread" before a button event: the event comes from a second thread.
+  const bool otherThread = EqualIgnoringAsciiCase(words[at].c_str(), "thread");
+  if (otherThread && ++at >= words.size()) {
+    error = "thread needs a button event: push, release, hold or press and a button";
+    return false;
+  }
   const std::string& keyword = words[at];
   HostEventKind kind;
   if (!FindEventWord(keyword, kind)) {
-    error = "unknown event \"" + keyword + "\" (push, release, hold, press, wait, configure or echo)";
+    error = "unknown event \"" + keyword + "\" (push, release, hold, press, wait, configure, echo or thread)";
+    return false;
+  }
+  if (otherThread && kind != HostEventKind::Push && kind != HostEventKind::Release && kind != HostEventKind::Hold &&
+      kind != HostEventKind::Press) {
+    error = "thread takes a button event (push, release, hold or press), not " + keyword;
     return false;
   }
   ++at;
-  event = HostEvent{kind, 0, 0, std::string()};
+  event = HostEvent{kind, 0, 0, std::string(), otherThread};
   switch (kind) {
     case HostEventKind::Push:
     case HostEventKind::Release:
@@ -114,18 +125,31 @@ bool ParseEvent(const std::vector<std::string>& words, std::size_t& at, const st
       return true;
     case HostEventKind::Wait:
       if (at >= words.size()) {
-        error = "wait needs a number of milliseconds";
+        error = "wait needs a number of milliseconds, or closed";
         return false;
+      }
+      if (EqualIgnoringAsciiCase(words[at].c_str(), "closed")) {
+        event.Kind = HostEventKind::WaitClosed;
+        ++at;
+        return true;
       }
       if (!ParseMilliseconds(words[at], event.Milliseconds)) {
         error = "wait: \"" + words[at] + "\" is not a number of milliseconds from 0 to " +
-                std::to_string(MaxWaitMilliseconds);
+                std::to_string(MaxWaitMilliseconds) + ", nor closed";
         return false;
       }
       ++at;
       return true;
     case HostEventKind::Configure:
+      // "open" cannot begin an event, so "configure open" reads one way only.
+      if (at < words.size() && EqualIgnoringAsciiCase(words[at].c_str(), "open")) {
+        event.Kind = HostEventKind::ConfigureOpen;
+        ++at;
+      }
       return true;
+    case HostEventKind::ConfigureOpen:
+    case HostEventKind::WaitClosed:
+      return false;  // no word of their own: read as configure open and wait closed
     case HostEventKind::Echo:
       if (echoText != nullptr) {
         event.Text = *echoText;
@@ -440,6 +464,9 @@ const char* HostUsage() {
          "  --buttons       lists the 60 buttons: number, short name, long name\n"
          "  events: push NAME | release NAME | hold NAME | press NAME (push, then release)\n"
          "          wait MS (at most 600000) | configure | echo TEXT\n"
+         "          configure open (the script goes on while the dialog is open; its button\n"
+         "          events come through the dialog's message loop) | wait closed (until it closes)\n"
+         "          thread EVENT (a push, release, hold or press from a second thread)\n"
          "  NAME is a button's short name in any letter case (1, Vol+, LClk, Play) or its\n"
          "  number 0 to 59. After each button event the test window's messages are shown\n"
          "  for 150 ms.\n"

@@ -11,13 +11,15 @@
 #include "model/buttons.h"
 
 enum class HostEventKind : std::uint8_t {
-  Push,       // HandleKey with Pushed
-  Release,    // HandleKey with Released
-  Hold,       // HandleKey with Held
-  Press,      // Push, then Release
-  Wait,       // pump the test window's messages for Milliseconds
-  Configure,  // Configure with the test window as owner
-  Echo,       // print Text, so that a script can explain itself
+  Push,           // HandleKey with Pushed
+  Release,        // HandleKey with Released
+  Hold,           // HandleKey with Held
+  Press,          // Push, then Release
+  Wait,           // pump the test window's messages for Milliseconds
+  Configure,      // Configure with the test window as owner, until the dialog closes
+  ConfigureOpen,  // "configure open": the same, while the rest of the script runs
+  WaitClosed,     // "wait closed": until the dialog of configure open has closed
+  Echo,           // print Text, so that a script can explain itself
 };
 
 struct HostEvent {
@@ -25,6 +27,9 @@ struct HostEvent {
   ButtonCode Button;           // Push, Release, Hold, Press
   std::uint32_t Milliseconds;  // Wait
   std::string Text;            // Echo
+  // "thread push NAME" and the like: HandleKey on a second thread of
+  // remote-host, as a host that reads its remote on a thread of its own.
+  bool OtherThread = false;
 };
 
 struct HostOptions {

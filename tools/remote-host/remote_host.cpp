@@ -2,9 +2,11 @@
 // replays button events into it, logging what reaches its own test window.
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,26 @@ const MSG* Dispatching = nullptr;
 // With --explain, the plug-in's ExplainLastEvent (null without either).
 ExplainFunction Explain = nullptr;
 
+// The plug-in of the run, for the test window's procedure.
+const PluginLibrary* Plugin = nullptr;
+
+// A button event, its line and its explanation are one piece of output:
+// two threads may hand events over at once (thread EVENT, configure open).
+// Recursive: an action may pump this thread's messages, and an event
+// handed over meanwhile is handled inside the first.
+std::recursive_mutex EventOutput;
+
+// After "configure open" the rest of the script runs on a thread of its
+// own while this thread, the host's, sits in the dialog's modal loop. Its
+// button events for the host's thread are posted to the test window, whose
+// procedure hands them to the plug-in here, as a host that takes its
+// remote's input as messages does; a configure is posted the same way.
+constexpr UINT HostPressMessage = WM_APP + 0x5F1;      // wParam the button, lParam the event
+constexpr UINT HostConfigureMessage = WM_APP + 0x5F2;  // wParam 1 for configure open
+HANDLE HostThreadDone = nullptr;                       // set when the host's thread took a posted event
+HANDLE DialogClosed = nullptr;                         // set while no dialog is open
+std::atomic<bool> DialogOpen{false};
+
 // Closing messages are logged and dropped: a configuration may post them to
 // the window with focus; the run goes on regardless, and only remote-host
 // itself closes the window, at the end.
@@ -66,7 +88,39 @@ void PumpMessages(DWORD milliseconds) {
   }
 }
 
+void SendButtonHere(ButtonCode button, ButtonEvent event, bool otherThread);
+void OpenDialog();
+
 LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == HostPressMessage) {
+    SendButtonHere(static_cast<ButtonCode>(wParam), static_cast<ButtonEvent>(lParam), false);
+    SetEvent(HostThreadDone);
+    return 0;
+  }
+  if (message == HostConfigureMessage) {
+    // For configure open, the script goes on as soon as the dialog opens.
+    if (wParam == 1) {
+      DialogOpen = true;
+      ResetEvent(DialogClosed);
+      SetEvent(HostThreadDone);
+      OpenDialog();
+    } else {
+      OpenDialog();
+      SetEvent(HostThreadDone);
+    }
+    return 0;
+  }
+  // What the plug-in posts while a dialog's loop dispatches (ours logs what
+  // it dispatches itself).
+  if (Dispatching == nullptr && DialogOpen && message >= WM_USER && message <= 0xBFFF && !InSendMessage()) {
+    MSG posted = {};
+    posted.hwnd = window;
+    posted.message = message;
+    posted.wParam = wParam;
+    posted.lParam = lParam;
+    LogMessage(posted);
+    return 0;
+  }
   if (!ClosingTestWindow) {
     if (const char* closing = ClosingMessageName(message, wParam)) {
       const bool queued = Dispatching != nullptr && Dispatching->hwnd == window && Dispatching->message == message;
@@ -172,45 +226,187 @@ bool LoadPlugin(const std::string& path, PluginLibrary& plugin) {
   return false;
 }
 
-void SendButton(const PluginLibrary& plugin, ButtonCode button, ButtonEvent event) {
-  const std::uint32_t result = plugin.HandleKey(0, button, event);
-  PrintTimed("%s\n", DescribeButtonEvent(button, event, result).c_str());
+// HandleKey on the calling thread, with its line and explanation.
+void SendButtonHere(ButtonCode button, ButtonEvent event, bool otherThread) {
+  std::lock_guard<std::recursive_mutex> output(EventOutput);
+  const std::uint32_t result = Plugin->HandleKey(0, button, event);
+  PrintTimed("%s%s\n", DescribeButtonEvent(button, event, result).c_str(), otherThread ? " (from another thread)" : "");
   // Asked before the messages are pumped: nothing else reaches the plug-in meanwhile.
   PrintExplanation(Explain);
+}
+
+struct OtherThreadPress {
+  ButtonCode Button;
+  ButtonEvent Event;
+};
+
+DWORD WINAPI PressOnOtherThread(LPVOID parameter) {
+  const OtherThreadPress& press = *static_cast<const OtherThreadPress*>(parameter);
+  SendButtonHere(press.Button, press.Event, true);
+  return 0;
+}
+
+// A button event from a second thread while this one, the host's, goes on
+// pumping its messages (the plug-in may post to them).
+void SendButtonFromOtherThread(ButtonCode button, ButtonEvent event) {
+  OtherThreadPress press{button, event};
+  HANDLE thread = CreateThread(nullptr, 0, PressOnOtherThread, &press, 0, nullptr);
+  if (thread == nullptr) {
+    std::fprintf(stderr, "remote-host: no second thread for the event: %lu\n", GetLastError());
+    return;
+  }
+  while (MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) PumpMessages(0);
+  CloseHandle(thread);
+}
+
+void SendButton(const HostEvent& how, ButtonEvent event) {
+  if (how.OtherThread)
+    SendButtonFromOtherThread(how.Button, event);
+  else
+    SendButtonHere(how.Button, event, false);
   PumpMessages(EventSettleMilliseconds);
 }
 
-void RunEvent(const PluginLibrary& plugin, const HostEvent& event) {
+// Configure with the test window as its owner, on this thread.
+void OpenDialog() {
+  DialogOpen = true;
+  ResetEvent(DialogClosed);
+  PrintTimed("Configure: the dialog is open\n");
+  const std::int32_t result =
+      Plugin->Configure(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(TestWindow)));
+  PrintTimed("Configure returned %ld\n", static_cast<long>(result));
+  DialogOpen = false;
+  SetEvent(DialogClosed);
+}
+
+void RunEvent(const HostEvent& event) {
   switch (event.Kind) {
     case HostEventKind::Push:
-      SendButton(plugin, event.Button, EventPushed);
+      SendButton(event, EventPushed);
       break;
     case HostEventKind::Release:
-      SendButton(plugin, event.Button, EventReleased);
+      SendButton(event, EventReleased);
       break;
     case HostEventKind::Hold:
-      SendButton(plugin, event.Button, EventHeld);
+      SendButton(event, EventHeld);
       break;
     case HostEventKind::Press:
-      SendButton(plugin, event.Button, EventPushed);
-      SendButton(plugin, event.Button, EventReleased);
+      SendButton(event, EventPushed);
+      SendButton(event, EventReleased);
       break;
     case HostEventKind::Wait:
       PrintTimed("wait %lu ms\n", static_cast<unsigned long>(event.Milliseconds));
       PumpMessages(event.Milliseconds);
       break;
-    case HostEventKind::Configure: {
-      PrintTimed("Configure: the dialog is open\n");
-      const std::int32_t result =
-          plugin.Configure(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(TestWindow)));
-      PrintTimed("Configure returned %ld\n", static_cast<long>(result));
+    case HostEventKind::WaitClosed:
+      // Only configure open leaves a dialog open, and then the script runs
+      // on its own thread (RunScriptEvent).
+      PrintTimed("wait closed: no configuration dialog is open\n");
+      break;
+    case HostEventKind::Configure:
+    case HostEventKind::ConfigureOpen:  // handed to RunScriptWhileOpen before it gets here
+      OpenDialog();
       PumpMessages(EventSettleMilliseconds);
       break;
-    }
     case HostEventKind::Echo:
       Print("%s\n", event.Text.c_str());
       break;
   }
+}
+
+// The host's thread takes `message` from the script's thread and is done
+// with it (for configure open: has opened the dialog).
+void OnHostThread(UINT message, WPARAM wParam, LPARAM lParam) {
+  PostMessageA(TestWindow, message, wParam, lParam);
+  WaitForSingleObject(HostThreadDone, INFINITE);
+}
+
+// One event on the script's thread, after configure open.
+void RunScriptEvent(const HostEvent& event) {
+  const auto press = [&](ButtonEvent kind) {
+    if (event.OtherThread)
+      SendButtonHere(event.Button, kind, true);  // this thread is not the host's
+    else
+      OnHostThread(HostPressMessage, event.Button, kind);
+    Sleep(EventSettleMilliseconds);  // the host's thread shows what reached the window meanwhile
+  };
+  switch (event.Kind) {
+    case HostEventKind::Push:
+      press(EventPushed);
+      break;
+    case HostEventKind::Release:
+      press(EventReleased);
+      break;
+    case HostEventKind::Hold:
+      press(EventHeld);
+      break;
+    case HostEventKind::Press:
+      press(EventPushed);
+      press(EventReleased);
+      break;
+    case HostEventKind::Wait:
+      PrintTimed("wait %lu ms\n", static_cast<unsigned long>(event.Milliseconds));
+      Sleep(event.Milliseconds);
+      break;
+    case HostEventKind::WaitClosed:
+      if (DialogOpen) PrintTimed("wait closed: until the configuration dialog is closed\n");
+      WaitForSingleObject(DialogClosed, INFINITE);
+      break;
+    case HostEventKind::Configure:
+    case HostEventKind::ConfigureOpen:
+      if (DialogOpen) {
+        PrintTimed("configure: the configuration dialog is open already\n");
+        break;
+      }
+      OnHostThread(HostConfigureMessage, event.Kind == HostEventKind::ConfigureOpen ? 1 : 0, 0);
+      if (event.Kind == HostEventKind::Configure) Sleep(EventSettleMilliseconds);
+      break;
+    case HostEventKind::Echo:
+      Print("%s\n", event.Text.c_str());
+      break;
+  }
+}
+
+struct ScriptRest {
+  const std::vector<HostEvent>* Events;
+  std::size_t From;
+};
+
+DWORD WINAPI RunScriptRest(LPVOID parameter) {
+  const ScriptRest& rest = *static_cast<const ScriptRest*>(parameter);
+  for (std::size_t i = rest.From; i < rest.Events->size(); ++i) RunScriptEvent((*rest.Events)[i]);
+  return 0;
+}
+
+// configure open at events[at]: the events after it run on the script's
+// thread while this thread runs the dialog, and afterwards takes what that
+// thread hands over until it is through. False when no thread could be made
+// (the rest then runs after the dialog, on this thread).
+bool RunScriptWhileOpen(const std::vector<HostEvent>& events, std::size_t at) {
+  ScriptRest rest{&events, at + 1};
+  HANDLE script = CreateThread(nullptr, 0, RunScriptRest, &rest, CREATE_SUSPENDED, nullptr);
+  if (script == nullptr) return false;
+  DialogOpen = true;  // before the script's first event, which may ask
+  ResetEvent(DialogClosed);
+  ResumeThread(script);
+  OpenDialog();
+  while (MsgWaitForMultipleObjects(1, &script, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) PumpMessages(0);
+  CloseHandle(script);
+  PumpMessages(EventSettleMilliseconds);
+  return true;
+}
+
+void RunEvents(const std::vector<HostEvent>& events) {
+  HostThreadDone = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  DialogClosed = CreateEventA(nullptr, TRUE, TRUE, nullptr);
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    if (events[i].Kind == HostEventKind::ConfigureOpen && HostThreadDone != nullptr && DialogClosed != nullptr &&
+        RunScriptWhileOpen(events, i))
+      break;
+    RunEvent(events[i]);
+  }
+  if (HostThreadDone != nullptr) CloseHandle(HostThreadDone);
+  if (DialogClosed != nullptr) CloseHandle(DialogClosed);
 }
 
 int Run(int argc, const char* const* argv) {
@@ -266,7 +462,8 @@ int Run(int argc, const char* const* argv) {
     Print("Warning: \"%s\" could not be brought to the foreground; keys may go elsewhere.\n", WindowTitle);
 
   StartRunClock();
-  for (const HostEvent& event : options.Events) RunEvent(plugin, event);
+  Plugin = &plugin;
+  RunEvents(options.Events);
   if (!IsWindow(TestWindow)) {
     std::fprintf(stderr, "remote-host: the test window was destroyed during the run\n");
     return RemoteHostWindowLost;

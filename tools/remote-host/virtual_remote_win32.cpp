@@ -34,6 +34,9 @@ constexpr int ClearLogId = 101;
 constexpr int ExplainId = 102;
 // The log keeps its last quarter megabyte or so; older lines go first.
 constexpr int LogKeepCharacters = 256 * 1024;
+// Posted when the dialog manager disabled the virtual remote for the
+// configuration dialog it owns: the remote is enabled again.
+constexpr UINT StayEnabledMessage = WM_APP + 0x5F0;
 
 struct VirtualRemote {
   const PluginLibrary* Calls = nullptr;
@@ -66,6 +69,13 @@ struct VirtualRemote {
   bool Sending = false;
   bool ReleasePending = false;
   bool Closed = false;
+  // While the configuration dialog it opened is open, the virtual remote is
+  // the host's remote beside it: its buttons stay enabled and press without
+  // taking the focus or the front from the dialog, which keeps the keyboard.
+  bool Configuring = false;
+  bool DialogPlaced = false;
+  HWND ConfigureButton = nullptr;
+  HWND PressedWithoutFocus = nullptr;  // the button so pressed, until it is let go
 };
 
 // The configuration file the plug-in reads, found as it finds it: "AppData"
@@ -199,8 +209,10 @@ void SendButton(ButtonCode button, ButtonEvent event) {
 
 void PressButton(ButtonCode button) {
   if (Remote->HeldButton >= 0 || Remote->Sending) return;
-  // The window that receives the plug-in's keys and messages is this one.
-  if (GetForegroundWindow() != Remote->Window) SetForegroundWindow(Remote->Window);
+  // The window that receives the plug-in's keys and messages is this one,
+  // but for the configuration dialog, which keeps the front as it does
+  // with the host's remote.
+  if (!Remote->Configuring && GetForegroundWindow() != Remote->Window) SetForegroundWindow(Remote->Window);
   Remote->HeldButton = button;
   Remote->Repeating = false;
   SendButton(button, EventPushed);
@@ -239,6 +251,26 @@ void RepeatHeld() {
 // (or losing the mouse to another window) releases it. Keys never press it.
 LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
   const int code = GetDlgCtrlID(button) - ButtonIdBase;
+  // Beside the configuration dialog a button is pressed without the focus:
+  // a button takes it when pushed, which would activate the remote and take
+  // the keyboard from the dialog, and it gives up the mouse when it loses
+  // the focus, which would end a hold as soon as the dialog showed a row.
+  if (Remote->Configuring && (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK)) {
+    if (code >= 0 && code < ButtonCount && Remote->HeldButton < 0 && !Remote->Sending) {
+      SetCapture(button);
+      SendMessageA(button, BM_SETSTATE, TRUE, 0);
+      Remote->PressedWithoutFocus = button;
+      PressButton(static_cast<ButtonCode>(code));
+    }
+    return 0;
+  }
+  if (Remote->PressedWithoutFocus == button && (message == WM_LBUTTONUP || message == WM_CAPTURECHANGED)) {
+    Remote->PressedWithoutFocus = nullptr;
+    SendMessageA(button, BM_SETSTATE, FALSE, 0);
+    if (message == WM_LBUTTONUP) ReleaseCapture();  // raises WM_CAPTURECHANGED, which releases
+    if (code == Remote->HeldButton) ReleaseButton();
+    return 0;
+  }
   switch (message) {
     case WM_KEYDOWN:
     case WM_KEYUP:
@@ -265,11 +297,16 @@ LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 void OnConfigure() {
-  if (Remote->Sending) return;
+  if (Remote->Sending || Remote->Configuring) return;
   ReleaseButton();
   PrintTimed("Configure: the dialog is open\n");
+  Remote->Configuring = true;
+  Remote->DialogPlaced = false;
+  EnableWindow(Remote->ConfigureButton, FALSE);  // one dialog at a time
   const std::int32_t result =
       Remote->Calls->Configure(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(Remote->Window)));
+  Remote->Configuring = false;
+  EnableWindow(Remote->ConfigureButton, TRUE);
   PrintTimed("Configure returned %ld\n", static_cast<long>(result));
   WriteRecord(SessionRecording::Comment(
       result == 1 ? "Configure... here: OK, the configuration changed; a replay starts with the saved one."
@@ -277,6 +314,50 @@ void OnConfigure() {
   // The time spent in the dialog is no part of the session.
   Remote->Recording.Restart();
   SetForegroundWindow(Remote->Window);
+}
+
+BOOL CALLBACK FindOwnedDialog(HWND window, LPARAM parameter) {
+  char name[16] = {};
+  if (GetWindow(window, GW_OWNER) != Remote->Window || GetClassNameA(window, name, sizeof name) == 0 ||
+      std::strcmp(name, "#32770") != 0)
+    return TRUE;
+  *reinterpret_cast<HWND*>(parameter) = window;
+  return FALSE;
+}
+
+// The configuration dialog opens over its owner's corner. It goes beside
+// the virtual remote, right or left, where the screen has room; else both
+// move to lie side by side; and on a screen too narrow for that, the remote
+// goes to the left edge and the dialog to the right one, covering as little
+// of it as it can.
+void PlaceDialogBeside() {
+  HWND dialog = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindOwnedDialog, reinterpret_cast<LPARAM>(&dialog));
+  if (dialog == nullptr) return;
+  RECT remote{}, box{}, work{0, 0, 1024, 768};
+  GetWindowRect(Remote->Window, &remote);
+  GetWindowRect(dialog, &box);
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const int width = box.right - box.left, height = box.bottom - box.top;
+  const int remoteWidth = remote.right - remote.left;
+  int remoteX = remote.left, x = 0;
+  if (remote.right + width <= work.right) {
+    x = remote.right;
+  } else if (remote.left - width >= work.left) {
+    x = remote.left - width;
+  } else {
+    const int spare = (work.right - work.left) - remoteWidth - width;
+    remoteX = work.left + (spare > 0 ? spare / 2 : 0);
+    x = spare > 0 ? remoteX + remoteWidth : work.right - width;
+  }
+  if (x < work.left) x = work.left;
+  int y = remote.top;
+  if (y + height > work.bottom) y = work.bottom - height;
+  if (y < work.top) y = work.top;
+  if (remoteX != remote.left)
+    SetWindowPos(Remote->Window, nullptr, remoteX, remote.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Remote->DialogPlaced = true;
 }
 
 void LayOutLog(int clientWidth, int clientHeight) {
@@ -287,7 +368,34 @@ void LayOutLog(int clientWidth, int clientHeight) {
 }
 
 LRESULT CALLBACK RemoteProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // While the dialog is open its modal loop dispatches what reaches the
+  // virtual remote: what the plug-in posts is logged here instead.
+  if (Remote != nullptr && Remote->Configuring && message >= WM_USER && message <= 0xBFFF &&
+      message != StayEnabledMessage) {
+    MSG posted = {};
+    posted.hwnd = window;
+    posted.message = message;
+    posted.wParam = wParam;
+    posted.lParam = lParam;
+    bool closing = false;
+    const std::string text = DescribeQueuedMessage(posted, closing);
+    if (!text.empty()) PrintTimed("  virtual remote: %s\n", text.c_str());
+    return 0;
+  }
   switch (message) {
+    case WM_ENABLE:
+      if (wParam == FALSE && Remote->Configuring) PostMessageA(window, StayEnabledMessage, 0, 0);
+      break;
+    case StayEnabledMessage:
+      if (Remote->Configuring) {
+        EnableWindow(window, TRUE);
+        if (!Remote->DialogPlaced) PlaceDialogBeside();
+      }
+      return 0;
+    case WM_MOUSEACTIVATE:
+      // Clicked beside the dialog, the remote stays behind it, inactive.
+      if (Remote->Configuring) return MA_NOACTIVATE;
+      break;
     case WM_COMMAND:
       if (LOWORD(wParam) == ConfigureId && HIWORD(wParam) == BN_CLICKED) {
         OnConfigure();
@@ -332,7 +440,14 @@ LRESULT CALLBACK RemoteProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     }
     case WM_CLOSE:
       // Sent by the close box or the system menu. The same message posted by
-      // a plug-in never gets here: the message loop logs and drops it.
+      // a plug-in never gets here: the message loop logs and drops it. While
+      // the dialog is open (its loop dispatches, and the remote owns it) the
+      // remote stays: closing it would end the dialog without its Cancel.
+      if (Remote->Configuring) {
+        PrintTimed("  virtual remote: %s (ignored: the configuration dialog is open)\n",
+                   ClosingMessageName(message, wParam));
+        return 0;
+      }
       DestroyWindow(window);
       return 0;
     case WM_DESTROY:
@@ -459,7 +574,9 @@ bool CreateControls() {
   // plug-in's explanations, and how a held button repeats.
   const RemoteControlRow row =
       PlaceControlRow(metrics, placement, configureWidth, clearWidth, explainWidth, statusMinimum, textHeight);
-  if (CreateChild("BUTTON", "Configure...", BS_PUSHBUTTON, row.Configure, ConfigureId, Remote->Font) == nullptr ||
+  Remote->ConfigureButton =
+      CreateChild("BUTTON", "Configure...", BS_PUSHBUTTON, row.Configure, ConfigureId, Remote->Font);
+  if (Remote->ConfigureButton == nullptr ||
       CreateChild("BUTTON", "Clear log", BS_PUSHBUTTON, row.ClearLog, ClearLogId, Remote->Font) == nullptr)
     return false;
   // On from the start; a plug-in without the export has nothing to give it.
