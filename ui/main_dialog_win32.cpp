@@ -241,7 +241,7 @@ void FillRow(MainDialog& state, HWND dialog, const ControlSetList& sets, const C
   state.Filling = false;
   if (action == nullptr) action = &blank;
   SetCheckedIfChanged(Item(state, dialog, IDC_MAIN_ROW_ENABLED + row), action->IsEnabled());
-  ComboSelectIfChanged(Item(state, dialog, IDC_MAIN_ROW_ACTION_TYPE + row), static_cast<int>(action->Type));
+  ComboSelectIfChanged(Item(state, dialog, IDC_MAIN_ROW_ACTION_TYPE + row), ActionTypePosition(action->Type));
   DescribeIfChanged(Item(state, dialog, IDC_MAIN_ROW_DESCRIPTION + row), *action, sets);
 }
 
@@ -273,6 +273,12 @@ void ShowPage(MainDialog& state, HWND dialog, const ControlSetList& sets, Contro
     ShowRow(state, dialog, batch, row, view, row < shown);
   }
   batch.Apply();
+  // A change asked for by a message (not by a click or a key, which leave
+  // the focus where they were) may hide the control that has the focus: it
+  // goes to the page tabs, beside the rows, rather than into nothing.
+  HWND focus = GetFocus();
+  if (focus != nullptr && IsChild(dialog, focus) && !IsWindowVisible(focus))
+    SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(state, dialog, IDC_MAIN_PAGES_TAB)), TRUE);
 }
 
 // Whether a row that does not read back is told in a message box, or only
@@ -413,7 +419,7 @@ void OnActionTypeChosen(MainDialog& state, HWND dialog, int row) {
       EditAction(state, dialog, state.Sets, set, row, ComboGetSelection(list)))
     return;
   const Action* stored = EntryAction(set, state.View, entry);
-  ComboSetSelection(list, static_cast<int>(stored != nullptr ? stored->Type : ActionType::NoAction));
+  ComboSetSelection(list, ActionTypePosition(stored != nullptr ? stored->Type : ActionType::NoAction));
 }
 
 void OnEditClicked(MainDialog& state, HWND dialog, int row) {

@@ -76,6 +76,14 @@ int LastVisibleRow(bool onLastPage, const bool (&shown)[MainRowsPerPage], bool s
 // `size` characters, terminator included.
 void FormatButtonLabel(std::int64_t entry, char* text, std::uint32_t size);
 
+// The position a row's action list selects for an action of `type`: its
+// value for a known type, and -1 (no selection) for a type the dialog does
+// not know (a damaged or hand-made file), so that the list never keeps the
+// type of the entry it showed before.
+constexpr int ActionTypePosition(ActionType type) {
+  return static_cast<unsigned>(type) < static_cast<unsigned>(ActionTypeCount) ? static_cast<int>(type) : -1;
+}
+
 // The Action that entry `entry` of `view` holds in `set`, or null for the
 // blank row (and any entry out of range).
 Action* EntryAction(ControlSet& set, MainView view, std::int64_t entry);

@@ -5,6 +5,7 @@
 // opening; a failed save names its reason.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -167,6 +168,91 @@ TEST_F(FileStateTest, ADamagedFileIsToldWhenTheDialogOpens) {
   std::string now;
   ASSERT_TRUE(ReadWholeFile(ConfigFile(), now));
   EXPECT_EQ(now, damaged) << "nothing is saved by opening";
+}
+
+}  // namespace
+
+namespace {
+
+class RowStateTest : public PluginDialogTest {};
+
+HWND FocusOf(HWND dialog) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
+// An entry whose stored type the dialog does not know (from a damaged or
+// hand-made file) shows no type in its row's list, even where the row
+// showed a known type before; OK keeps the stored type.
+TEST_F(RowStateTest, AnUnknownActionTypeShowsNoTypeAndIsKept) {
+  ControlSetList list;
+  ControlSet* set = list.AddNamed("Default");
+  ASSERT_NE(set, nullptr);
+  set->Keys.GetEntry(0, 0)->Action.Reset(ActionType::RunProgram);      // page 1, row 0
+  set->Keys.GetEntry(7, 0)->Action.Type = static_cast<ActionType>(7);  // page 2, row 0
+  ASSERT_TRUE(list.Save(ConfigFile().c_str()));
+  ASSERT_NO_FATAL_FAILURE(Load());
+  LRESULT first = -2, second = -2;
+  EXPECT_EQ(Configure([&](HWND dialog) {
+              first = SendDlgItemMessageA(dialog, TypeList(0), CB_GETCURSEL, 0, 0);
+              Driver::SwitchTab(dialog, IDC_MAIN_PAGES_TAB, 1);
+              ASSERT_TRUE(Settle());
+              second = SendDlgItemMessageA(dialog, TypeList(0), CB_GETCURSEL, 0, 0);
+              Driver::Screenshot(dialog, "unknown_action_type");
+              EXPECT_TRUE(Confirm(dialog));
+            }),
+            1);
+  EXPECT_EQ(first, 1) << "Run Program";
+  EXPECT_EQ(second, CB_ERR) << "no type for the unknown one";
+  ControlSetList saved;
+  ASSERT_TRUE(Saved(saved));
+  EXPECT_EQ(static_cast<int>(saved.GetItem(0)->Keys.GetEntry(7, 0)->Action.Type), 7);
+}
+
+// A change of page, view or set asked for by a message never leaves the
+// focus on a control it hid.
+TEST_F(RowStateTest, AChangeByMessageNeverLeavesTheFocusOnAHiddenControl) {
+  ControlSetList list;
+  ASSERT_NE(list.AddNamed("Default"), nullptr);
+  ASSERT_NE(list.AddNamed("Other"), nullptr);
+  ASSERT_TRUE(list.Save(ConfigFile().c_str()));
+  ASSERT_NO_FATAL_FAILURE(Load());
+  bool allVisible = true;
+  std::string where;
+  EXPECT_EQ(Configure([&](HWND dialog) {
+              auto focusOn = [&](int id) {
+                PostMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, id)), TRUE);
+                return Settle() && FocusOf(dialog) == GetDlgItem(dialog, id);
+              };
+              auto check = [&](const char* what) {
+                HWND focus = FocusOf(dialog);
+                if (focus == nullptr || !IsWindowVisible(focus)) {
+                  allVisible = false;
+                  where += std::string(what) + "; ";
+                }
+              };
+              // Page 9 shows rows 0 to 11: row 15's Edit button is hidden.
+              ASSERT_TRUE(focusOn(EditButton(15)));
+              SendDlgItemMessageA(dialog, IDC_MAIN_PAGES_TAB, TCM_SETCURFOCUS, 8, 0);
+              ASSERT_TRUE(Settle());
+              check("page 9 by TCM_SETCURFOCUS");
+              // The Sequences view of a set without sequences shows row 0 only.
+              SendDlgItemMessageA(dialog, IDC_MAIN_PAGES_TAB, TCM_SETCURFOCUS, 0, 0);
+              ASSERT_TRUE(Settle());
+              ASSERT_TRUE(focusOn(TypeList(3)));
+              SendDlgItemMessageA(dialog, IDC_MAIN_TYPES_TAB, TCM_SETCURFOCUS, 1, 0);
+              ASSERT_TRUE(Settle());
+              check("the Sequences view by TCM_SETCURFOCUS");
+              // Back to Buttons from row 0's sequence edit, which that view hides.
+              ASSERT_TRUE(focusOn(SequenceEdit(0)));
+              SendDlgItemMessageA(dialog, IDC_MAIN_TYPES_TAB, TCM_SETCURFOCUS, 0, 0);
+              ASSERT_TRUE(Settle());
+              check("the Buttons view by TCM_SETCURFOCUS");
+              EXPECT_TRUE(Driver::Close(dialog));
+            }),
+            0);
+  EXPECT_TRUE(allVisible) << where;
 }
 
 }  // namespace

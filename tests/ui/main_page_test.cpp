@@ -268,4 +268,11 @@ TEST(MainPage, ALearnedPushJoinsTheSequenceTextAsTypingWould) {
   char* none = AppendLearnedButton("Play", 23);
   FailingAllocator::Disarm();
   EXPECT_EQ(none, nullptr);
+
+// A row's action list selects a known type's own position and nothing for a
+// type the dialog does not know, whatever the row showed before.
+TEST(MainPage, AnUnknownActionTypeSelectsNoPosition) {
+  EXPECT_EQ(ActionTypePosition(ActionType::NoAction), 0);
+  EXPECT_EQ(ActionTypePosition(ActionType::WindowMessage), 5);
+  for (int stored : {6, 7, 200, 255}) EXPECT_EQ(ActionTypePosition(static_cast<ActionType>(stored)), -1) << stored;
 }
