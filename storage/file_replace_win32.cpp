@@ -83,6 +83,17 @@ int ErrnoOf(DWORD error) {
   }
 }
 
+// ErrnoOf for a step on `wide`: a path the system found nothing at because
+// it is longer than MAX_PATH says so (ENAMETOOLONG) rather than "No such
+// file or directory".
+int ErrnoOfPath(DWORD error, const wchar_t* wide) {
+  const int reason = ErrnoOf(error);
+  if (reason != ENOENT && error != ERROR_INVALID_NAME) return reason;
+  if (std::wcsncmp(wide, L"\\\\?\\", 4) == 0) return reason;
+  const DWORD full = GetFullPathNameW(wide, 0, nullptr, nullptr);
+  return (full > MAX_PATH || std::wcslen(wide) >= MAX_PATH) ? ENAMETOOLONG : reason;
+}
+
 bool Moved(const char* from, const char* to, DWORD flags) {
   wchar_t* wideFrom = WidePath(from);
   wchar_t* wideTo = wideFrom != nullptr ? WidePath(to) : nullptr;
@@ -90,7 +101,7 @@ bool Moved(const char* from, const char* to, DWORD flags) {
   if (wideTo != nullptr) {
     moved = MoveFileExW(wideFrom, wideTo, flags) != 0;
     if (!moved) {
-      errno = ErrnoOf(GetLastError());
+      errno = ErrnoOfPath(GetLastError(), wideTo);
       // A target another program holds open without sharing its deletion
       // refuses the move as access denied: say it is in use, as it is.
       if (errno == EACCES) {
@@ -283,11 +294,12 @@ std::FILE* OpenForReading(const char* path) {
   // denied access.
   const HANDLE file = CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  delete[] wide;
   if (file == INVALID_HANDLE_VALUE) {
-    errno = ErrnoOf(GetLastError());
+    errno = ErrnoOfPath(GetLastError(), wide);
+    delete[] wide;
     return nullptr;
   }
+  delete[] wide;
   std::FILE* stream = nullptr;
   const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
   if (descriptor < 0) {
@@ -309,7 +321,7 @@ std::FILE* CreateNewFile(const char* path) {
   HANDLE file =
       CreateFileW(wide, GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    errno = ErrnoOf(GetLastError());
+    errno = ErrnoOfPath(GetLastError(), wide);
   } else {
     const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
     if (descriptor < 0) {

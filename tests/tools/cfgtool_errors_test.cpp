@@ -197,6 +197,20 @@ TEST(CfgToolErrors, AReadOnlyFileIsRefusedAndHardLinksAreTold) {
   EXPECT_EQ(dump.Out.find("Hard links"), std::string::npos) << "a file of one name says nothing";
 }
 
+#ifdef _WIN32
+// A path longer than the system takes says so, not "No such file".
+TEST(CfgToolErrors, APathTooLongForTheSystemSaysSo) {
+  TempFolder folder;
+  ASSERT_TRUE(folder.Made());
+  const std::string path = folder.File((std::string(130, 'a') + "\\" + std::string(130, 'b') + "\\x.cfg").c_str());
+  for (const std::vector<const char*>& call :
+       std::vector<std::vector<const char*>>{{"dump", path.c_str()}, {"example", path.c_str()}}) {
+    const CfgToolOutcome outcome = RunCfgToolWith(call);
+    EXPECT_NE(outcome.Err.find("File name too long"), std::string::npos) << call[0] << ": " << outcome.Err;
+  }
+}
+#endif
+
 TEST(CfgToolErrors, AFileWithoutReadPermissionSaysSo) {
   TempFolder folder;
   ASSERT_TRUE(folder.Made());

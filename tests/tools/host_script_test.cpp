@@ -131,6 +131,11 @@ TEST(HostScript, AWrongLineIsReportedWithItsNumberAndNothingIsKept) {
       {"wait 600001\n", "1: wait: \"600001\" is not a number"},
       {"wait 10ms\n", "1: wait: \"10ms\" is not a number"},
       {"press 1#no blank before the hash\n", "1: unknown button \"1#no\""},
+      // Bytes that are no text are shown escaped; UTF-8 text is shown as it is.
+      {"pr\xFF\xFEss 1\n", "1: unknown event \"pr\\xFF\\xFEss\""},
+      {"press \x1B[31m\n", "1: unknown button \"\\x1B[31m\""},
+      {"press Lautst\xC3\xA4rke\n", "1: unknown button \"Lautst\xC3\xA4rke\""},
+      {"press \xC3\n", "1: unknown button \"\\xC3\""},
   };
   for (const Case& c : cases) {
     std::vector<HostEvent> events(1, HostEvent{HostEventKind::Configure, 0, 0, "kept"});

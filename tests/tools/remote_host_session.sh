@@ -186,6 +186,45 @@ status=$?
 grep -q 'Number 6 Pushed: consumed' "$work/out9.txt" || fail "the events did not run: $(cat "$work/out9.txt")"
 if grep -q 'plug-in: ' "$work/out9.txt"; then fail "explanations from a plug-in without the export"; fi
 
+# 10. --record refuses a FIFO, a device and a link to nothing, with or
+# without --force, before the window opens (under Wine these show as nothing
+# to a plain look).
+mkfifo "$work/fifo.script"
+ln -s "$work/nowhere.script" "$work/dangling.script"
+for target in "$work/fifo.script:a FIFO" "/dev/null:a device or other special file" "$work/dangling.script:a symbolic link to nothing"; do
+  path=${target%%:*} kind=${target#*:}
+  for force in "" --force; do
+    "$wine" "$host" --plugin "$plugin" --appdata "$work/appdata" --remote --record "$path" $force >"$work/out10.txt" 2>"$work/err10.txt"
+    got=$?
+    [ $got -eq 2 ] || fail "--record $path $force: status $got, not 2"
+    grep -q "is $kind, not a regular file" "$work/err10.txt" || fail "--record $path $force said: $(cat "$work/err10.txt")"
+    if grep -q 'virtual remote' "$work/out10.txt"; then fail "--record $path $force opened the window"; fi
+  done
+done
+[ -p "$work/fifo.script" ] && [ -L "$work/dangling.script" ] && [ ! -e "$work/nowhere.script" ] ||
+  fail "a refused recording target changed"
+
+# 11. Ctrl+C (SIGINT, which Wine hands the console's handler) during a
+# recording with --force ends the session as the close box does: the old
+# file is replaced by what was recorded, and no temporary file is left.
+mkdir "$work/rec"
+echo "push 1" >"$work/rec/old.script"
+"$wine" "$host" --plugin "$plugin" --appdata "$work/appdata" --remote --force --record "$work/rec/old.script" \
+  >"$work/out11.txt" 2>"$work/err11.txt" &
+remote=$!
+tries=0
+while ! grep -q 'is in the foreground' "$work/out11.txt" 2>/dev/null && [ $tries -lt 100 ]; do
+  sleep 0.1
+  tries=$((tries + 1))
+done
+kill -INT "$remote"
+wait "$remote"
+got=$?
+[ $got -eq 0 ] || fail "Ctrl+C during a recording: status $got, not 0: $(cat "$work/err11.txt")"
+grep -q '^# A session of the Tobrelfin virtual remote' "$work/rec/old.script" ||
+  fail "Ctrl+C during a recording did not keep it: $(cat "$work/rec/old.script")"
+[ "$(ls -A "$work/rec")" = "old.script" ] || fail "Ctrl+C during a recording left: $(ls -A "$work/rec")"
+
 if [ $failures -ne 0 ]; then
   echo "--- closing plug-in output"
   cat "$work/out5.txt"
@@ -194,4 +233,5 @@ if [ $failures -ne 0 ]; then
   exit 1
 fi
 echo "remote-host: demo transcript (plain and explained), wrong script line, refused plug-ins, closing attempts, an imported change," \
-  "non-ASCII folders, every wrong use and --explain without the export as expected"
+  "non-ASCII folders, every wrong use, --explain without the export, refused recording targets and Ctrl+C during a" \
+  "recording as expected"

@@ -93,6 +93,7 @@ TEST_F(SessionFileTest, RefusedTargetsAreLeftAloneWithOrWithoutReplace) {
   ASSERT_EQ(0, symlink(Config().c_str(), folder_.File("link.cfg").c_str()));
   ASSERT_EQ(0, link(Config().c_str(), folder_.File("hard.cfg").c_str()));
   ASSERT_EQ(0, mkfifo(folder_.File("fifo").c_str(), 0666));
+  ASSERT_EQ(0, symlink(folder_.File("nowhere").c_str(), folder_.File("dangling.script").c_str()));
   struct Case {
     std::string Path;
     bool Replace;
@@ -108,6 +109,9 @@ TEST_F(SessionFileTest, RefusedTargetsAreLeftAloneWithOrWithoutReplace) {
       {folder_.File("hard.cfg"), true, "would replace the plug-in's configuration file"},
       {folder_.File("sub"), true, "is a folder, not a regular file; nothing was recorded"},
       {folder_.File("fifo"), true, "is a FIFO, not a regular file"},
+      {folder_.File("fifo"), false, "is a FIFO, not a regular file"},
+      {folder_.File("dangling.script"), true, "is a symbolic link to nothing, not a regular file"},
+      {folder_.File("dangling.script"), false, "is a symbolic link to nothing, not a regular file"},
       {"/dev/full", true, "is a device or other special file, not a regular file"},
       {"/dev/full", false, "is a device or other special file, not a regular file"},
       {folder_.File("no-folder/x.script"), false, "cannot write the recording"},

@@ -624,6 +624,31 @@ TEST_F(VirtualRemoteTest, EachButtonsTooltipTellsWhatItDoesInTheActiveSet) {
   // Resting on it for people to look at.
   Driver::Screenshot(host.Window(), "virtual_remote_tooltip");
   EXPECT_EQ(0u, host.Close()) << host.Errors();
+// Under a window manager the close box is a posted SC_CLOSE with lParam 0
+// (Wine's X11 driver makes it of the manager's close request), and Alt+F4
+// typed on the remote is the user's too: both close it, as a mapping that
+// does the same cannot (APlugInCannotCloseIt), and a recording with --force
+// then replaces the old file.
+TEST_F(VirtualRemoteTest, TheCloseBoxAndAltF4CloseItAndTheRecordingReplacesTheOldFile) {
+  for (const bool altF4 : {false, true}) {
+    SCOPED_TRACE(altF4 ? "Alt+F4" : "the close box");
+    const std::string record = folder_.File(altF4 ? "alt.script" : "box.script");
+    ASSERT_TRUE(WriteFile(record, "push 1\n"));
+    RemoteHost host(folder_);
+    ASSERT_TRUE(host.Start(RemoteArguments("--force --record \"" + record + "\"")));
+    ASSERT_NE(nullptr, host.WaitForWindow()) << host.Errors();
+    EXPECT_TRUE(host.Click("2", "Number 2 Released: passed on")) << host.Output();
+    if (altF4) {
+      ASSERT_TRUE(Driver::WaitFor([&] { return GetForegroundWindow() == host.Window(); }));
+      EXPECT_TRUE(Driver::RealKeyWith(VK_MENU, VK_F4));
+    } else {
+      PostMessageA(host.Window(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+    EXPECT_EQ(0u, host.WaitForExit()) << host.Output() << host.Errors();
+    const std::string script = ReadFile(record);
+    EXPECT_EQ(0u, script.find("# A session of the Tobrelfin virtual remote.")) << script;
+    EXPECT_NE(std::string::npos, script.find("push 2\nrelease 2\n")) << script;
+  }
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "text/name_tables.h"
 #include "text/sequence_text.h"
 #include "tools/cfgtool/cfgtool_command.h"
-#include "tools/cfgtool/tool_path_kind.h"
+#include "tools/common/tool_path_kind.h"
 
 namespace {
 

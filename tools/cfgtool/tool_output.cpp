@@ -13,7 +13,7 @@
 #include "storage/config_stream.h"
 #include "storage/file_replace.h"
 #include "tools/cfgtool/cfgtool_command.h"
-#include "tools/cfgtool/tool_path_kind.h"
+#include "tools/common/tool_path_kind.h"
 
 namespace {
 

@@ -15,6 +15,39 @@
 
 namespace {
 
+// A word of the user's as a message shows it: bytes that are not printable
+// text (control characters, bytes that are not UTF-8) as \xNN, so that a bad
+// script or command line shows what it holds.
+std::string EscapedWord(const std::string& word) {
+  std::string shown;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(word.data());
+  const std::size_t size = word.size();
+  for (std::size_t i = 0; i < size;) {
+    const unsigned char c = bytes[i];
+    // The length of a well-formed UTF-8 sequence starting here, 0 if none.
+    std::size_t length = c < 0x80                          ? 1
+                         : (c & 0xE0) == 0xC0 && c >= 0xC2 ? 2
+                         : (c & 0xF0) == 0xE0              ? 3
+                         : (c & 0xF8) == 0xF0 && c <= 0xF4 ? 4
+                                                           : 0;
+    for (std::size_t k = 1; k < length; ++k)
+      if (i + k >= size || (bytes[i + k] & 0xC0) != 0x80) length = 0;
+    if (length == 1 && (c < 0x20 || c == 0x7F)) length = 0;
+    if (length == 0) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      shown += escaped;
+      ++i;
+    } else {
+      shown.append(word, i, length);
+      i += length;
+    }
+  }
+  return shown;
+}
+
+std::string QuotedWord(const std::string& word) { return "\"" + EscapedWord(word) + "\""; }
+
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // The blank-separated words of a line.
@@ -98,12 +131,12 @@ bool ParseEvent(const std::vector<std::string>& words, std::size_t& at, const st
   const std::string& keyword = words[at];
   HostEventKind kind;
   if (!FindEventWord(keyword, kind)) {
-    error = "unknown event \"" + keyword + "\" (push, release, hold, press, wait, configure, echo or thread)";
+    error = "unknown event " + QuotedWord(keyword) + " (push, release, hold, press, wait, configure, echo or thread)";
     return false;
   }
   if (otherThread && kind != HostEventKind::Push && kind != HostEventKind::Release && kind != HostEventKind::Hold &&
       kind != HostEventKind::Press) {
-    error = "thread takes a button event (push, release, hold or press), not " + keyword;
+    error = "thread takes a button event (push, release, hold or press), not " + QuotedWord(keyword);
     return false;
   }
   ++at;
@@ -118,7 +151,8 @@ bool ParseEvent(const std::vector<std::string>& words, std::size_t& at, const st
         return false;
       }
       if (!ParseButtonName(words[at].c_str(), event.Button)) {
-        error = "unknown button \"" + words[at] + "\" (a short name such as Vol+ or a number " + ButtonNumbers() + ")";
+        error = "unknown button " + QuotedWord(words[at]) + " (a short name such as Vol+ or a number " +
+                ButtonNumbers() + ")";
         return false;
       }
       ++at;
@@ -134,7 +168,7 @@ bool ParseEvent(const std::vector<std::string>& words, std::size_t& at, const st
         return true;
       }
       if (!ParseMilliseconds(words[at], event.Milliseconds)) {
-        error = "wait: \"" + words[at] + "\" is not a number of milliseconds from 0 to " +
+        error = "wait: " + QuotedWord(words[at]) + " is not a number of milliseconds from 0 to " +
                 std::to_string(MaxWaitMilliseconds) + ", nor closed";
         return false;
       }
@@ -240,8 +274,8 @@ bool ParseHostScript(const std::string& text, std::vector<HostEvent>& events, st
       return false;
     }
     if (at < words.size()) {
-      error =
-          std::to_string(lineNumber) + ": unexpected \"" + words[at] + "\" after " + words[0] + " (one event a line)";
+      error = std::to_string(lineNumber) + ": unexpected " + QuotedWord(words[at]) + " after " + EscapedWord(words[0]) +
+              " (one event a line)";
       return false;
     }
     parsed.push_back(event);
@@ -410,7 +444,7 @@ bool ParseHostCommandLine(int argc, const char* const* argv, HostOptions& option
       continue;
     }
     if (word.size() > 1 && word[0] == '-' && word[1] == '-') {
-      error = "unknown option \"" + word + "\"";
+      error = "unknown option " + QuotedWord(word);
       return false;
     }
     HostEvent event;

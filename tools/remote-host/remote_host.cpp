@@ -433,7 +433,7 @@ int Run(int argc, const char* const* argv) {
   if (!options.Remote && !CreateTestWindow()) {
     std::fprintf(stderr,
                  "remote-host: no display for the test window; under Wine it needs an X display "
-                 "(sh scripts/with_xvfb.sh COMMAND runs one on a display)\n");
+                 "(set DISPLAY to one, or start one with Xvfb)\n");
     return RemoteHostNoDisplay;
   }
   if (!options.AppData.empty()) SetAppData(options.AppData);

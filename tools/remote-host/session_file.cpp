@@ -5,13 +5,20 @@
 
 #include "storage/config_save.h"
 #include "storage/file_replace.h"
+#include "tools/common/tool_path_kind.h"
 #include "tools/remote-host/same_file.h"
 
 namespace {
 
 // What `path` names when it is no file to record into; null for a regular
-// file or nothing.
-const char* SpecialKind(const char* path) { return SpecialPathKindName(ExaminePath(path, nullptr)); }
+// file or nothing. Under Wine a FIFO, a device or a link to nothing shows
+// as nothing to the plain look: the tools' closer one tells them.
+const char* SpecialKind(const char* path) {
+  bool link = false;
+  const PathKind kind = ExamineToolPath(path, &link);
+  if (kind == PathKind::Missing && link) return "a symbolic link to nothing";
+  return SpecialPathKindName(kind);
+}
 
 }  // namespace
 

@@ -32,6 +32,10 @@ constexpr int ButtonIdBase = 1000;  // + button code
 constexpr int ConfigureId = 100;
 constexpr int ClearLogId = 101;
 constexpr int ExplainId = 102;
+// Posted to the remote's thread (never to a window, where a mapping's
+// messages go) by the console's Ctrl+C, Ctrl+Break or close: the session
+// ends as at the close box, and its recording is kept.
+UINT EndSessionMessage = 0;
 // The log keeps its last quarter megabyte or so; older lines go first.
 constexpr int LogKeepCharacters = 256 * 1024;
 // Posted when the dialog manager disabled the virtual remote for the
@@ -192,14 +196,50 @@ bool AnswerTooltip(LPARAM lParam) {
 
 void ReleaseButton();
 
+// What the plug-in typed or posted to the virtual remote while it handled an
+// event is in the queue when HandleKey returns (its input reaches the queue
+// before SendInput returns): taken here, logged as the loop would and never
+// acted on, so that a mapping cannot close the window it is tried in. What
+// comes later (the close box, Alt+F4) is the user's.
+// Taken before the event's line is out: what arrives after it (a test or a
+// user that waited for it) is not the plug-in's.
+std::vector<MSG> TakePlugInInput() {
+  std::vector<MSG> taken;
+  MSG msg;
+  // The remote's and its children's only: keys typed into the dialog it
+  // opened stay the dialog's.
+  while (PeekMessageA(&msg, Remote->Window, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+    taken.push_back(msg);
+    TranslateMessage(&msg);  // its characters are the plug-in's too
+  }
+  for (const UINT closing :
+       {static_cast<UINT>(WM_CLOSE), static_cast<UINT>(WM_SYSCOMMAND), static_cast<UINT>(WM_DESTROY)})
+    while (PeekMessageA(&msg, Remote->Window, closing, closing, PM_REMOVE)) taken.push_back(msg);
+  return taken;
+}
+
+void LogPlugInInput(std::vector<MSG>& taken) {
+  for (MSG& plugIn : taken) {
+    if (!ReachesRemote(plugIn.hwnd)) continue;
+    bool closing = false;
+    const std::string text = DescribeQueuedMessage(plugIn, closing);
+    if (!text.empty())
+      PrintTimed("  virtual remote: %s%s\n", text.c_str(), closing ? " (ignored: the virtual remote stays open)" : "");
+    // A system command that does not close (a plug-in may post any) goes on as it came.
+    if (plugIn.message == WM_SYSCOMMAND && !closing) DispatchMessageA(&plugIn);
+  }
+}
+
 void SendButton(ButtonCode button, ButtonEvent event) {
   WriteRecord(Remote->Recording.Event(GetTickCount(), button, event));
   Remote->Sending = true;
   const std::uint32_t result = Remote->Calls->HandleKey(0, button, event);
+  std::vector<MSG> plugIn = TakePlugInInput();
   Remote->Sending = false;
   PrintTimed("%s\n", DescribeButtonEvent(button, event, result).c_str());
   if (SendMessageA(Remote->Explain, BM_GETCHECK, 0, 0) == BST_CHECKED)
     PrintExplanation(Remote->Calls->ExplainLastEvent);
+  LogPlugInInput(plugIn);
   Remote->Recording.Done(GetTickCount());
   if (Remote->ReleasePending) {
     Remote->ReleasePending = false;
@@ -438,18 +478,27 @@ LRESULT CALLBACK RemoteProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       limits->ptMinTrackSize.y = frame.bottom - frame.top;
       return 0;
     }
+    case WM_SYSCOMMAND:
+      // A plug-in that pumps messages while it handles an event (starting a
+      // program can) does not close the remote that way either.
+      if ((wParam & 0xFFF0) == SC_CLOSE && Remote->Sending) return 0;
+      break;
     case WM_CLOSE:
-      // Sent by the close box or the system menu. The same message posted by
-      // a plug-in never gets here: the message loop logs and drops it. While
-      // the dialog is open (its loop dispatches, and the remote owns it) the
-      // remote stays: closing it would end the dialog without its Cancel.
+      // The close box (under a window manager a posted SC_CLOSE), Alt+F4,
+      // the system menu, a posted WM_CLOSE. The same messages from a
+      // plug-in are taken from the queue before they get here
+      // (TakePlugInInput). While the dialog is open (its loop dispatches,
+      // and the remote owns it) the remote stays: closing it would end the
+      // dialog without its Cancel.
       if (Remote->Configuring) {
         PrintTimed("  virtual remote: %s (ignored: the configuration dialog is open)\n",
                    ClosingMessageName(message, wParam));
         return 0;
       }
+      if (Remote->Sending) return 0;
       DestroyWindow(window);
       return 0;
+
     case WM_DESTROY:
       ReleaseButton();
       KillTimer(window, HoldTimer);
@@ -647,23 +696,38 @@ bool CreateRemoteWindow() {
   return true;
 }
 
-// Logs what reached the virtual remote from outside: the plug-in's keys and
-// posted messages. Keys are never fed back, so that they cannot press a
-// button or change the log; closing messages are dropped, so that a mapping
-// cannot close the window it is being tried in. False for a message that is
-// not to be dispatched.
+// Whether `msg` is Alt+F4 pressed on the virtual remote.
+bool IsAltF4(const MSG& msg) {
+  return msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F4 && (msg.lParam & (1 << 29)) != 0;
+}
+
+// Logs what reached the virtual remote from outside: keys and posted
+// messages (the plug-in's are taken before, TakePlugInInput). Keys are never
+// fed back, so that they cannot press a button or change the log; Alt+F4
+// closes the window, as the close box does (a posted SC_CLOSE under a window
+// manager, with lParam 0) and a posted WM_CLOSE; a posted WM_DESTROY or
+// WM_QUIT is logged and dropped. False for a message that is not to be
+// dispatched.
 bool LogQueuedMessage(MSG& msg) {
   if (!ReachesRemote(msg.hwnd) && !(msg.message == WM_QUIT)) return true;
   if (IsMouseInput(msg.message)) return true;
   bool closing = false;
   const std::string text = DescribeQueuedMessage(msg, closing);
+  const bool honoured = (msg.message == WM_CLOSE || msg.message == WM_SYSCOMMAND) && closing;
   if (!text.empty())
-    PrintTimed("  virtual remote: %s%s\n", text.c_str(), closing ? " (ignored: the virtual remote stays open)" : "");
+    PrintTimed("  virtual remote: %s%s\n", text.c_str(),
+               honoured  ? " (the virtual remote closes)"
+               : closing ? " (ignored: the virtual remote stays open)"
+                         : "");
   if (IsKeyMessage(msg.message)) {
+    if (IsAltF4(msg)) {
+      PrintTimed("  virtual remote: Alt+F4 (the virtual remote closes)\n");
+      PostMessageA(Remote->Window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
     TranslateMessage(&msg);  // the characters the keys make are logged too
     return false;
   }
-  return !closing;
+  return !closing || honoured;
 }
 
 void RunMessageLoop() {
@@ -677,8 +741,28 @@ void RunMessageLoop() {
       LogQueuedMessage(msg);
       continue;
     }
+    if (msg.hwnd == nullptr && msg.message == EndSessionMessage && EndSessionMessage != 0) {
+      PrintTimed("The console asked the virtual remote to close.\n");
+      DestroyWindow(Remote->Window);
+      continue;
+    }
     if (LogQueuedMessage(msg)) DispatchMessageA(&msg);
   }
+}
+
+// The console's Ctrl+C, Ctrl+Break and close end the session as the close
+// box does, so that a recording keeps what was recorded (a replacement is
+// put in place) and no temporary file is left. Runs on a thread of its own.
+DWORD EndThread = 0;
+HANDLE SessionEnded = nullptr;
+
+BOOL WINAPI EndOnConsoleSignal(DWORD event) {
+  if (EndThread == 0 || !PostThreadMessageA(EndThread, EndSessionMessage, 0, 0)) return FALSE;
+  // After a console's close the process ends as this returns: the session
+  // is given a few seconds to end first.
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && SessionEnded != nullptr)
+    WaitForSingleObject(SessionEnded, 4000);
+  return TRUE;
 }
 
 }  // namespace
@@ -704,7 +788,7 @@ int RunVirtualRemote(const PluginLibrary& plugin, const HostOptions& options) {
   if (!CreateRemoteWindow()) {
     std::fprintf(stderr,
                  "remote-host: no display for the virtual remote; under Wine it needs an X display "
-                 "(bash scripts/with_xvfb.sh starts one)\n");
+                 "(set DISPLAY to one, or start one with Xvfb)\n");
     Remote = nullptr;
     return RemoteHostNoDisplay;
   }
@@ -719,17 +803,26 @@ int RunVirtualRemote(const PluginLibrary& plugin, const HostOptions& options) {
   if (plugin.DescribeButton != nullptr)
     Print("Point at a button to see what it does in the active set. Every set, to print: cfgtool sheet \"%s\"\n",
           PluginConfigPath().c_str());
+  SessionEnded = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  EndSessionMessage = RegisterWindowMessageA("TobrelfinVirtualRemoteEndSession");
+  EndThread = GetCurrentThreadId();
+  SetConsoleCtrlHandler(EndOnConsoleSignal, TRUE);
   RunMessageLoop();
+  EndThread = 0;
   SetLogLineSink(nullptr);
   if (IsWindow(remote.Window)) DestroyWindow(remote.Window);
   if (remote.LogFont != nullptr) DeleteObject(remote.LogFont);
   if (remote.Font != nullptr && remote.Font != GetStockObject(DEFAULT_GUI_FONT)) DeleteObject(remote.Font);
   Remote = nullptr;
   // A write that failed during the session was told then; the file is gone.
-  if (remote.Record.Failed()) return RemoteHostBadInput;
-  if (!remote.Record.Finish()) {
+  int status = RemoteHostOk;
+  if (remote.Record.Failed()) {
+    status = RemoteHostBadInput;
+  } else if (!remote.Record.Finish()) {
     std::fprintf(stderr, "remote-host: %s\n", remote.Record.Error().c_str());
-    return RemoteHostBadInput;
+    status = RemoteHostBadInput;
   }
-  return RemoteHostOk;
+  std::fflush(nullptr);
+  if (SessionEnded != nullptr) SetEvent(SessionEnded);
+  return status;
 }

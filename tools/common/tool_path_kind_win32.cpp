@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tools/cfgtool/tool_path_kind.h"
+#include "tools/common/tool_path_kind.h"
 #include "tools/common/tool_text_win32.h"
 
 namespace {
