@@ -80,6 +80,12 @@ def main():
         check(version_string(dll, key) == version,
               f"the DLL's {key} is {version_string(dll, key)!r}, the archive is {version}")
 
+    # What the programs say never points at files only the repository has.
+    for program in ("cfgtool.exe", "remote-host.exe", "Tobrelfin.dll"):
+        for repository_only in (b"scripts/", b"scripts\\", b"with_xvfb", b"wine.sh"):
+            check(repository_only not in members.get(program, b""),
+                  f"{program} names {repository_only.decode()}, which only the repository has")
+
     for failure in failures:
         print(f"FAIL: {failure}")
     if not failures:
