@@ -624,6 +624,8 @@ TEST_F(VirtualRemoteTest, EachButtonsTooltipTellsWhatItDoesInTheActiveSet) {
   // Resting on it for people to look at.
   Driver::Screenshot(host.Window(), "virtual_remote_tooltip");
   EXPECT_EQ(0u, host.Close()) << host.Errors();
+}
+
 // Under a window manager the close box is a posted SC_CLOSE with lParam 0
 // (Wine's X11 driver makes it of the manager's close request), and Alt+F4
 // typed on the remote is the user's too: both close it, as a mapping that

@@ -268,6 +268,7 @@ TEST(MainPage, ALearnedPushJoinsTheSequenceTextAsTypingWould) {
   char* none = AppendLearnedButton("Play", 23);
   FailingAllocator::Disarm();
   EXPECT_EQ(none, nullptr);
+}
 
 // A row's action list selects a known type's own position and nothing for a
 // type the dialog does not know, whatever the row showed before.
