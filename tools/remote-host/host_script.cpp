@@ -136,7 +136,7 @@ bool ParseEvent(const std::vector<std::string>& words, std::size_t& at, const st
   }
   if (otherThread && kind != HostEventKind::Push && kind != HostEventKind::Release && kind != HostEventKind::Hold &&
       kind != HostEventKind::Press) {
-    error = "thread takes a button event (push, release, hold or press), not " + QuotedWord(keyword);
+    error = "thread takes a button event (push, release, hold or press), not " + EscapedWord(keyword);
     return false;
   }
   ++at;
