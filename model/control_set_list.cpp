@@ -96,7 +96,8 @@ bool ControlSetList::CopyFrom(const ControlSetList& other) {
     if (items == nullptr) return false;
   }
   ProcessMap processes;
-  bool copied = processes.CopyFrom(other.Processes);
+  ConfigSettings settings;
+  bool copied = processes.CopyFrom(other.Processes) && settings.CopyFrom(other.Settings);
   for (std::int32_t i = 0; copied && i < other.Count; ++i) {
     items[i] = ControlSet::CreateCopy(*other.Items[i]);
     copied = items[i] != nullptr;
@@ -113,6 +114,7 @@ bool ControlSetList::CopyFrom(const ControlSetList& other) {
   Capacity = other.Capacity;
   Current = other.Current;
   Processes.Swap(processes);
+  Settings.Swap(settings);
   return true;
 }
 
@@ -128,4 +130,5 @@ void ControlSetList::Swap(ControlSetList& other) {
   std::swap(Items, other.Items);
   std::swap(Current, other.Current);
   Processes.Swap(other.Processes);
+  Settings.Swap(other.Settings);
 }

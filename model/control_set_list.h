@@ -1,8 +1,10 @@
-// Every control set of a configuration, the current index and the process map.
+// Every control set of a configuration, the current index, the process map
+// and the settings.
 #pragma once
 
 #include <cstdint>
 
+#include "model/config_settings.h"
 #include "model/control_set.h"
 #include "model/process_map.h"
 
@@ -13,13 +15,15 @@ class ControlSetList {
   ControlSet** Items = nullptr;  // each slot below Count owns its set; the others are null
   std::int32_t Current = 0;
   ProcessMap Processes;
+  ConfigSettings Settings;
 
   ControlSetList() = default;
   ~ControlSetList();
   ControlSetList(const ControlSetList&) = delete;
   ControlSetList& operator=(const ControlSetList&) = delete;
 
-  // Destroys every set; Count and Current become 0, Capacity and Processes stay.
+  // Destroys every set; Count and Current become 0, Capacity, Processes and
+  // Settings stay.
   void Clear();
   ControlSet* GetItem(std::int32_t index) const { return (index >= 0 && index < Count) ? Items[index] : nullptr; }
   // Index of the first set whose name equals `name`, ASCII case ignored; an
@@ -54,11 +58,13 @@ class ControlSetList {
 
 // What a load of the configuration file found.
 enum class LoadOutcome : std::uint8_t {
-  Complete,    // read whole
-  Missing,     // no file there: the list is unchanged
-  Partial,     // damaged or cut off: the list holds what could be read (maybe nothing)
-  Unreadable,  // there, but it could not be opened or read (another program holds it,
-               // access is denied): the list is unchanged
+  Complete,         // read whole
+  Missing,          // no file there: the list is unchanged
+  Partial,          // damaged or cut off: the list holds what could be read (maybe nothing)
+  SettingsDamaged,  // every set and the process map read, the settings block after them
+                    // damaged: the settings are at their defaults
+  Unreadable,       // there, but it could not be opened or read (another program holds it,
+                    // access is denied): the list is unchanged
 };
 // Loads `path` into `list` as ControlSetList::Load does and tells what it
 // found: `reason` receives the system's reason (errno) when the file could

@@ -34,7 +34,10 @@ bool TakeLoaded(ControlSetList& fresh, LoadOutcome outcome, int reason, std::int
   // AddNamed keeps a "Default" that a partly read file already holds.
   // Should even this fail for lack of memory, the list stays empty, both
   // references stay null and HandleKey passes every event on.
-  if (outcome != LoadOutcome::Complete || fresh.Count == 0) fresh.AddNamed("Default");
+  // Sets read whole (only the settings after them were damaged) stay
+  // exactly as the file has them.
+  const bool setsWhole = outcome == LoadOutcome::Complete || outcome == LoadOutcome::SettingsDamaged;
+  if (!setsWhole || fresh.Count == 0) fresh.AddNamed("Default");
   fresh.IndexForMatching();
   ControlSetList working;
   if (!working.CopyFrom(fresh)) return false;
@@ -50,7 +53,8 @@ bool TakeLoaded(ControlSetList& fresh, LoadOutcome outcome, int reason, std::int
   ConfigSetsRead = setsRead;
   // Whatever did not load is still in the file: the first save keeps it
   // aside (a missing file is found missing then, and nothing is kept).
-  ConfigKeptAsidePending = outcome == LoadOutcome::Partial || outcome == LoadOutcome::Missing;
+  ConfigKeptAsidePending =
+      outcome == LoadOutcome::Partial || outcome == LoadOutcome::Missing || outcome == LoadOutcome::SettingsDamaged;
   switch (outcome) {
     case LoadOutcome::Complete:
       ConfigState = ConfigFileState::Read;
@@ -60,6 +64,9 @@ bool TakeLoaded(ControlSetList& fresh, LoadOutcome outcome, int reason, std::int
       break;
     case LoadOutcome::Partial:
       ConfigState = ConfigFileState::Damaged;
+      break;
+    case LoadOutcome::SettingsDamaged:
+      ConfigState = ConfigFileState::SettingsDamaged;
       break;
     case LoadOutcome::Unreadable:
       ConfigState = ConfigFileState::Unread;

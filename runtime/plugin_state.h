@@ -53,11 +53,12 @@ extern bool ConfigKeptAsidePending;
 // How the file at ConfigPath was found when it was last read: at start-up,
 // or when the dialog looked again at a file it could not read.
 enum class ConfigFileState : std::uint8_t {
-  Read,     // read whole, or saved since, or there is no path
-  Missing,  // not there
-  Damaged,  // read in part: LiveSets holds what could be read
-  Unread,   // there, but it could not be opened or read (another program
-            // held it): LiveSets holds the empty "Default" in its place
+  Read,             // read whole, or saved since, or there is no path
+  Missing,          // not there
+  Damaged,          // read in part: LiveSets holds what could be read
+  SettingsDamaged,  // every set read, the settings after them damaged and at their defaults
+  Unread,           // there, but it could not be opened or read (another program
+                    // held it): LiveSets holds the empty "Default" in its place
 };
 extern ConfigFileState ConfigState;
 // With Unread, the system's reason (errno); with Damaged, how many sets of

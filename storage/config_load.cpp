@@ -8,6 +8,7 @@
 #include <new>
 
 #include "model/control_set_list.h"
+#include "storage/config_settings_block.h"
 #include "storage/config_stream.h"
 #include "storage/file_replace.h"
 
@@ -16,6 +17,7 @@ void Report(LoadReport* report, bool complete, std::uint64_t offset, const char*
 void Report(LoadReport* report, bool complete, std::uint64_t offset, const char* format, ...) {
   if (report == nullptr) return;
   report->Complete = complete;
+  report->SetsWhole = complete;
   report->Offset = offset;
   report->ReadError = 0;
   va_list arguments;
@@ -228,6 +230,7 @@ bool LoadConfigurationBytes(ControlSetList& list, const std::uint8_t* data, std:
     return false;
   }
   list.Clear();
+  list.Settings.Reset();
 
   long notedIn = -1;
   while (file.Good() && list.Count < header.SetCount)
@@ -244,9 +247,26 @@ bool LoadConfigurationBytes(ControlSetList& list, const std::uint8_t* data, std:
     ReportProblem(report, false, file, SetContext(notedIn).Text);
     return false;
   }
+  // The settings come after the process map, where older builds stop.
+  bool settingsRead = false;
+  if (header.Version != 0) {
+    char reason[96];
+    std::size_t offset = 0;
+    switch (ReadSettingsBlock(file, list.Settings, reason, sizeof reason, offset)) {
+      case SettingsBlockOutcome::Absent:
+        break;
+      case SettingsBlockOutcome::Read:
+        settingsRead = true;
+        break;
+      case SettingsBlockOutcome::Damaged:
+        Report(report, false, offset, "the settings block is damaged (%s); the settings take their defaults", reason);
+        if (report != nullptr) report->SetsWhole = true;
+        return false;
+    }
+  }
   if (file.Problem() == ConfigReader::ProblemKind::None && file.Remaining() > 0)
-    file.Remark(file.Offset(), "%lu bytes after the end of the configuration are ignored",
-                static_cast<unsigned long>(file.Remaining()));
+    file.Remark(file.Offset(), "%lu bytes after the end of the %s are ignored",
+                static_cast<unsigned long>(file.Remaining()), settingsRead ? "settings" : "configuration");
   ReportProblem(report, true, file, SetContext(notedIn).Text);
   return true;
 }
@@ -270,6 +290,11 @@ LoadOutcome LoadConfigurationFile(ControlSetList& list, const char* path, int& r
   if (loaded) {
     setsRead = list.Count;
     return LoadOutcome::Complete;
+  }
+  // Every set and the process map, and only the settings after them damaged.
+  if (report.SetsWhole) {
+    setsRead = list.Count;
+    return LoadOutcome::SettingsDamaged;
   }
   reason = report.ReadError;
   // A file that is not there, or in a folder that is not there.

@@ -24,6 +24,10 @@ struct LoadReport {
   // The system's reason (errno) when the file could not be opened or read
   // (ENOENT when it is not there); 0 otherwise.
   int ReadError;
+  // True when every set and the process map were read: on success, and on
+  // a failure that lies only in the settings block after them (the
+  // settings then take their defaults).
+  bool SetsWhole;
 };
 
 // Loads `path` (UTF-8) into `list` with the outcomes of ControlSetList::Load:

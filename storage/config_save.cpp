@@ -10,6 +10,7 @@
 
 #include "model/control_set_list.h"
 #include "storage/config_load.h"
+#include "storage/config_settings_block.h"
 #include "storage/config_stream.h"
 #include "storage/file_replace.h"
 
@@ -203,7 +204,10 @@ bool SerializeConfiguration(const ControlSetList& list, ConfigWriter& out) {
   out.WriteI32(list.Current);
   for (std::int32_t i = 0; i < list.Count; ++i)
     if (!list.Items[i]->Write(out)) return false;
-  return list.Processes.Write(out) && !out.Failed();
+  if (!list.Processes.Write(out)) return false;
+  // Settings at their defaults leave the file exactly as builds before them wrote it.
+  if (!list.Settings.AtDefaults() && !WriteSettingsBlock(list.Settings, out)) return false;
+  return !out.Failed();
 }
 
 bool SaveConfiguration(const ControlSetList& list, const char* path, bool replaceExisting) {

@@ -50,6 +50,10 @@ constexpr char DamagedAtOpenText[] =
     "The configuration file \"%s\" is damaged. Tobrelfin could read %s, which this dialog shows. OK will keep "
     "the file as it was beside it, under a name of its own (\"Tobrelfin.damaged.cfg\" or the like), before it "
     "saves.";
+constexpr char SettingsDamagedAtOpenText[] =
+    "The settings in the configuration file \"%s\" are damaged. Tobrelfin read every control set, which this "
+    "dialog shows, and the settings of Edit Processes are back at their defaults. OK will keep the file as it was "
+    "beside it, under a name of its own (\"Tobrelfin.damaged.cfg\" or the like), before it saves.";
 constexpr char ReplaceUnreadText[] =
     "The configuration file \"%s\" has not been read: %s. OK puts the configuration shown here in its place, "
     "and the settings in that file would no longer be used (it is kept beside it as a copy if it can be read "
@@ -368,7 +372,9 @@ INT_PTR OnInit(MainDialog& state, HWND dialog) {
   // A file another program held at start-up is looked at again: the lock
   // may have gone, and then the dialog shows the user's configuration.
   RereadUnreadConfiguration();
-  if (ConfigState == ConfigFileState::Unread || (ConfigState == ConfigFileState::Damaged && ConfigKeptAsidePending))
+  if (ConfigState == ConfigFileState::Unread ||
+      ((ConfigState == ConfigFileState::Damaged || ConfigState == ConfigFileState::SettingsDamaged) &&
+       ConfigKeptAsidePending))
     PostMessageA(dialog, TellFileStateMessage, 0, 0);
   // The dialog opens on the active set.
   ShowSet(state, ActiveSetIndex());
@@ -589,6 +595,8 @@ void TellFileState(const MainDialog& state, HWND dialog) {
   } else if (ConfigState == ConfigFileState::Damaged && ConfigKeptAsidePending) {
     SetsReadText(detail, sizeof detail);
     ShowPathMessage(dialog, DamagedAtOpenText, ShownPath(state), MB_OK | MB_ICONWARNING, detail);
+  } else if (ConfigState == ConfigFileState::SettingsDamaged && ConfigKeptAsidePending) {
+    ShowPathMessage(dialog, SettingsDamagedAtOpenText, ShownPath(state), MB_OK | MB_ICONWARNING);
   }
 }
 

@@ -170,6 +170,35 @@ TEST_F(FileStateTest, ADamagedFileIsToldWhenTheDialogOpens) {
   EXPECT_EQ(now, damaged) << "nothing is saved by opening";
 }
 
+TEST_F(FileStateTest, DamagedSettingsAreToldWhenTheDialogOpensAndEverySetIsShown) {
+  ControlSetList list;
+  ASSERT_NE(list.AddNamed("Default"), nullptr);
+  ASSERT_NE(list.AddNamed("Music"), nullptr);
+  list.Settings.FollowForeground = true;
+  ASSERT_TRUE(list.Save(ConfigFile().c_str()));
+  std::string damaged;
+  ASSERT_TRUE(ReadWholeFile(ConfigFile(), damaged));
+  damaged.back() = static_cast<char>(damaged.back() ^ 0x40);  // the settings' checksum
+  std::ofstream(ConfigFile(), std::ios::binary | std::ios::trunc) << damaged;
+  ASSERT_NO_FATAL_FAILURE(Load());
+  Driver::MessageBoxSeen atOpen;
+  int sets = 0;
+  EXPECT_EQ(ConfigureWithBoxAtOpen([&](HWND dialog) {
+              HWND box = Driver::FindDialog(dialog, "Tobrelfin");
+              if (box != nullptr) Driver::Screenshot(box, "file_state_settings_damaged_at_open");
+              ASSERT_TRUE(Driver::AnswerMessageBox(dialog, IDOK, &atOpen));
+              sets = SetCount(dialog);
+              EXPECT_TRUE(Driver::Close(dialog));
+            }),
+            0);
+  EXPECT_EQ(atOpen.Text, "The settings in the configuration file \"" + ConfigFile() +
+                             "\" are damaged. Tobrelfin read every control set, which this dialog shows, and the "
+                             "settings of Edit Processes are back at their defaults. OK will keep the file as it was "
+                             "beside it, under a name of its own (\"Tobrelfin.damaged.cfg\" or the like), before it "
+                             "saves.");
+  EXPECT_EQ(sets, 2) << "no \"Default\" is added to sets read whole";
+}
+
 }  // namespace
 
 namespace {

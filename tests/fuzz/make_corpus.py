@@ -2,6 +2,7 @@
 """Writes the seed files of the configuration-file fuzzer into corpus/."""
 import os
 import struct
+import zlib
 
 def u8(v): return struct.pack('<B', v & 0xFF)
 def u16(v): return struct.pack('<H', v & 0xFFFF)
@@ -63,6 +64,15 @@ skipped = u8(3) + u32(1) + u32(0) + text('Default') + u8(60) + u8(0) + keyboard(
     program(1, 'a', 'b', 'c', 1) + b''.join(u8(i // 3) + u8(i % 3) + no_action(1) for i in reversed(range(178))) + \
     sequence_map(3, 5000, 2, []) + process_map([])
 seeds['skipped.cfg'] = skipped
+
+# The settings block after the process map: the known records, one of a newer
+# build, and its checksum.
+def settings_block(records):
+    body = b''.join(u16(tag) + u32(len(value)) + value for tag, value in records)
+    block = b'TbSt' + u32(len(body)) + body
+    return block + u32(zlib.crc32(block))
+seeds['settings.cfg'] = config(3, 1, [control_set(3, 'Default'), control_set(3, 'Media')], [('vlc.exe', 1)]) + \
+    settings_block([(1, u8(1)), (2, u8(1)), (3, u8(1)), (4, u32(2500)), (0x7001, b'newer')])
 
 here = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'corpus')
 os.makedirs(here, exist_ok=True)

@@ -38,6 +38,10 @@ std::string Describe(const ControlSetList& list) {
   }
   for (std::int32_t i = 0; i < list.Processes.Count; ++i)
     out << Shown(list.Processes.Items[i].PathSuffix) << '>' << list.Processes.Items[i].SetIndex << ' ';
+  const ConfigSettings& settings = list.Settings;
+  out << "settings " << settings.FollowForeground << int(settings.WhenNothingMatches) << settings.NoteOnSetChange
+      << settings.NoteDurationMs << ':';
+  for (std::uint32_t i = 0; i < settings.UnknownSize; ++i) out << int(settings.UnknownRecords[i]) << ' ';
   return out.str();
 }
 
@@ -69,6 +73,10 @@ void Fill(ControlSetList& list, const char* prefix) {
   ASSERT_NE(list.Processes.Add("a.exe", 1), nullptr);
   ASSERT_NE(list.Processes.Add("b.exe", 2), nullptr);
   list.SetCurrent(1);
+  // Settings with a record of a newer build, which the copy allocates for.
+  list.Settings.FollowForeground = prefix[0] == 'S';
+  const std::uint8_t record[] = {9, 0, 1, 0, 0, 0, static_cast<std::uint8_t>(prefix[0])};
+  ASSERT_TRUE(list.Settings.KeepUnknown(record, sizeof record));
 }
 
 // Runs `operation` with the n-th allocation failing, for n = 0, 1, ... until

@@ -136,6 +136,34 @@ TEST_F(StartUp, ASetNamedDefaultIsAddedOnlyWhenLoadingFailedWithoutOne) {
   }
 }
 
+TEST_F(StartUp, TheSettingsLoadWithTheSetsAndADamagedBlockCostsOnlyThem) {
+  for (const bool damage : {false, true}) {
+    SCOPED_TRACE(damage ? "damaged block" : "whole block");
+    ResetPlugin();
+    FakeDesktop::Get().Environment["AppData"] = appData;
+    ControlSetList list;
+    ASSERT_NE(list.AddNamed("Music"), nullptr);  // no "Default": none may be added
+    ASSERT_NE(list.AddNamed("Video"), nullptr);
+    list.Settings.FollowForeground = true;
+    ASSERT_TRUE(list.Save(ConfigFile().c_str()));
+    if (damage) {
+      std::fstream file(ConfigFile(), std::ios::in | std::ios::out | std::ios::binary);
+      file.seekg(-1, std::ios::end);  // the last byte of the checksum, changed
+      const char last = static_cast<char>(file.get() ^ 0xFF);
+      file.seekp(-1, std::ios::end);
+      file.put(last);
+    }
+
+    StartPlugin(1);
+    EXPECT_EQ(Names(LiveSets), (std::vector<std::string>{"Music", "Video"}));
+    EXPECT_EQ(LiveSets.Settings.FollowForeground, !damage);
+    EXPECT_EQ(EditSets.Settings.FollowForeground, !damage);
+    EXPECT_EQ(ConfigKeptAsidePending, damage) << "a damaged block is kept aside at the first save";
+    EXPECT_EQ(ConfigState, damage ? ConfigFileState::SettingsDamaged : ConfigFileState::Read);
+    ExpectReferencesAndWorkingCopy();
+  }
+}
+
 struct KeepCase {
   const char* Name;
   bool Write;          // a file is there at start-up

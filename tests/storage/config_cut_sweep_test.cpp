@@ -297,3 +297,43 @@ TEST(ConfigCutSweep, ACountOrLengthNoFileCouldHoldEmptiesItsSet) {
     EXPECT_EQ(ProcessesOf(list), oldProcesses);
   }
 }
+
+// With settings after the process map, every cut before them is the cut
+// above, and every cut inside them keeps every set and the process map whole:
+// only the settings fall back to their defaults, and the file counts as
+// damaged.
+TEST(ConfigCutSweep, ACutInTheSettingsKeepsEverySet) {
+  ControlSetList whole;
+  ASSERT_TRUE(BuildExampleConfiguration(whole));
+  const std::vector<std::uint8_t> plain = Serialized(whole);
+  whole.Settings.FollowForeground = true;
+  whole.Settings.WhenNothingMatches = NoMatchRule::KeepActive;
+  const std::uint8_t newer[] = {0x11, 0x70, 2, 0, 0, 0, 'o', 'k'};
+  ASSERT_TRUE(whole.Settings.KeepUnknown(newer, sizeof newer));
+  const std::vector<std::uint8_t> bytes = Serialized(whole);
+  ASSERT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + plain.size()), plain);
+
+  ControlSetList withoutSettings;
+  ASSERT_TRUE(BuildExampleConfiguration(withoutSettings));
+  for (std::size_t length = plain.size(); length <= bytes.size(); ++length) {
+    SCOPED_TRACE("cut at " + std::to_string(length));
+    ControlSetList list;
+    MakeOldList(list);
+    list.Settings.NoteOnSetChange = true;  // what a load must not keep
+    LoadReport report{};
+    const bool loaded = LoadConfigurationBytes(list, bytes.data(), length, &report);
+    EXPECT_TRUE(report.SetsWhole);
+    if (length == bytes.size()) {
+      EXPECT_TRUE(loaded);
+      EXPECT_EQ(Describe(list), Describe(whole));
+    } else if (length == plain.size()) {
+      EXPECT_TRUE(loaded) << "the file of a build without settings";
+      EXPECT_EQ(Describe(list), Describe(withoutSettings));
+    } else {
+      EXPECT_FALSE(loaded);
+      EXPECT_EQ(std::string(report.Message).rfind("the settings block is damaged (", 0), 0u) << report.Message;
+      EXPECT_EQ(Describe(list), Describe(withoutSettings));
+    }
+    ASSERT_FALSE(::testing::Test::HasFailure());
+  }
+}

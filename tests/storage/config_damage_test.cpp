@@ -25,7 +25,7 @@ Outcome LoadOverOldList(const FileBytes& bytes) {
   ControlSetList list;
   MakeOldList(list);
   Outcome outcome;
-  outcome.report = LoadReport{true, 12345, "stale", 99};
+  outcome.report = LoadReport{true, 12345, "stale", 99, true};
   outcome.loaded = LoadConfigurationBytes(list, bytes.Data.data(), bytes.Size(), &outcome.report);
   outcome.summary = Summary(list);
   return outcome;

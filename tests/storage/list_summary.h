@@ -78,10 +78,20 @@ inline std::string DescribeSet(const ControlSet& set) {
   return out.str();
 }
 
+inline std::string DescribeSettings(const ConfigSettings& settings) {
+  std::ostringstream out;
+  out << "follow " << settings.FollowForeground << " no-match " << int(settings.WhenNothingMatches) << " note "
+      << settings.NoteOnSetChange << " for " << settings.NoteDurationMs << " ms, unknown [";
+  for (std::uint32_t i = 0; i < settings.UnknownSize; ++i) out << (i ? " " : "") << int(settings.UnknownRecords[i]);
+  out << "]";
+  return out.str();
+}
+
 // Two lists are the same list when these are equal.
 inline std::string Describe(const ControlSetList& list) {
   std::ostringstream out;
   out << Summary(list) << "\n";
+  out << "settings " << DescribeSettings(list.Settings) << "\n";
   for (std::int32_t s = 0; s < list.Count; ++s) out << "set " << s << "\n" << DescribeSet(*list.Items[s]);
   return out.str();
 }
