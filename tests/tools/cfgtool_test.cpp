@@ -83,6 +83,11 @@ TEST_F(CfgTool, DumpOfTheExampleShowsEverySetEntrySequenceAndTheProcessMap) {
       "  0: \"\\firefox.exe\" selects set 2 \"Browser\"\n"
       "  1: \"\\vlc.exe\" selects set 1 \"Media\"\n"
       "  2: \"remote-host.exe\" selects set 2 \"Browser\"\n",
+      "\nSettings: all at their defaults\n"
+      "  Switch sets when the program in front changes (follow_foreground): no\n"
+      "  When no program matches (when_nothing_matches): use the default set\n"
+      "  Show the set's name on the screen when the set changes (note_on_set_change): no\n"
+      "  How long the note stays (note_duration_ms): 1500 ms\n",
       "The file loaded completely.\n",
   };
   for (const char* piece : expected) EXPECT_NE(std::string::npos, dump.Out.find(piece)) << "missing:\n" << piece;
@@ -127,6 +132,12 @@ TEST_F(CfgTool, FilesThatDoNotLoadSayWhatWentWrongWhereAndShowWhatWasRead) {
         "The file did not load completely"},
        {"remote-host.exe", "The file loaded completely"},
        "the file ends inside the process map, entry 2 of 3"},
+      {"a settings block whose checksum is wrong",
+       whole + std::string("TbSt\x07\x00\x00\x00\x01\x00\x01\x00\x00\x00\x01\x00\x00\x00\x00", 19),
+       {"Process map: 3 entries\n", "Settings: the block is damaged, so all are at their defaults\n",
+        "(follow_foreground): no\n", "The file did not load completely"},
+       {"The file loaded completely"},
+       "the settings block is damaged (its checksum is wrong); the settings take their defaults"},
       {"a set count of 0",
        std::string("\x03\x00\x00\x00\x00", 5) + whole.substr(5),
        {"Stored set count: 0\n", "Control sets read: 0\n"},
@@ -160,6 +171,27 @@ TEST_F(CfgTool, FilesThatDoNotLoadSayWhatWentWrongWhereAndShowWhatWasRead) {
     EXPECT_LE(std::stoul(dump.Err.substr(at + 17)), c.Bytes.size());
     EXPECT_EQ(dump.Err.size() - 1, dump.Err.find('\n')) << dump.Err;
   }
+}
+
+TEST_F(CfgTool, DumpShowsTheSettingsAndTheRecordsOfANewerBuild) {
+  ControlSetList list;
+  ASSERT_NE(list.AddNamed("Default"), nullptr);
+  list.Settings.WhenNothingMatches = NoMatchRule::KeepActive;
+  list.Settings.NoteOnSetChange = true;
+  const std::uint8_t newer[] = {0x01, 0x70, 2, 0, 0, 0, 0xAB, 0x01};
+  ASSERT_TRUE(list.Settings.KeepUnknown(newer, sizeof newer));
+  const std::string file = folder_.File("settings.cfg");
+  ASSERT_TRUE(list.Save(file.c_str()));
+  const Outcome dump = RunTool({"dump", file.c_str()});
+  EXPECT_EQ(CfgToolOk, dump.Status) << dump.Err;
+  EXPECT_NE(std::string::npos,
+            dump.Out.find("\nSettings:\n"
+                          "  Switch sets when the program in front changes (follow_foreground): no\n"
+                          "  When no program matches (when_nothing_matches): keep the active set\n"
+                          "  Show the set's name on the screen when the set changes (note_on_set_change): yes\n"
+                          "  How long the note stays (note_duration_ms): 1500 ms\n"
+                          "  A record of a newer build, kept as it is: tag 28673, 2 bytes: AB 01\n"))
+      << dump.Out;
 }
 
 TEST_F(CfgTool, ANewerVersionIsReadAsTheNewestKnownAndSaidSo) {

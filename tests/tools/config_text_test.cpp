@@ -265,6 +265,60 @@ TEST_F(ConfigText, ValuesWithoutANameSurviveTheRoundTripInARawForm) {
   EXPECT_EQ(ReadFile(binary), ReadFile(again));
 }
 
+// The settings after the process map: none in the text of a file at its
+// defaults, and every one, with the records of a newer build, both ways.
+TEST_F(ConfigText, SettingsAndANewerBuildsRecordsSurviveTheRoundTrip) {
+  ControlSetList list;
+  ASSERT_NE(list.AddNamed("Default"), nullptr);
+  const std::string plain = Path("plain.cfg");
+  ASSERT_TRUE(WriteFile(plain, Serialized(list)));
+  const CfgToolOutcome plainText = RunCfgToolWith({"export", plain.c_str()});
+  ASSERT_EQ(CfgToolOk, plainText.Status) << plainText.Err;
+  EXPECT_EQ(std::string::npos, plainText.Out.find("[settings]"));
+
+  list.Settings.FollowForeground = true;
+  list.Settings.WhenNothingMatches = NoMatchRule::KeepActive;
+  list.Settings.NoteDurationMs = 10000;
+  const std::uint8_t newer[] = {0x01, 0x70, 3, 0, 0, 0, 0xAB, 0x00, 0x7F, 0x09, 0x00, 0, 0, 0, 0};
+  ASSERT_TRUE(list.Settings.KeepUnknown(newer, sizeof newer));
+  const std::string binary = Path("settings.cfg");
+  ASSERT_TRUE(WriteFile(binary, Serialized(list)));
+  const CfgToolOutcome exported = RunCfgToolWith({"export", binary.c_str()});
+  ASSERT_EQ(CfgToolOk, exported.Status) << exported.Err;
+  const std::string& text = exported.Out;
+  const std::size_t settings = text.find("\n[settings]\n");
+  ASSERT_NE(std::string::npos, settings) << text;
+  EXPECT_EQ(0u,
+            text.compare(settings, std::string::npos,
+                         "\n[settings]\n"
+                         "follow_foreground = true  # switch sets when the program in front changes\n"
+                         "when_nothing_matches = \"keep\"  # \"default\": the default set, \"keep\": the active set "
+                         "stays\n"
+                         "note_on_set_change = false  # show the set's name on the screen when the set changes\n"
+                         "note_duration_ms = 10000  # how long the note stays, 500 to 10000 ms\n"
+                         "\n[[settings.record]]  # of a newer build, kept as it is\ntag = 28673\nhex = \"AB 00 7F\"\n"
+                         "\n[[settings.record]]  # of a newer build, kept as it is\ntag = 9\nhex = \"\"\n"))
+      << text.substr(settings);
+
+  const std::string textFile = Path("settings.toml");
+  ASSERT_TRUE(WriteFile(textFile, text));
+  const std::string again = Path("again.cfg");
+  const CfgToolOutcome imported = RunCfgToolWith({"import", textFile.c_str(), again.c_str()});
+  ASSERT_EQ(CfgToolOk, imported.Status) << imported.Err;
+  EXPECT_EQ(ReadFile(binary), ReadFile(again));
+
+  // An empty table, and one of words in other letter cases.
+  for (const char* table : {"[settings]\n", "[settings]\nwhen_nothing_matches = \"KEEP\"\n"}) {
+    const std::string hand = std::string("[[set]]\nname = \"Default\"\n") + table;
+    ControlSetList read;
+    TextError error;
+    ASSERT_TRUE(ReadConfigurationText(hand.data(), hand.size(), read, error)) << error.Message;
+    EXPECT_EQ(read.Settings.WhenNothingMatches == NoMatchRule::KeepActive, table[11] != '\0') << table;
+    read.Settings.WhenNothingMatches = NoMatchRule::DefaultSet;
+    EXPECT_TRUE(read.Settings.AtDefaults());
+  }
+}
+
 // What a hand-written text may leave out, and how names are matched.
 TEST(ConfigTextImport, ShortTextsTakeTheDefaultsAndNameSetsInAnyLetterCase) {
   const std::string text =
@@ -382,6 +436,17 @@ const ErrorCase ErrorCases[] = {
     {SET "[[process]]\nsuffix = \"a.exe\"\nset = \"Default\"\nsets = 1\n", 6, 1,
      "unknown key \"sets\" in a process-map entry"},
     {"current = \"Nothing\"\n" SET, 1, 11, "no control set is named \"Nothing\""},
+    {"settings = 1\n" SET, 1, 12, "settings must be a table, begun by [settings]"},
+    {SET "[settings]\nfollow = true\n", 4, 1, "unknown key \"follow\" in [settings]"},
+    {SET "[settings]\nfollow_foreground = 1\n", 4, 21, "follow_foreground must be true or false"},
+    {SET "[settings]\nwhen_nothing_matches = \"nothing\"\n", 4, 24,
+     "when_nothing_matches must be \"default\" or \"keep\""},
+    {SET "[settings]\nnote_duration_ms = 100\n", 4, 20, "note_duration_ms 100 is out of range (500 to 10000)"},
+    {SET "[settings]\n[[settings.record]]\ntag = 2\nhex = \"01\"\n", 5, 7,
+     "tag 2 is a setting of this build; give it by its key in [settings]"},
+    {SET "[settings]\n[[settings.record]]\ntag = 65536\nhex = \"\"\n", 5, 7, "tag 65536 is out of range"},
+    {SET "[settings]\n[[settings.record]]\ntag = 9\n", 4, 1, "a settings record needs its value"},
+    {SET "[settings]\n[[settings.record]]\ntag = 9\nhex = \"0\"\n", 6, 7, "hex: hex digits come in pairs"},
 };
 
 #undef SET

@@ -194,6 +194,35 @@ void PrintProcessMap(std::FILE* out, const ControlSetList& list) {
   }
 }
 
+// The settings of the block after the process map, as the dialog words
+// them, with the keys of the text form.
+void PrintSettings(std::FILE* out, const ConfigSettings& settings, bool damaged) {
+  std::fprintf(out, "\nSettings:%s\n",
+               damaged                 ? " the block is damaged, so all are at their defaults"
+               : settings.AtDefaults() ? " all at their defaults"
+                                       : "");
+  std::fprintf(out, "  Switch sets when the program in front changes (follow_foreground): %s\n",
+               settings.FollowForeground ? "yes" : "no");
+  std::fprintf(out, "  When no program matches (when_nothing_matches): %s\n",
+               settings.WhenNothingMatches == NoMatchRule::KeepActive ? "keep the active set" : "use the default set");
+  std::fprintf(out, "  Show the set's name on the screen when the set changes (note_on_set_change): %s\n",
+               settings.NoteOnSetChange ? "yes" : "no");
+  std::fprintf(out, "  How long the note stays (note_duration_ms): %lu ms\n",
+               static_cast<unsigned long>(settings.NoteDurationMs));
+  const std::uint8_t* record = settings.UnknownRecords;
+  const std::uint8_t* end = record + settings.UnknownSize;
+  while (record != nullptr && end - record >= 6) {
+    const std::uint32_t length = LoadU32(record + 2);
+    if (length > static_cast<std::size_t>(end - record) - 6) break;
+    std::fprintf(out, "  A record of a newer build, kept as it is: tag %u, %lu bytes", LoadU16(record),
+                 static_cast<unsigned long>(length));
+    for (std::uint32_t i = 0; i < length && i < 32; ++i)
+      std::fprintf(out, "%s%02X", i == 0 ? ": " : " ", record[6 + i]);
+    std::fputs(length > 32 ? " ...\n" : "\n", out);
+    record += 6 + length;
+  }
+}
+
 // The size and the header fields as stored, before any check: as many of
 // the version, the set count and the current index as the file holds.
 void PrintHeader(std::FILE* out, const std::uint8_t* data, std::size_t size) {
@@ -253,6 +282,7 @@ bool DumpConfiguration(const char* path, std::FILE* out, std::FILE* err) {
     PrintProcessMap(out, list);
   else if (list.Count > 0)
     std::fputs("\nProcess map: not read\n", out);
+  if (report.SetsWhole) PrintSettings(out, list.Settings, !loaded);
 
   std::fputc('\n', out);
   if (loaded) {

@@ -55,6 +55,9 @@ class TextWriter {
       Key("set");
       SetReference(entry.SetIndex);
     }
+    // Settings at their defaults are left out: the text of a file without
+    // them stays as it was.
+    if (!list_.Settings.AtDefaults()) WriteSettings(list_.Settings);
   }
 
  private:
@@ -113,15 +116,9 @@ class TextWriter {
     const std::size_t byteCount = std::strlen(bytes);
     std::string utf8;
     if (!AppendAsUtf8(bytes, byteCount, utf8)) {
-      const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
-      static const char digits[] = "0123456789ABCDEF";
-      out_ += "{ hex = \"";
-      for (std::size_t i = 0; i < byteCount; ++i) {
-        if (i > 0) out_ += ' ';
-        out_ += digits[p[i] >> 4];
-        out_ += digits[p[i] & 15];
-      }
-      out_ += "\" }";
+      out_ += "{ hex = ";
+      HexBytes(reinterpret_cast<const std::uint8_t*>(bytes), byteCount);
+      out_ += " }";
       return;
     }
     const char* text = utf8.c_str();
@@ -189,6 +186,54 @@ class TextWriter {
     }
     Decimal(index);
     out_ += set == nullptr ? "  # names no set\n" : "  # by index: its name does not single it out\n";
+  }
+
+  // Every known setting, then each record of a newer build by its tag and
+  // the bytes of its value.
+  void WriteSettings(const ConfigSettings& settings) {
+    out_ += "\n[settings]\n";
+    Key("follow_foreground");
+    out_ += settings.FollowForeground ? "true" : "false";
+    out_ += "  # switch sets when the program in front changes\n";
+    Key("when_nothing_matches");
+    Choice(NoMatchWords, NoMatchRuleCount, static_cast<unsigned>(settings.WhenNothingMatches));
+    out_ += "  # \"default\": the default set, \"keep\": the active set stays\n";
+    Key("note_on_set_change");
+    out_ += settings.NoteOnSetChange ? "true" : "false";
+    out_ += "  # show the set's name on the screen when the set changes\n";
+    Key("note_duration_ms");
+    Decimal(settings.NoteDurationMs);
+    out_ += "  # how long the note stays, 500 to 10000 ms\n";
+    const std::uint8_t* record = settings.UnknownRecords;
+    const std::uint8_t* end = record + settings.UnknownSize;
+    while (record != nullptr && end - record >= 6) {
+      const unsigned tag = static_cast<unsigned>(record[0] | (record[1] << 8));
+      const std::size_t length = static_cast<std::size_t>(record[2]) | (static_cast<std::size_t>(record[3]) << 8) |
+                                 (static_cast<std::size_t>(record[4]) << 16) |
+                                 (static_cast<std::size_t>(record[5]) << 24);
+      record += 6;
+      if (length > static_cast<std::size_t>(end - record)) break;  // the reader never keeps such a record
+      out_ += "\n[[settings.record]]  # of a newer build, kept as it is\n";
+      Key("tag");
+      Decimal(tag);
+      out_ += '\n';
+      Key("hex");
+      HexBytes(record, length);
+      out_ += '\n';
+      record += length;
+    }
+  }
+
+  // "4D FC", in quotation marks.
+  void HexBytes(const std::uint8_t* bytes, std::size_t count) {
+    static const char digits[] = "0123456789ABCDEF";
+    out_ += '"';
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i > 0) out_ += ' ';
+      out_ += digits[bytes[i] >> 4];
+      out_ += digits[bytes[i] & 15];
+    }
+    out_ += '"';
   }
 
   // "# Number 1, Pushed: Press Shift+H." above each entry.

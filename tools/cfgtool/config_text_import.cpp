@@ -23,6 +23,7 @@
 
 #include "model/control_set_list.h"
 #include "model/owned_string.h"
+#include "storage/config_settings_block.h"
 #include "text/name_tables.h"
 #include "text/sequence_text.h"
 #include "tools/cfgtool/config_text_names.h"
@@ -34,11 +35,14 @@ namespace {
 using Region = toml::source_region;
 
 // The keys each kind of table may hold besides the action's fields.
-const char* const TopKeys[] = {"current", "set", "process"};
+const char* const TopKeys[] = {"current", "set", "process", "settings"};
 const char* const SetKeys[] = {"name", "timeout", "suppress", "key", "sequence"};
 const char* const EntryKeys[] = {"button", "event"};
 const char* const SequenceKeys[] = {"buttons"};
 const char* const ProcessKeys[] = {"suffix", "set"};
+const char* const SettingsKeys[] = {"follow_foreground", "when_nothing_matches", "note_on_set_change",
+                                    "note_duration_ms", "record"};
+const char* const RecordKeys[] = {"tag", "hex"};
 const char* const ActionKeys[] = {"enabled", "extra_flags", "action"};
 
 // The payload fields of each action type, by type value.
@@ -116,7 +120,7 @@ class Importer {
   Importer(ControlSetList& list, TextError& error) : list_(list), error_(error) {}
 
   bool Run(const toml::table& root) {
-    if (!OnlyKeys(root, KeyList{TopKeys, 3}, KeyList{nullptr, 0}, "at the top level")) return false;
+    if (!OnlyKeys(root, Keys(TopKeys), KeyList{nullptr, 0}, "at the top level")) return false;
     const toml::node* sets = root.get("set");
     if (sets == nullptr) {
       Region start{};
@@ -153,6 +157,11 @@ class Importer {
 
     if (const toml::node* current = root.get("current")) {
       if (!SetReference(*current, "current", list_.Current)) return false;
+    }
+    if (const toml::node* settings = root.get("settings")) {
+      const toml::table* table = settings->as_table();
+      if (table == nullptr) return Fail(settings->source(), "settings must be a table, begun by [settings]");
+      if (!ReadSettings(*table, list_.Settings)) return false;
     }
     return true;
   }
@@ -243,26 +252,7 @@ class Importer {
                                            Shown(key.str()).c_str(), field));
       if (hex == nullptr || !hex->is_string())
         return Fail(node.source(), Printf("the raw form of %s is { hex = \"...\" }", field));
-      const std::string& digits = hex->as_string()->get();
-      int pending = -1;
-      for (char c : digits) {
-        if (c == ' ') {
-          if (pending >= 0) return Fail(hex->source(), Printf("%s: hex digits come in pairs", field));
-          continue;
-        }
-        const int digit = (c >= '0' && c <= '9')   ? c - '0'
-                          : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                          : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                                                   : -1;
-        if (digit < 0) return Fail(hex->source(), Printf("%s: \"%c\" is not a hex digit", field, c));
-        if (pending < 0) {
-          pending = digit;
-        } else {
-          bytes += static_cast<char>(pending * 16 + digit);
-          pending = -1;
-        }
-      }
-      if (pending >= 0) return Fail(hex->source(), Printf("%s: hex digits come in pairs", field));
+      if (!HexBytes(*hex, field, bytes)) return false;
     } else {
       return Fail(node.source(), Printf("%s must be a string", field));
     }
@@ -274,6 +264,87 @@ class Importer {
     copy[bytes.size()] = '\0';
     ReleaseString(out);
     out = copy;
+    return true;
+  }
+
+  // The bytes of a string of hex digit pairs, blanks between the pairs allowed.
+  bool HexBytes(const toml::node& hex, const char* field, std::string& bytes) {
+    const std::string& digits = hex.as_string()->get();
+    int pending = -1;
+    for (char c : digits) {
+      if (c == ' ') {
+        if (pending >= 0) return Fail(hex.source(), Printf("%s: hex digits come in pairs", field));
+        continue;
+      }
+      const int digit = (c >= '0' && c <= '9')   ? c - '0'
+                        : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                        : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                                 : -1;
+      if (digit < 0) return Fail(hex.source(), Printf("%s: \"%c\" is not a hex digit", field, c));
+      if (pending < 0) {
+        pending = digit;
+      } else {
+        bytes += static_cast<char>(pending * 16 + digit);
+        pending = -1;
+      }
+    }
+    if (pending >= 0) return Fail(hex.source(), Printf("%s: hex digits come in pairs", field));
+    return true;
+  }
+
+  // [settings]: each key left out keeps its default.
+  bool ReadSettings(const toml::table& table, ConfigSettings& settings) {
+    if (!OnlyKeys(table, Keys(SettingsKeys), KeyList{nullptr, 0}, "in [settings]")) return false;
+    if (const toml::node* follow = table.get("follow_foreground"))
+      if (!Boolean(*follow, "follow_foreground", settings.FollowForeground)) return false;
+    if (const toml::node* rule = table.get("when_nothing_matches")) {
+      const toml::value<std::string>* word = rule->as_string();
+      const int found = word != nullptr && word->get().find('\0') == std::string::npos
+                            ? FindWord(NoMatchWords, NoMatchRuleCount, word->get().c_str())
+                            : -1;
+      if (found < 0)
+        return Fail(rule->source(),
+                    Printf("when_nothing_matches must be %s", WordList(NoMatchWords, NoMatchRuleCount).c_str()));
+      settings.WhenNothingMatches = static_cast<NoMatchRule>(found);
+    }
+    if (const toml::node* note = table.get("note_on_set_change"))
+      if (!Boolean(*note, "note_on_set_change", settings.NoteOnSetChange)) return false;
+    if (const toml::node* duration = table.get("note_duration_ms")) {
+      std::int64_t value = 0;
+      if (!Integer(*duration, "note_duration_ms", MinNoteDurationMs, MaxNoteDurationMs, value)) return false;
+      settings.NoteDurationMs = static_cast<std::uint32_t>(value);
+    }
+    if (const toml::node* records = table.get("record")) {
+      const toml::array* array = TablesOf(*records, "settings.record");
+      if (array == nullptr) return false;
+      for (const toml::node& node : *array)
+        if (!ReadSettingsRecord(*node.as_table(), settings)) return false;
+    }
+    return true;
+  }
+
+  // [[settings.record]]: a record of a newer build, kept as it is.
+  bool ReadSettingsRecord(const toml::table& table, ConfigSettings& settings) {
+    if (!OnlyKeys(table, Keys(RecordKeys), KeyList{nullptr, 0}, "in a settings record")) return false;
+    const toml::node* tagNode = table.get("tag");
+    const toml::node* hex = table.get("hex");
+    if (tagNode == nullptr) return Missing(table, "its tag (tag = 28673)", "a settings record");
+    if (hex == nullptr) return Missing(table, "its value (hex = \"01 02\")", "a settings record");
+    std::int64_t tag = 0;
+    if (!Integer(*tagNode, "tag", 0, 0xFFFF, tag)) return false;
+    // A record of a known tag would be a second value of a key above.
+    if (IsKnownSettingTag(static_cast<std::uint16_t>(tag)))
+      return Fail(tagNode->source(), Printf("tag %lld is a setting of this build; give it by its key in [settings]",
+                                            static_cast<long long>(tag)));
+    if (!hex->is_string()) return Fail(hex->source(), "hex must be a string of hex digit pairs");
+    std::string value;
+    if (!HexBytes(*hex, "hex", value)) return false;
+    std::string record;
+    for (int i = 0; i < 2; ++i) record += static_cast<char>((tag >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i) record += static_cast<char>((value.size() >> (8 * i)) & 0xFF);
+    record += value;
+    if (!settings.KeepUnknown(reinterpret_cast<const std::uint8_t*>(record.data()), record.size()))
+      return OutOfMemory(table.source());
     return true;
   }
 

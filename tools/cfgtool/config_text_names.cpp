@@ -5,6 +5,9 @@
 #include "model/owned_string.h"
 #include "text/name_tables.h"
 
+const char* const NoMatchWords[] = {"default", "keep"};
+static_assert(std::size(NoMatchWords) == NoMatchRuleCount, "NoMatchWords: one entry for each rule");
+
 const char* const ModifierWords[] = {"Shift", "Ctrl", "Alt"};
 const std::uint8_t ModifierBits[] = {ModifierShift, ModifierControl, ModifierAlt};
 static_assert(std::size(ModifierWords) == ModifierWordCount && std::size(ModifierBits) == ModifierWordCount,

@@ -5,7 +5,11 @@
 #include <cstdint>
 
 #include "model/action.h"
+#include "model/config_settings.h"
 #include "model/sequence_map.h"
+
+// "when_nothing_matches" of [settings], by NoMatchRule value.
+extern const char* const NoMatchWords[];  // NoMatchRuleCount
 
 // The modifier keys as the keyboard action descriptions name them, in the
 // order of their bits (Shift 1, Ctrl 2, Alt 4).
