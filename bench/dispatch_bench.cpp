@@ -25,6 +25,8 @@ std::uint64_t Allocations() { return CountingAllocator::Total(); }
 void ResetSets() {
   LiveSets.Clear();
   LiveSets.Processes.Clear();
+  LiveSets.Settings.Reset();
+  FollowedWindow = 0;
   DefaultSet = nullptr;
   ActiveSet = nullptr;
   FakeDesktop::Reset();
@@ -73,6 +75,28 @@ const int miss = Bench::Register({"BM_MissFallsThroughToDefaultSet",
                                     EnableNoAction(*DefaultSet, HitButton, EventHeld);
                                   },
                                   MeasuredLoopHeldHit, ResetSets, Batch, Allocations});
+
+// A push that the active set's key map consumes, with the set following the
+// program in front or not. Following, the steady path (the same window in
+// front as at the last push) adds one foreground-window call and a
+// comparison; the first push opens the process, the others do not.
+void MakeFollowingSets(bool follow) {
+  MakeSets();
+  EnableNoAction(*ActiveSet, HitButton, EventPushed);
+  LiveSets.Settings.FollowForeground = follow;
+  LiveSets.Settings.WhenNothingMatches = NoMatchRule::KeepActive;
+  FakeDesktop::State& desktop = FakeDesktop::Get();
+  desktop.Foreground = 0x100;
+  desktop.WindowProcesses[0x100] = 42;
+  desktop.Processes[42] = {true, true, "\\Device\\HarddiskVolume2\\notepad.exe"};
+  HandleKey(0, HitButton, EventPushed);  // the window is seen once before the loop
+}
+
+const int pushedHit = Bench::Register(
+    {"BM_PushedKeyMapHit", [] { MakeFollowingSets(false); }, MeasuredLoopPushed, ResetSets, Batch, Allocations});
+const int pushedFollowing =
+    Bench::Register({"BM_PushedKeyMapHit_FollowingTheSameWindow", [] { MakeFollowingSets(true); }, MeasuredLoopPushed,
+                     ResetSets, Batch, Allocations});
 
 // 300 enabled two-button sequences in each set; the pushed button begins six
 // of them and ends none, so every push keeps six attempts in progress and
@@ -252,6 +276,8 @@ const int comparisons[] = {
                    "BM_PushedThrough300SequencesInBothSets"),
     Bench::Compare("key-map hit / table lookup and indirect call", "BM_KeyMapHitInActiveSet",
                    "BM_BaselineTableLookupAndIndirectCall"),
+    Bench::Compare("push following the program in front / not following", "BM_PushedKeyMapHit_FollowingTheSameWindow",
+                   "BM_PushedKeyMapHit"),
 };
 
 }  // namespace

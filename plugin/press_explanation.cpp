@@ -122,13 +122,42 @@ bool Contains(const ControlSet& set, const Sequence* sequence) {
   return sequence != nullptr && sequence >= set.Sequences.Items && sequence < set.Sequences.Items + set.Sequences.Count;
 }
 
+// Where a choice by the program in front falls back to when nothing matches.
+const char* Fallback(const FocusRecord& focus) { return focus.Kept ? "the active set is kept" : "the default set"; }
+
+// The end of a choice whose path was read: the row that matched and its
+// set, or `noMatch` and the fallback.
+void ExplainMatch(LineWriter& out, const FocusRecord& focus, const char* noMatch) {
+  const ProcessMap& processes = LiveSets.Processes;
+  std::int32_t row = 0;
+  for (; row < processes.Count; ++row) {
+    const char* suffix = processes.Items[row].PathSuffix;
+    if (suffix != nullptr && ProcessMap::SuffixMatches(focus.ImagePath, suffix)) break;
+  }
+  if (row >= processes.Count) {
+    out.Format("%s: %s\n", noMatch, Fallback(focus));
+    return;
+  }
+  out.Format("process-map row %d \"%s\" matches", row, processes.Items[row].PathSuffix);
+  if (const ControlSet* set = LiveSets.GetItem(focus.Chosen)) {
+    out.Append(": ");
+    SetName(out, set);
+    out.Append("\n");
+  } else {
+    out.Format(": set %d, which does not exist: the active set stays\n", focus.Chosen);
+  }
+}
+
+// An "Activate based on focus" action's choice, step by step.
 void ExplainFocus(LineWriter& out, const FocusRecord& focus) {
   if (focus.Stop == FocusStop::NoWindow) {
-    out.Append("    no foreground window: the default set\n");
+    out.Format("    no foreground window: %s\n", Fallback(focus));
     return;
   }
   out.Format("    foreground window 0x%llX, process %u\n", static_cast<unsigned long long>(focus.Window),
-             focus.ProcessId);
+             focus.FrameProcessId != 0 ? focus.FrameProcessId : focus.ProcessId);
+  if (focus.FrameProcessId != 0)
+    out.Format("    a Store app's frame: the app is its child window's process %u\n", focus.ProcessId);
   switch (focus.Granted) {
     case ProcessRight::Limited:
       out.Append("    opened with the limited query right\n");
@@ -137,31 +166,47 @@ void ExplainFocus(LineWriter& out, const FocusRecord& focus) {
       out.Append("    the limited query right was refused; opened with the full query right\n");
       break;
     case ProcessRight::None:
-      out.Append("    the process could not be opened (both query rights refused): the default set\n");
+      out.Format("    the process could not be opened (both query rights refused): %s\n", Fallback(focus));
       return;
   }
   if (focus.PathLength == 0)
     out.Append("    the image path could not be read: the path is empty\n");
   else
     out.Format("    image path \"%s\"\n", focus.ImagePath);
-  const ProcessMap& processes = LiveSets.Processes;
-  std::int32_t row = 0;
-  for (; row < processes.Count; ++row) {
-    const char* suffix = processes.Items[row].PathSuffix;
-    if (suffix != nullptr && ProcessMap::SuffixMatches(focus.ImagePath, suffix)) break;
+  out.Append("    ");
+  ExplainMatch(out, focus, "no process-map row matches");
+}
+
+// What the program in front did at the push, when the set follows it: in
+// one line, as the choice is the same as an "Activate based on focus"
+// action's.
+void ExplainFront(LineWriter& out, const FrontRecord& front) {
+  const FocusRecord& focus = front.Focus;
+  switch (front.Step) {
+    case FrontStep::NotAsked:
+    case FrontStep::SameWindow:
+      return;
+    case FrontStep::SameProgram:
+      out.Format("Another window of the program in front (process %u): the set stays\n", focus.ProcessId);
+      return;
+    case FrontStep::Changed:
+      break;
   }
-  if (row < processes.Count) {
-    out.Format("    process-map row %d \"%s\" matches", row, processes.Items[row].PathSuffix);
-    if (const ControlSet* set = LiveSets.GetItem(focus.Chosen)) {
-      out.Append(": ");
-      SetName(out, set);
-      out.Append("\n");
-    } else {
-      out.Format(": set %d, which does not exist: the active set stays\n", focus.Chosen);
-    }
-  } else {
-    out.Append("    no process-map row matches: the default set\n");
+  out.Append("The program in front changed: ");
+  if (focus.Stop == FocusStop::NoWindow) {
+    out.Format("no foreground window: %s\n", Fallback(focus));
+    return;
   }
+  if (focus.FrameProcessId != 0) out.Format("a Store app in the frame of process %u, ", focus.FrameProcessId);
+  if (focus.Stop == FocusStop::NotOpened) {
+    out.Format("process %u could not be opened (both query rights refused): %s\n", focus.ProcessId, Fallback(focus));
+    return;
+  }
+  if (focus.PathLength == 0)
+    out.Format("the image path of process %u could not be read, ", focus.ProcessId);
+  else
+    out.Format("\"%s\", ", focus.ImagePath);
+  ExplainMatch(out, focus, "no program matches");
 }
 
 // What the action asked of the system, from the record of its slot.
@@ -411,6 +456,7 @@ std::uint32_t ExplainLastPress(char* text, std::uint32_t size) {
   }
 
   if ((LastPress.Event & 0xFFFF) == EventPushed) {
+    ExplainFront(out, LastPress.Front);
     if (LastPress.Feeds == 0) {
       out.Append("No control set: passed on\n");
       return out.Length();

@@ -44,6 +44,9 @@ Window ForegroundWindow();
 Window WindowOwner(Window window);             // GetWindow(window, GW_OWNER)
 std::uint32_t WindowProcessId(Window window);  // GetWindowThreadProcessId, 0 when none
 bool IsWindowValid(Window window);             // IsWindow
+// The first child window of `window`, at any depth, that belongs to another
+// process than `processId` (EnumChildWindows); 0 when there is none.
+Window ChildOfOtherProcess(Window window, std::uint32_t processId);
 bool PostWindowMessage(Window window, std::uint32_t message, std::uint32_t wParam, std::int32_t lParam);
 
 // Keyboard input.

@@ -61,6 +61,27 @@ std::uint32_t WindowProcessId(Window window) {
 
 bool IsWindowValid(Window window) { return IsWindow(ToHwnd(window)) != FALSE; }
 
+namespace {
+struct ChildSearch {
+  DWORD ProcessId;
+  HWND Found;
+};
+BOOL CALLBACK TakeChildOfOtherProcess(HWND child, LPARAM parameter) {
+  auto* search = reinterpret_cast<ChildSearch*>(parameter);
+  DWORD processId = 0;
+  GetWindowThreadProcessId(child, &processId);
+  if (processId == 0 || processId == search->ProcessId) return TRUE;
+  search->Found = child;
+  return FALSE;
+}
+}  // namespace
+
+Window ChildOfOtherProcess(Window window, std::uint32_t processId) {
+  ChildSearch search = {processId, nullptr};
+  EnumChildWindows(ToHwnd(window), TakeChildOfOtherProcess, reinterpret_cast<LPARAM>(&search));
+  return FromHwnd(search.Found);
+}
+
 bool PostWindowMessage(Window window, std::uint32_t message, std::uint32_t wParam, std::int32_t lParam) {
   return PostMessageA(ToHwnd(window), message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam)) != FALSE;
 }

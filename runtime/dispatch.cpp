@@ -39,6 +39,7 @@ void PostWindowMessage(const WindowMessageFields& fields, ActionRecord& record) 
 }
 
 void ActivateByFocus(FocusRecord& record);
+void FollowProgramInFront(FrontRecord& record);
 
 // Every action but DeferTo, which needs its owner. True when handled.
 bool RunSystemAction(const Action& action, ActionRecord& record) {
@@ -193,8 +194,12 @@ std::uint32_t Decide(std::uint32_t now, std::uint32_t button, std::uint32_t even
   const auto code = static_cast<std::uint8_t>(button);
   const auto keyEvent = static_cast<std::uint8_t>(event);
 
+  LastPress.Front.Step = FrontStep::NotAsked;
   if ((event & 0xFFFF) == EventPushed) {
     LastPress.Tick = now;
+    // Only a push follows the program in front: the press's Held and
+    // Released events stay in the set its push ran in.
+    if (LiveSets.Settings.FollowForeground) FollowProgramInFront(LastPress.Front);
     ControlSet* first = FirstSet();
     if (first == nullptr) {
       LastPress.Feeds = 0;
@@ -228,45 +233,113 @@ std::uint32_t Decide(std::uint32_t now, std::uint32_t button, std::uint32_t even
   return 0;
 }
 
-void ActivateByFocus(FocusRecord& record) {
-  const Desktop::Window window = Desktop::ForegroundWindow();
-  record.Window = window;
-  if (window == 0) {
-    record.Stop = FocusStop::NoWindow;
-    record.Chosen = 0;
-    ActivateControlSet(0);
-    return;
-  }
-  // The limited right first: the full one is refused for an elevated
-  // program, whose row would then never apply.
-  const std::uint32_t processId = Desktop::WindowProcessId(window);
-  record.ProcessId = processId;
-  record.Granted = ProcessRight::Limited;
+// Opens a process for reading its image path: the limited right first, as
+// the full one is refused for an elevated program, whose row would then
+// never apply.
+Desktop::Process OpenForPath(std::uint32_t processId, ProcessRight& granted) {
+  granted = ProcessRight::Limited;
   Desktop::Process process = Desktop::OpenProcessForQuery(processId, Desktop::ProcessAccess::LimitedQuery);
   if (process == 0) {
-    record.Granted = ProcessRight::Full;
+    granted = ProcessRight::Full;
     process = Desktop::OpenProcessForQuery(processId, Desktop::ProcessAccess::Query);
   }
-  if (process == 0) {
-    record.Granted = ProcessRight::None;
-    record.Stop = FocusStop::NotOpened;
-    record.Chosen = 0;
-    ActivateControlSet(0);
-    return;
-  }
-  // The path is read straight into the record: the explanation shows it.
+  if (process == 0) granted = ProcessRight::None;
+  return process;
+}
+
+// Reads the image path of the open process straight into the record (the
+// explanation shows it) and closes the process.
+void ReadImagePath(Desktop::Process process, FocusRecord& record) {
   char* path = record.ImagePath;
   std::memset(path, 0, ImagePathSize);
   record.PathLength = Desktop::ProcessImagePath(process, path, ImagePathSize);
   if (record.PathLength == 0) path[0] = '\0';
   path[ImagePathSize - 1] = '\0';
   Desktop::CloseProcess(process);
+}
 
-  const std::int32_t index = LiveSets.Processes.Lookup(path);
+// A Store app's window in front belongs to the frame host: the app is the
+// process of the frame's child window that another process owns.
+constexpr char StoreAppFrameHost[] = "\\ApplicationFrameHost.exe";
+
+// The set the program in front of `window` chooses, as "Activate based on
+// focus" chooses it: the process of the window (looked through a Store
+// app's frame), its image path, the first process-map row whose suffix ends
+// it. When nothing matches, or the program cannot be told, the setting
+// decides: the default set, or the active set stays (Kept). Fills the
+// record and changes nothing.
+void ChooseByProgramInFront(Desktop::Window window, FocusRecord& record) {
+  record.Window = window;
+  record.FrameProcessId = 0;
+  record.PathLength = 0;
+  record.ImagePath[0] = '\0';
   record.Stop = FocusStop::PathRead;
+  if (window == 0) {
+    record.Stop = FocusStop::NoWindow;
+  } else {
+    std::uint32_t processId = Desktop::WindowProcessId(window);
+    Desktop::Process process = OpenForPath(processId, record.Granted);
+    if (process != 0) {
+      ReadImagePath(process, record);
+      const Desktop::Window app = ProcessMap::SuffixMatches(record.ImagePath, StoreAppFrameHost)
+                                      ? Desktop::ChildOfOtherProcess(window, processId)
+                                      : 0;
+      if (app != 0) {
+        record.FrameProcessId = processId;
+        processId = Desktop::WindowProcessId(app);
+        process = OpenForPath(processId, record.Granted);
+        if (process != 0) ReadImagePath(process, record);
+      }
+    }
+    record.ProcessId = processId;
+    if (process == 0) {
+      record.Stop = FocusStop::NotOpened;
+      record.PathLength = 0;
+      record.ImagePath[0] = '\0';
+    }
+  }
+  const std::int32_t index = record.Stop == FocusStop::PathRead ? LiveSets.Processes.Lookup(record.ImagePath) : -1;
+  record.Kept = index < 0 && LiveSets.Settings.WhenNothingMatches == NoMatchRule::KeepActive;
   record.Chosen = index < 0 ? 0 : index;
+}
+
+// Puts the choice in force. The window that chose a set is remembered only
+// when its path was read and it did choose (a kept set was not its choice).
+void ApplyChoice(const FocusRecord& record) {
+  if (record.Kept) return;
   ActivateControlSet(record.Chosen);
-  LastActivationWindow = OwnerOrSelf(window);
+  if (record.Stop == FocusStop::PathRead) LastActivationWindow = OwnerOrSelf(record.Window);
+}
+
+void ActivateByFocus(FocusRecord& record) {
+  ChooseByProgramInFront(Desktop::ForegroundWindow(), record);
+  ApplyChoice(record);
+}
+
+// At a Pushed event, when the set follows the program in front: the set is
+// chosen again only when the foreground window changed and, behind it, the
+// program did (another process, or another image path in a process id used
+// again). A push on the same window costs one call and a comparison; an
+// Activate action's set then holds until the program in front changes.
+static_assert(FollowedPathSize == ImagePathSize, "the followed path is a copy of the record's");
+void FollowProgramInFront(FrontRecord& record) {
+  const Desktop::Window window = Desktop::ForegroundWindow();
+  if (window == FollowedWindow) {
+    record.Step = FrontStep::SameWindow;
+    return;
+  }
+  FollowedWindow = window;
+  FocusRecord& focus = record.Focus;
+  ChooseByProgramInFront(window, focus);
+  const std::uint32_t processId = focus.Stop == FocusStop::NoWindow ? 0 : focus.ProcessId;
+  if (window != 0 && processId == FollowedProcessId && std::strcmp(focus.ImagePath, FollowedPath) == 0) {
+    record.Step = FrontStep::SameProgram;
+    return;
+  }
+  FollowedProcessId = processId;
+  std::memcpy(FollowedPath, focus.ImagePath, FollowedPathSize);
+  record.Step = FrontStep::Changed;
+  ApplyChoice(focus);
 }
 
 ActionRecord& OutsideRecord() { return LastPress.Actions[static_cast<int>(PressSlot::Outside)]; }

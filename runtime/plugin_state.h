@@ -18,6 +18,12 @@ extern ControlSet* DefaultSet;           // item 0 of LiveSets
 extern ControlSet* ActiveSet;            // the current item of LiveSets
 extern ControlSet* EditedSet;            // the item of EditSets the main dialog shows
 extern Desktop::Window LastActivationWindow;
+// The program in front at the last Pushed event while the set followed it:
+// its foreground window, and the process and image path that chose the set.
+constexpr std::uint32_t FollowedPathSize = 261;
+extern Desktop::Window FollowedWindow;
+extern std::uint32_t FollowedProcessId;
+extern char FollowedPath[FollowedPathSize];
 
 // Makes the set at `index` of LiveSets current (an index out of range is
 // ignored) and returns the active set.

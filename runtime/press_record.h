@@ -36,10 +36,10 @@ struct DeferRecord {
   DeferStop Stop;
 };
 
-// How far focus activation got.
+// How far a choice by the program in front got.
 enum class FocusStop : std::uint8_t {
-  NoWindow,   // no foreground window: the default set
-  NotOpened,  // neither right opened the process: the default set
+  NoWindow,   // no foreground window: as when nothing matches
+  NotOpened,  // neither right opened the process: as when nothing matches
   PathRead,   // the path call was made (PathLength 0: it failed) and looked up
 };
 
@@ -53,10 +53,25 @@ struct FocusRecord {
   FocusStop Stop;
   ProcessRight Granted;
   Desktop::Window Window;
-  std::uint32_t ProcessId;
+  std::uint32_t ProcessId;        // the process whose path was looked up
+  std::uint32_t FrameProcessId;   // a Store app's frame host, looked through; 0 for none
   std::uint32_t PathLength;       // what the path call returned
   char ImagePath[ImagePathSize];  // the buffer the path call fills
-  std::int32_t Chosen;            // the index handed to ActivateControlSet
+  bool Kept;                      // nothing matched and the active set stayed
+  std::int32_t Chosen;            // the index handed to ActivateControlSet, unless Kept
+};
+
+// What the program in front did at a Pushed event, when the set follows it.
+enum class FrontStep : std::uint8_t {
+  NotAsked,     // not a Pushed event, or the set does not follow the program in front
+  SameWindow,   // the foreground window of the last Pushed event
+  SameProgram,  // another window of the same process and image path: the set stays
+  Changed,      // another program: `Focus` tells the choice
+};
+
+struct FrontRecord {
+  FrontStep Step;
+  FocusRecord Focus;
 };
 
 // What one action asked of the system and what it answered. Only the fields
@@ -89,6 +104,7 @@ struct PressRecord {
   std::uint32_t Event;
   bool Learned;         // handed to the dialog learning from the remote: nothing ran
   std::uint32_t Tick;   // read for a Pushed event
+  FrontRecord Front;    // before the sequences
   std::uint32_t Feeds;  // sequence maps fed, 0 to 2 (Pushed events)
   SequenceFeedRecord Feed[2];
   const ControlSet* KeySet;  // asked first by the key-map stage; null when it was not reached

@@ -139,6 +139,9 @@ const char* const SuppressModeNames[] = {
 };
 static_assert(std::size(SuppressModeNames) == SuppressModeCount, "SuppressModeNames: one entry for each mode");
 
+const char* const NoMatchRuleNames[] = {"Use the default set", "Keep the active set"};
+static_assert(std::size(NoMatchRuleNames) == NoMatchRuleCount, "NoMatchRuleNames: one entry for each rule");
+
 int SuppressPosition(SuppressMode mode) {
   switch (mode) {
     case SuppressMode::Never:

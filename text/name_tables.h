@@ -8,6 +8,7 @@
 
 #include "model/action.h"
 #include "model/buttons.h"
+#include "model/config_settings.h"
 #include "model/sequence_map.h"
 
 // One table of 123 names: the long button names at 0 to 59, the short button
@@ -43,3 +44,7 @@ extern const char* const ActionTypeNames[];      // ActionTypeCount
 extern const char* const SuppressModeNames[];  // SuppressModeCount
 int SuppressPosition(SuppressMode mode);
 SuppressMode SuppressOfPosition(int position);
+
+// "When no program matches:" of the process map dialog, by NoMatchRule value,
+// which is the list position.
+extern const char* const NoMatchRuleNames[];  // NoMatchRuleCount

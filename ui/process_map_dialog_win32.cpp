@@ -1,6 +1,7 @@
-// Dialog 20106: the process map of the working copy as a table. Add, Edit
-// and Delete change only the rows; OK makes the map exactly the rows, in
-// their order, and Cancel leaves it as it was.
+// Dialog 20106: the process map of the working copy as a table, and the
+// settings of what it is used for. Add, Edit and Delete change only the
+// rows; OK makes the map exactly the rows, in their order, and takes the
+// settings; Cancel leaves both as they were.
 #include "ui/process_map_dialog_win32.h"
 
 #include <new>
@@ -8,6 +9,7 @@
 #include "model/control_set_list.h"
 #include "model/owned_string.h"
 #include "resources/resource.h"
+#include "text/name_tables.h"
 #include "ui/controls_win32.h"
 #include "ui/dialog_frame_win32.h"
 #include "ui/process_edit_dialog_win32.h"
@@ -75,6 +77,12 @@ void Open(ProcessMapDialog& state, HWND dialog) {
     SetProcessRow(list, -1, entry->PathSuffix != nullptr ? entry->PathSuffix : "", entry->SetIndex, state.Sets);
   }
   SetRedraw(list, true);
+
+  const ConfigSettings& settings = state.Sets.Settings;
+  SetChecked(dialog, IDC_PROCESS_FOLLOW, settings.FollowForeground);
+  HWND rules = GetDlgItem(dialog, IDC_PROCESS_NO_MATCH);
+  for (int rule = 0; rule < NoMatchRuleCount; ++rule) ComboAddString(rules, NoMatchRuleNames[rule]);
+  ComboSetSelection(rules, settings.WhenNothingMatches == NoMatchRule::KeepActive ? 1 : 0);
 }
 
 // The selected row, or -1 after asking the user to choose one.
@@ -121,6 +129,11 @@ bool Store(ProcessMapDialog& state, HWND dialog) {
     RefuseOutOfMemory(dialog);
     return false;
   }
+  ConfigSettings& settings = state.Sets.Settings;
+  settings.FollowForeground = IsChecked(dialog, IDC_PROCESS_FOLLOW);
+  settings.WhenNothingMatches = ComboGetSelection(GetDlgItem(dialog, IDC_PROCESS_NO_MATCH)) == 1
+                                    ? NoMatchRule::KeepActive
+                                    : NoMatchRule::DefaultSet;
   return true;
 }
 

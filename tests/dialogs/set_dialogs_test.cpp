@@ -565,6 +565,66 @@ TEST_F(SetDialogs, ProcessMapCancelAfterChangesLeavesTheMapAsItWas) {
   EXPECT_EQ(Processes(Result()), "vlc.exe=1;gone.exe=9;");
 }
 
+// The settings of what the table is for: shown as the file has them, changed
+// by mouse or by keyboard, and saved by OK with the rows; a record of a newer
+// build in the file survives it.
+TEST_F(SetDialogs, ProcessMapSettingsAreTakenByMouseAndByKeyboardAndSavedWithTheRows) {
+  ControlSetList& given = Given({"Music"});
+  ASSERT_NE(given.Processes.Add("vlc.exe", 1), nullptr);
+  const std::uint8_t newer[] = {0x01, 0x70, 1, 0, 0, 0, 0x2A};
+  ASSERT_TRUE(given.Settings.KeepUnknown(newer, sizeof newer));
+  Session(EditProcessesButton, 0, [&](HWND owner) {
+    HWND map = Opened(owner, MapCaption);
+    ASSERT_NE(map, nullptr);
+    EXPECT_FALSE(Driver::IsChecked(map, IDC_PROCESS_FOLLOW));
+    EXPECT_EQ(ComboEntries(map, IDC_PROCESS_NO_MATCH), "Use the default set,Keep the active set");
+    EXPECT_EQ(Driver::ComboSelection(map, IDC_PROCESS_NO_MATCH), 0);
+    ASSERT_TRUE(RealClickSettled(map, IDC_PROCESS_FOLLOW));
+    EXPECT_TRUE(Driver::WaitFor([&] { return Driver::IsChecked(map, IDC_PROCESS_FOLLOW); }));
+    ASSERT_TRUE(Driver::RealChoose(map, IDC_PROCESS_NO_MATCH, 1));
+    EXPECT_TRUE(Driver::WaitFor([&] { return Driver::ComboSelection(map, IDC_PROCESS_NO_MATCH) == 1; }));
+    ASSERT_TRUE(Ready(map));
+    Driver::Screenshot(map, "process_map_settings");
+    ASSERT_TRUE(RealClickSettled(map, IDOK));
+    EXPECT_TRUE(Driver::WaitUntilGone(map));
+  });
+  EXPECT_TRUE(Result().Settings.FollowForeground);
+  EXPECT_EQ(Result().Settings.WhenNothingMatches, NoMatchRule::KeepActive);
+  EXPECT_EQ(Processes(Result()), "vlc.exe=1;");
+  ASSERT_EQ(Result().Settings.UnknownSize, sizeof newer);
+  EXPECT_EQ(Result().Settings.UnknownRecords[6], 0x2A);
+
+  // Back by keyboard: the box by Tab and Space, the list by its keys, OK by Enter.
+  given.Settings.FollowForeground = true;
+  given.Settings.WhenNothingMatches = NoMatchRule::KeepActive;
+  Session(EditProcessesButton, 0, [&](HWND owner) {
+    HWND map = Opened(owner, MapCaption);
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(Driver::IsChecked(map, IDC_PROCESS_FOLLOW));
+    EXPECT_EQ(Driver::ComboSelection(map, IDC_PROCESS_NO_MATCH), 1);
+    ASSERT_TRUE(Driver::RealFocus(map, IDC_PROCESS_FOLLOW));
+    ASSERT_TRUE(Driver::RealKey(VK_SPACE));
+    EXPECT_TRUE(Driver::WaitFor([&] { return !Driver::IsChecked(map, IDC_PROCESS_FOLLOW); }));
+    ASSERT_TRUE(RealChooseByKeys(map, IDC_PROCESS_NO_MATCH, 0));
+    ASSERT_TRUE(Driver::RealKey(VK_RETURN));
+    EXPECT_TRUE(Driver::WaitUntilGone(map));
+  });
+  EXPECT_FALSE(Result().Settings.FollowForeground);
+  EXPECT_EQ(Result().Settings.WhenNothingMatches, NoMatchRule::DefaultSet);
+
+  // Cancel keeps them as they were.
+  Session(EditProcessesButton, 0, [&](HWND owner) {
+    HWND map = Opened(owner, MapCaption);
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(RealClickSettled(map, IDC_PROCESS_FOLLOW));
+    EXPECT_TRUE(Driver::WaitFor([&] { return !Driver::IsChecked(map, IDC_PROCESS_FOLLOW); }));
+    ASSERT_TRUE(Driver::RealKey(VK_ESCAPE));
+    EXPECT_TRUE(Driver::WaitUntilGone(map));
+  });
+  EXPECT_TRUE(Result().Settings.FollowForeground);
+  EXPECT_EQ(Result().Settings.WhenNothingMatches, NoMatchRule::KeepActive);
+}
+
 TEST_F(SetDialogs, ProcessPathsWithADriveAreRefusedAndBrowseDropsTheDrive) {
   Given({"Music"});
   Session(EditProcessesButton, 0, [&](HWND owner) {

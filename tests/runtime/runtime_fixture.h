@@ -18,13 +18,18 @@
 inline void ResetPlugin() {
   LiveSets.Clear();
   LiveSets.Processes.Clear();
+  LiveSets.Settings.Reset();
   EditSets.Clear();
   EditSets.Processes.Clear();
+  EditSets.Settings.Reset();
   DefaultSet = nullptr;
   ActiveSet = nullptr;
   EditedSet = nullptr;
   LastActivationWindow = 0;
   LearningWindow = 0;
+  FollowedWindow = 0;
+  FollowedProcessId = 0;
+  FollowedPath[0] = '\0';
   ConfigPath[0] = '\0';
   ModuleInstance = 0;
   ConfigKeptAsidePending = false;

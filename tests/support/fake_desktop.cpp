@@ -89,7 +89,20 @@ void CloseProcess(Process process) {
   if (process != 0 && Instance().OpenHandles > 0) --Instance().OpenHandles;
 }
 
-Window ForegroundWindow() { return Instance().Foreground; }
+Window ForegroundWindow() {
+  ++Instance().ForegroundCalls;
+  return Instance().Foreground;
+}
+
+Window ChildOfOtherProcess(Window window, std::uint32_t processId) {
+  const auto found = Instance().Children.find(window);
+  if (found == Instance().Children.end()) return 0;
+  for (const Window child : found->second) {
+    const std::uint32_t owner = WindowProcessId(child);
+    if (owner != 0 && owner != processId) return child;
+  }
+  return 0;
+}
 
 Window WindowOwner(Window window) {
   auto found = Instance().Owners.find(window);

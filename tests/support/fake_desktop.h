@@ -52,7 +52,8 @@ struct State {
   std::map<Desktop::Window, Desktop::Window> Owners;
   std::map<Desktop::Window, std::uint32_t> WindowProcesses;
   std::map<std::uint32_t, FakeProcess> Processes;
-  std::vector<Desktop::Window> ValidWindows;  // IsWindow accepts these
+  std::vector<Desktop::Window> ValidWindows;                         // IsWindow accepts these
+  std::map<Desktop::Window, std::vector<Desktop::Window>> Children;  // in the order EnumChildWindows gives them
   std::int16_t KeyStates[256] = {};
   std::map<std::uint8_t, std::uint32_t> ScanCodes;     // MapVirtualKeyA answers, 0 otherwise
   std::map<std::uint32_t, std::string> ScanCodeNames;  // GetKeyNameTextA answers by scan code
@@ -71,6 +72,7 @@ struct State {
   std::vector<std::uint32_t> OpenedProcessIds;              // one per OpenProcess call
   std::vector<Desktop::ProcessAccess> OpenedProcessAccess;  // the right each call asked for
   std::uint32_t OpenHandles = 0;                            // opened and not yet closed
+  std::uint32_t ForegroundCalls = 0;
   std::vector<std::int32_t> KeyNameQueries;
   std::vector<std::uint32_t> RegisteredControlClasses;
   // The milliseconds of each Sleep, which returns at once; fixed storage, as

@@ -15,9 +15,12 @@ class WindowHelper {
  public:
   // Starts `program` (a path the build gives) with `folder`, which it makes,
   // and waits for its window.
-  WindowHelper(const std::string& program, const std::string& folder) : folder_(folder) {
+  // With `parent`, the helper's window is a child of that window.
+  WindowHelper(const std::string& program, const std::string& folder, HWND parent = nullptr) : folder_(folder) {
     CreateDirectoryA(folder_.c_str(), nullptr);
     std::string command = "\"" + WindowsPath(program) + "\" \"" + folder_ + "\"";
+    if (parent != nullptr)
+      command += " " + std::to_string(static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(parent)));
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};

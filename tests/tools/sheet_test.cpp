@@ -253,6 +253,36 @@ TEST(SheetDocument, DrawsEverySetWithItsWordsAndTheProcessMapOnce) {
   EXPECT_NE(std::string::npos, page.find("Content-Security-Policy\" content=\"default-src 'none'"));
 }
 
+TEST(SheetDocument, TheProcessMapSaysWhenItIsUsedAndWhatNoMatchGives) {
+  ControlSetList example;
+  ASSERT_TRUE(BuildExampleConfiguration(example));
+  SheetOptions options;
+  options.FileName = "Tobrelfin.cfg";
+  std::string before;
+  AppendSheet(example, options, before);
+  EXPECT_EQ(std::string::npos, before.find("when another program"));
+  EXPECT_EQ(std::string::npos, before.find("keeps the active set"));
+
+  example.Settings.FollowForeground = true;
+  example.Settings.WhenNothingMatches = NoMatchRule::KeepActive;
+  std::string page;
+  AppendSheet(example, options, page);
+  // The note's lines, joined; whole, or its whole text would stand in a title.
+  EXPECT_EQ(std::string::npos, page.find("<title>when another program"));
+  std::string shown;
+  for (std::size_t at = page.find(">when another program"); at != std::string::npos && shown.size() < 400;
+       at = page.find(">", page.find("<text", at))) {
+    const std::size_t end = page.find("</text>", at);
+    shown += page.substr(at + 1, end - at - 1) + " ";
+    if (shown.find("active set.") != std::string::npos) break;
+  }
+  EXPECT_EQ(
+      shown,
+      "when another program comes to the front, and by &quot;Activate based on focus&quot;; the first that matches "
+      "counts, any other program keeps the active set. ")
+      << shown;
+}
+
 TEST(SheetDocument, NamesAreTextEverywhereTheyStand) {
   ControlSetList list;
   const char* hostile = "</svg><script>alert(1)</script>";

@@ -1,11 +1,15 @@
 // A program with one top-level window, so that a test has a foreground window
-// of another process. Its only argument is a folder: it writes ready.txt there
+// of another process. Its first argument is a folder: it writes ready.txt there
 // with its window handle once the window is shown, and rewrites messages.txt
 // with one line "message wParam lParam" for every message from WM_APP up that
 // the window receives. Files are renamed into place, never seen half-written.
+// A second argument, a window handle of another process, makes its window a
+// child of that window instead, as a Store app's window is a child of its
+// frame host's.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -49,11 +53,18 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   windowClass.hInstance = instance;
   windowClass.lpszClassName = "TobrelfinWindowHelper";
   if (RegisterClassA(&windowClass) == 0) return 3;
-  HWND window = CreateWindowExA(0, windowClass.lpszClassName, "Tobrelfin window helper", WS_OVERLAPPEDWINDOW, 100, 100,
-                                300, 200, nullptr, nullptr, instance, nullptr);
+  HWND parent =
+      __argc >= 3 ? reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoul(__argv[2], nullptr, 10))) : nullptr;
+  HWND window = parent != nullptr
+                    ? CreateWindowExA(0, windowClass.lpszClassName, "Tobrelfin window helper", WS_CHILD | WS_VISIBLE,
+                                      10, 10, 200, 100, parent, nullptr, instance, nullptr)
+                    : CreateWindowExA(0, windowClass.lpszClassName, "Tobrelfin window helper", WS_OVERLAPPEDWINDOW, 100,
+                                      100, 300, 200, nullptr, nullptr, instance, nullptr);
   if (window == nullptr) return 4;
-  ShowWindow(window, SW_SHOW);
-  SetForegroundWindow(window);
+  if (parent == nullptr) {
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+  }
 
   char handle[32];
   std::snprintf(handle, sizeof handle, "%lu\n", static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(window)));

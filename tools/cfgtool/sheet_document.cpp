@@ -426,7 +426,10 @@ class SheetWriter {
         programs.push_back(Item{item, item});
       }
     }
-    const int processHeadLines = first ? 5 : 0;  // heading, blank, note
+    // With the set following the program in front the note takes a line more.
+    const ConfigSettings& front = list_.Settings;
+    const int noteLines = front.FollowForeground ? 3 : 2;
+    const int processHeadLines = first ? 3 + noteLines : 0;  // heading, blank, note
     const int capacity =
         static_cast<int>((bottom - y) / SideLineHeight) - (fallbackSequences ? 1 : 0) - processHeadLines;
     int sequenceRoom = capacity;
@@ -452,14 +455,25 @@ class SheetWriter {
       y += Lines("heading", HeadingFont, x, y, width, HeadingLineHeight, Own("Used when these programs are in front"),
                  2) *
            HeadingLineHeight;
-      SheetText note =
-          Own("by an \"Activate based on focus\" action; the first that matches counts, any other "
-              "program gives ");
-      Append(note, SetName(list_, 0));
-      Append(note, ".");
-      y += Lines("side", SideFont, x, y, width, SideLineHeight, note, 2) * SideLineHeight + 3;
+      SheetText note = Own(front.FollowForeground
+                               ? "when another program comes to the front, and by \"Activate based on focus\"; the "
+                                 "first that matches counts, any other program "
+                               : "by an \"Activate based on focus\" action; the first that matches counts, any other "
+                                 "program ");
+      const bool keep = front.WhenNothingMatches == NoMatchRule::KeepActive;
+      if (keep) {
+        Append(note, "keeps the active set.");
+      } else {
+        Append(note, "gives ");
+        Append(note, SetName(list_, 0));
+        Append(note, ".");
+      }
+      y += Lines("side", SideFont, x, y, width, SideLineHeight, note, noteLines) * SideLineHeight + 3;
       const int room = static_cast<int>((bottom - y) / SideLineHeight);
-      List(x, y, width, programs, 1, room, "No programs: such an action always gives the default set.", "program");
+      List(x, y, width, programs, 1, room,
+           keep ? "No programs: the active set always stays."
+                : "No programs: such a choice always gives the default set.",
+           "program");
     }
 
     SheetText legend =
