@@ -54,14 +54,19 @@ bool ProcessMap::SuffixMatches(const char* path, const char* suffix) {
   return true;
 }
 
-std::int32_t ProcessMap::Lookup(const char* imagePath) const {
+std::int32_t ProcessMap::FindRow(const char* imagePath) const {
   for (std::int32_t i = 0; i < Count; ++i) {
     // An absent suffix was an empty one before it was saved: it still
     // matches every path.
     const char* suffix = Items[i].PathSuffix != nullptr ? Items[i].PathSuffix : "";
-    if (SuffixMatches(imagePath, suffix)) return Items[i].SetIndex;
+    if (SuffixMatches(imagePath, suffix)) return i;
   }
   return -1;
+}
+
+std::int32_t ProcessMap::Lookup(const char* imagePath) const {
+  const std::int32_t row = FindRow(imagePath);
+  return row < 0 ? -1 : Items[row].SetIndex;
 }
 
 void ProcessMap::ReplaceReference(std::int32_t from, std::int32_t to) {

@@ -35,7 +35,9 @@ class ProcessMap {
   const ProcessMapEntry* GetItem(std::int32_t index) const {
     return (index >= 0 && index < Count) ? &Items[index] : nullptr;
   }
-  // The SetIndex of the first entry whose suffix ends the path, else -1.
+  // The first entry whose suffix ends the path (an absent suffix ends every
+  // one), else -1; Lookup gives its SetIndex.
+  std::int32_t FindRow(const char* imagePath) const;
   std::int32_t Lookup(const char* imagePath) const;
   static bool SuffixMatches(const char* path, const char* suffix);
   void ReplaceReference(std::int32_t from, std::int32_t to);

@@ -6,6 +6,8 @@
 
 #include "plugin/button_description.h"
 #include "plugin/press_explanation.h"
+#include "plugin/recent_presses.h"
+#include "runtime/desktop.h"
 #include "runtime/dispatch.h"
 #include "runtime/plugin_state.h"
 #include "ui/main_dialog_win32.h"
@@ -27,9 +29,14 @@ std::int32_t TOBRELFIN_EXPORT_CALL PluginConfigure(std::uint32_t owner) {
     // (version 6), whatever the host's manifest says; the host's context
     // comes back before it gets the answer.
     VisualStylesScope styles;
+    // "Recent presses..." shows the presses before the dialog opened, as
+    // they were then, with the time of each by the clock of now.
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    KeepRecentPresses(Desktop::TickCount(), ClockTime{now.wHour, now.wMinute, now.wSecond, now.wMilliseconds});
     // The dialog's procedures catch for themselves (ui/dialog_frame_win32.h):
     // nothing thrown in them could unwind to here.
-    return OpenMainDialog(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(owner)), ConfigPath);
+    return OpenMainDialog(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(owner)), ConfigPath, WordRecentPresses);
   } catch (...) {
     return -1;  // what the dialog manager reports for a dialog it could not run
   }

@@ -3,50 +3,43 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
+#include "runtime/desktop.h"
 #include "runtime/plugin_state.h"
-#include "runtime/press_record.h"
 #include "runtime/sets_lock.h"
 #include "text/action_description.h"
 #include "text/name_tables.h"
 
+LineWriter::LineWriter(char* text, std::uint32_t size) : text_(text), size_(size) {
+  if (size_ > 0) text_[0] = '\0';
+}
+
+void LineWriter::Append(const char* piece) {
+  const std::size_t length = std::strlen(piece);
+  if (size_ > 0 && length_ + 1 < size_) {
+    const std::size_t room = size_ - 1 - length_;
+    const std::size_t copied = length < room ? length : room;
+    std::memcpy(text_ + length_, piece, copied);
+    text_[length_ + copied] = '\0';
+  }
+  length_ += length;
+}
+
+void LineWriter::Format(const char* format, ...) {
+  char piece[ActionDescriptionSize + 512];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(piece, sizeof piece, format, arguments);
+  va_end(arguments);
+  Append(piece);
+}
+
+std::uint32_t LineWriter::Length() const {
+  return length_ > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(length_);
+}
+
 namespace {
-
-// Appends to the caller's buffer, cutting what does not fit, and counts
-// the whole length.
-class LineWriter {
- public:
-  LineWriter(char* text, std::uint32_t size) : text_(text), size_(size) {
-    if (size_ > 0) text_[0] = '\0';
-  }
-
-  void Append(const char* piece) {
-    const std::size_t length = std::strlen(piece);
-    if (size_ > 0 && length_ + 1 < size_) {
-      const std::size_t room = size_ - 1 - length_;
-      const std::size_t copied = length < room ? length : room;
-      std::memcpy(text_ + length_, piece, copied);
-      text_[length_ + copied] = '\0';
-    }
-    length_ += length;
-  }
-
-  __attribute__((format(printf, 2, 3))) void Format(const char* format, ...) {
-    char piece[ActionDescriptionSize + 512];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(piece, sizeof piece, format, arguments);
-    va_end(arguments);
-    Append(piece);
-  }
-
-  std::uint32_t Length() const { return length_ > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(length_); }
-
- private:
-  char* text_;
-  std::uint32_t size_;
-  std::size_t length_ = 0;
-};
 
 std::int32_t IndexOfSet(const ControlSet* set) {
   for (std::int32_t i = 0; i < LiveSets.Count; ++i) {
@@ -54,6 +47,8 @@ std::int32_t IndexOfSet(const ControlSet* set) {
   }
   return -1;
 }
+
+const char* NameOf(const ControlSet& set) { return set.Name != nullptr ? set.Name : "(no name)"; }
 
 // `set 1 "Games"`, as the set lists name it.
 void SetName(LineWriter& out, const ControlSet* set) {
@@ -122,158 +117,365 @@ bool Contains(const ControlSet& set, const Sequence* sequence) {
   return sequence != nullptr && sequence >= set.Sequences.Items && sequence < set.Sequences.Items + set.Sequences.Count;
 }
 
-// Where a choice by the program in front falls back to when nothing matches.
-const char* Fallback(const FocusRecord& focus) { return focus.Kept ? "the active set is kept" : "the default set"; }
-
-// The end of a choice whose path was read: the row that matched and its
-// set, or `noMatch` and the fallback.
-void ExplainMatch(LineWriter& out, const FocusRecord& focus, const char* noMatch) {
-  const ProcessMap& processes = LiveSets.Processes;
-  std::int32_t row = 0;
-  for (; row < processes.Count; ++row) {
-    const char* suffix = processes.Items[row].PathSuffix;
-    if (suffix != nullptr && ProcessMap::SuffixMatches(focus.ImagePath, suffix)) break;
+// Why the shell did not start a program, from the error it gave.
+const char* ShellRefusal(std::uint32_t result) {
+  switch (result) {
+    case 0:
+      return "the system ran out of memory or resources";
+    case 2:  // ERROR_FILE_NOT_FOUND, SE_ERR_FNF
+      return "the file was not found";
+    case 3:  // ERROR_PATH_NOT_FOUND, SE_ERR_PNF
+      return "the folder was not found";
+    case 5:  // SE_ERR_ACCESSDENIED
+      return "access was denied";
+    case 8:  // SE_ERR_OOM
+      return "there was not enough memory";
+    case 11:  // ERROR_BAD_FORMAT
+      return "it is not a program Windows can run";
+    case 26:  // SE_ERR_SHARE
+      return "the file is in use";
+    case 27:  // SE_ERR_ASSOCINCOMPLETE
+      return "the program for this kind of file is not fully registered";
+    case 28:  // SE_ERR_DDETIMEOUT
+    case 29:  // SE_ERR_DDEFAIL
+    case 30:  // SE_ERR_DDEBUSY
+      return "the program that opens it did not answer";
+    case 31:  // SE_ERR_NOASSOC
+      return "no program is set to open this kind of file";
+    case 32:  // SE_ERR_DLLNOTFOUND
+      return "a library it needs was not found";
+    default:
+      return nullptr;
   }
-  if (row >= processes.Count) {
-    out.Format("%s: %s\n", noMatch, Fallback(focus));
+}
+
+}  // namespace
+
+void DriveLetters::Show(LineWriter& out, const char* path) {
+  if (!read_) {
+    for (int d = 0; d < DriveCount; ++d) {
+      if (Desktop::DriveDevice(static_cast<char>('A' + d), devices_[d], sizeof devices_[d]) == 0) devices_[d][0] = '\0';
+    }
+    read_ = true;
+  }
+  for (int d = 0; d < DriveCount; ++d) {
+    const std::size_t length = std::strlen(devices_[d]);
+    if (length > 0 && std::strncmp(path, devices_[d], length) == 0 && path[length] == '\\') {
+      out.Format("%c:%s", 'A' + d, path + length);
+      return;
+    }
+  }
+  out.Append(path);
+}
+
+namespace {
+
+// The file name at the end of a path.
+const char* FileNameOf(const char* path) {
+  const char* name = std::strrchr(path, '\\');
+  return name != nullptr ? name + 1 : path;
+}
+
+// The words of one record: its press, the configuration it names, and the
+// text it goes to.
+class PressWords {
+ public:
+  PressWords(LineWriter& out, const PressRecord& press, const AttemptState* after, DriveLetters& drives)
+      : out(out), press(press), after(after), drives(drives) {}
+  void Tell();
+
+ private:
+  LineWriter& out;
+  const PressRecord& press;
+  const AttemptState* after;
+  DriveLetters& drives;
+
+  const ActionRecord& Slot(PressSlot slot) const { return press.Actions[static_cast<int>(slot)]; }
+  void WindowName(const WindowRecord& window);
+  void Fallback(const FocusRecord& focus);
+  void Program(const FocusRecord& focus);
+  void Match(const FocusRecord& focus);
+  void Focus(const FocusRecord& focus);
+  void Front(const FrontRecord& front);
+  void Effect(const Action& action, const ActionRecord& record, bool hidesDefault);
+  void Loop(const ControlSet* const* chain, std::uint32_t length, std::uint32_t repeated, std::uint32_t deferrals);
+  template <typename Owner>
+  bool Chain(const ControlSet& set, const Owner& owner, const ActionRecord& record, bool hidesDefault);
+  template <typename Owner>
+  bool Run(const ControlSet& set, const Owner& owner, PressSlot slot);
+  bool Feed(const SequenceFeedRecord& feed, const AttemptState& left, PressSlot slot);
+  bool Entry(const ControlSet& set, PressSlot slot);
+};
+
+// A window as the user knows it: its title and its program, as far as the
+// system told them.
+void PressWords::WindowName(const WindowRecord& window) {
+  const char* program = window.PathLength > 0 ? FileNameOf(window.ImagePath) : nullptr;
+  if (window.TitleLength > 0 && program != nullptr)
+    out.Format("\"%s\" (%s)", window.Title, program);
+  else if (window.TitleLength > 0)
+    out.Format("\"%s\" (its program could not be read)", window.Title);
+  else if (program != nullptr)
+    out.Format("a window of %s without a title", program);
+  else
+    out.Append("a window whose title and program could not be read");
+}
+
+// What stands in when the program in front chose nothing: the default set,
+// or the active set where the settings keep it.
+void PressWords::Fallback(const FocusRecord& focus) {
+  if (focus.Kept) {
+    out.Append("the active set is kept");
     return;
   }
-  out.Format("process-map row %d \"%s\" matches", row, processes.Items[row].PathSuffix);
+  const ControlSet* defaultSet = LiveSets.GetItem(0);
+  out.Format("the default set \"%s\" is chosen", defaultSet != nullptr ? NameOf(*defaultSet) : "Default");
+}
+
+// The program in front by name and path, with the path's drive letter.
+void PressWords::Program(const FocusRecord& focus) {
+  out.Format("%s (", FileNameOf(focus.ImagePath));
+  drives.Show(out, focus.ImagePath);
+  out.Append(focus.FrameProcessId != 0 ? "), a Store app in its frame window" : ")");
+}
+
+// What the process map made of the program's path: the row that matched,
+// counted from 1 as the process map dialog shows them, and its set.
+void PressWords::Match(const FocusRecord& focus) {
+  const ProcessMap& processes = LiveSets.Processes;
+  const std::int32_t row = processes.FindRow(focus.ImagePath);
+  if (row < 0) {
+    out.Append("no row of the process map matches it: ");
+    Fallback(focus);
+    out.Append("\n");
+    return;
+  }
+  const char* suffix = processes.Items[row].PathSuffix;
+  if (suffix != nullptr && suffix[0] != '\0')
+    out.Format("row %d of the process map (\"%s\") matches it", row + 1, suffix);
+  else
+    out.Format("row %d of the process map (no path: it matches every program) matches it", row + 1);
   if (const ControlSet* set = LiveSets.GetItem(focus.Chosen)) {
     out.Append(": ");
     SetName(out, set);
+    out.Append(" is chosen\n");
+  } else {
+    out.Format(", but it names set %d, which does not exist: the active set stays\n", focus.Chosen);
+  }
+}
+
+// An "Activate control set based on window focus" action's choice. Process
+// ids and rights are named only where they are what failed.
+void PressWords::Focus(const FocusRecord& focus) {
+  if (focus.Stop == FocusStop::NoWindow) {
+    out.Append("    no window was in front: ");
+    Fallback(focus);
+    out.Append("\n");
+  } else if (focus.Stop == FocusStop::NotOpened) {
+    out.Format("    the program in front (process %u) could not be opened, not even with the limited query right: ",
+               focus.ProcessId);
+    Fallback(focus);
     out.Append("\n");
   } else {
-    out.Format(": set %d, which does not exist: the active set stays\n", focus.Chosen);
+    if (focus.PathLength == 0) {
+      out.Format("    the path of the program in front (process %u) could not be read\n", focus.ProcessId);
+    } else {
+      out.Append("    the program in front is ");
+      Program(focus);
+      out.Append("\n");
+    }
+    out.Append("    ");
+    Match(focus);
   }
 }
 
-// An "Activate based on focus" action's choice, step by step.
-void ExplainFocus(LineWriter& out, const FocusRecord& focus) {
-  if (focus.Stop == FocusStop::NoWindow) {
-    out.Format("    no foreground window: %s\n", Fallback(focus));
-    return;
-  }
-  out.Format("    foreground window 0x%llX, process %u\n", static_cast<unsigned long long>(focus.Window),
-             focus.FrameProcessId != 0 ? focus.FrameProcessId : focus.ProcessId);
-  if (focus.FrameProcessId != 0)
-    out.Format("    a Store app's frame: the app is its child window's process %u\n", focus.ProcessId);
-  switch (focus.Granted) {
-    case ProcessRight::Limited:
-      out.Append("    opened with the limited query right\n");
-      break;
-    case ProcessRight::Full:
-      out.Append("    the limited query right was refused; opened with the full query right\n");
-      break;
-    case ProcessRight::None:
-      out.Format("    the process could not be opened (both query rights refused): %s\n", Fallback(focus));
-      return;
-  }
-  if (focus.PathLength == 0)
-    out.Append("    the image path could not be read: the path is empty\n");
-  else
-    out.Format("    image path \"%s\"\n", focus.ImagePath);
-  out.Append("    ");
-  ExplainMatch(out, focus, "no process-map row matches");
-}
-
-// What the program in front did at the push, when the set follows it: in
-// one line, as the choice is the same as an "Activate based on focus"
-// action's.
-void ExplainFront(LineWriter& out, const FrontRecord& front) {
+// What the program in front did at a push, when the set follows it: one
+// line before the sequences, the choice made as the action makes it.
+void PressWords::Front(const FrontRecord& front) {
   const FocusRecord& focus = front.Focus;
   switch (front.Step) {
     case FrontStep::NotAsked:
     case FrontStep::SameWindow:
       return;
     case FrontStep::SameProgram:
-      out.Format("Another window of the program in front (process %u): the set stays\n", focus.ProcessId);
+      out.Append("Another window of the same program is in front: the set stays\n");
       return;
     case FrontStep::Changed:
       break;
   }
-  out.Append("The program in front changed: ");
   if (focus.Stop == FocusStop::NoWindow) {
-    out.Format("no foreground window: %s\n", Fallback(focus));
-    return;
+    out.Append("No window is in front any more: ");
+    Fallback(focus);
+    out.Append("\n");
+  } else if (focus.Stop == FocusStop::NotOpened) {
+    out.Format(
+        "The program in front changed, but it (process %u) could not be opened, not even with the limited query "
+        "right: ",
+        focus.ProcessId);
+    Fallback(focus);
+    out.Append("\n");
+  } else if (focus.PathLength == 0) {
+    out.Format("The program in front changed, but its path (process %u) could not be read: ", focus.ProcessId);
+    Match(focus);
+  } else {
+    out.Append("The program in front changed to ");
+    Program(focus);
+    out.Append(": ");
+    Match(focus);
   }
-  if (focus.FrameProcessId != 0) out.Format("a Store app in the frame of process %u, ", focus.FrameProcessId);
-  if (focus.Stop == FocusStop::NotOpened) {
-    out.Format("process %u could not be opened (both query rights refused): %s\n", focus.ProcessId, Fallback(focus));
-    return;
-  }
-  if (focus.PathLength == 0)
-    out.Format("the image path of process %u could not be read, ", focus.ProcessId);
-  else
-    out.Format("\"%s\", ", focus.ImagePath);
-  ExplainMatch(out, focus, "no program matches");
+}
 }
 
 // What the action asked of the system, from the record of its slot.
-void ExplainEffect(LineWriter& out, const Action& action, const ActionRecord& record) {
+// `hidesDefault`: it ran for the first set's entry, ahead of the default
+// set's.
+void PressWords::Effect(const Action& action, const ActionRecord& record, bool hidesDefault) {
   switch (action.Type) {
+    case ActionType::NoAction:
+      // How a set makes a button do nothing where the default set would.
+      out.Append(hidesDefault ? "    No Action: nothing is done, and the event is consumed, so the default set is "
+                                "not asked\n"
+                              : "    No Action: nothing is done, and the event is consumed\n");
+      break;
     case ActionType::RunProgram:
-      if (action.Run.Program == nullptr)
-        out.Append("    no program to start\n");
-      else
-        out.Format("    the shell %s \"%s\"\n", record.CallSucceeded ? "started" : "failed to start",
-                   action.Run.Program);
+      if (action.Run.Program == nullptr) {
+        out.Append("    no program is set: nothing to start\n");
+      } else if (record.ShellResult > 32) {
+        out.Format("    the shell started \"%s\"\n", action.Run.Program);
+      } else if (const char* reason = ShellRefusal(record.ShellResult)) {
+        out.Format("    the shell could not start \"%s\": %s\n", action.Run.Program, reason);
+      } else {
+        out.Format("    the shell could not start \"%s\" (its error %u)\n", action.Run.Program, record.ShellResult);
+      }
       break;
     case ActionType::UseKeyboard:
-      if (record.Keys.Given == 0)
-        out.Append("    no key input sent: the key is held down already\n");
-      else
-        out.Format("    the system took %u of %u key records\n", record.Keys.Taken, record.Keys.Given);
+      if (record.Keys.Given == 0) {
+        out.Append("    nothing typed: the key is held down already\n");
+      } else if (record.Target.Window == 0) {
+        out.Append(record.Keys.Taken < record.Keys.Given ? "    the system refused the keys; no window was in front\n"
+                                                         : "    no window was in front to take the keys\n");
+      } else if (record.Keys.Taken < record.Keys.Given) {
+        out.Append("    the system refused the keys meant for ");
+        WindowName(record.Target);
+        out.Format(": it took %u of %u (a program with higher rights than the host refuses them)\n", record.Keys.Taken,
+                   record.Keys.Given);
+      } else {
+        out.Append("    the keys went to ");
+        WindowName(record.Target);
+        out.Append("\n");
+      }
+      break;
+    case ActionType::UseMouse:
+      out.Append("    Use Mouse actions are kept but not carried out\n");
       break;
     case ActionType::WindowMessage:
-      if (record.Window == 0)
-        out.Append("    no window to post to\n");
-      else
-        out.Format("    %s window 0x%llX\n", record.CallSucceeded ? "posted to" : "the post failed for",
-                   static_cast<unsigned long long>(record.Window));
+      if (record.Target.Window == 0) {
+        if (action.Window.Target == WindowTarget::FocusWindow)
+          out.Append("    no window: none was in front\n");
+        else if (action.Window.Target != WindowTarget::LastActivationWindow)
+          out.Append("    no window: the target is none the plug-in knows\n");
+        else if (record.WindowGone)
+          out.Append("    no window: the window of the last choice by focus has closed\n");
+        else
+          out.Append("    no window: no set has been chosen by focus yet\n");
+      } else {
+        out.Append(record.CallSucceeded ? "    posted to " : "    the system refused the message for ");
+        WindowName(record.Target);
+        out.Append("\n");
+      }
       break;
     case ActionType::ControlSetAction:
       if (action.Set.Mode == ControlSetMode::ActivateByFocus) {
-        ExplainFocus(out, record.Focus);
+        Focus(record.Focus);
       } else if (action.Set.Mode == ControlSetMode::Activate && LiveSets.GetItem(action.Set.SetIndex) == nullptr) {
         out.Format("    there is no set %d: the active set stays\n", action.Set.SetIndex);
       } else if (action.Set.Mode != ControlSetMode::Activate) {
         out.Append("    a control-set mode the plug-in does not know\n");
       }
       break;
-    case ActionType::NoAction:
-    case ActionType::UseMouse:
-      break;
   }
-  // NoAction, UseMouse and the unknown types ask nothing of the system.
+  if (!IsKnownActionType(action.Type)) out.Append("    an action type the plug-in does not know\n");
 }
 
 // The counterpart of an entry or a sequence in another set, as a deferral
 // finds it.
-KeyMapEntry* Counterpart(ControlSet& target, const KeyMapEntry& entry) {
+const KeyMapEntry* Counterpart(ControlSet& target, const KeyMapEntry& entry) {
   return target.Keys.GetEntry(entry.Button, entry.Event);
 }
-Sequence* Counterpart(ControlSet& target, const Sequence& sequence) { return target.Sequences.FindSequence(sequence); }
+const Sequence* Counterpart(ControlSet& target, const Sequence& sequence) {
+  return target.Sequences.FindSequence(sequence);
+}
+
+// A chain stopped by the depth went round a loop: `chain` holds the sets
+// whose actions it entered, in order, the last of them (at `length` - 1)
+// entered before at `repeated`. The loop is named by its sets in list order.
+void PressWords::Loop(const ControlSet* const* chain, std::uint32_t length, std::uint32_t repeated,
+                      std::uint32_t deferrals) {
+  const std::uint32_t members = length - 1 - repeated;
+  out.Append("    ");
+  std::uint32_t told = 0;
+  for (std::int32_t index = 0; index < LiveSets.Count; ++index) {
+    bool member = false;
+    for (std::uint32_t i = repeated; i < length - 1; ++i) member = member || chain[i] == LiveSets.Items[index];
+    if (!member) continue;
+    if (told > 0) out.Append(told + 1 == members ? " and " : ", ");
+    out.Format("\"%s\"", NameOf(*LiveSets.Items[index]));
+    ++told;
+  }
+  if (members == 1)
+    out.Append(" defers to itself");
+  else if (members == 2)
+    out.Append(" defer to each other");
+  else
+    out.Append(" defer to one another in a loop");
+  if (deferrals == 0)
+    out.Append(": stopped at once, not handled\n");
+  else
+    out.Format(": stopped after %u deferral%s, not handled\n", deferrals, deferrals == 1 ? "" : "s");
+}
 
 // Walks the chain the record tells through the configuration, naming each
 // set it deferred to and where it ended. `set` holds `owner`. Returns
 // whether the press counted it as handled.
 template <typename Owner>
-bool ExplainChain(LineWriter& out, const ControlSet& set, const Owner& owner, const ActionRecord& record) {
+bool PressWords::Chain(const ControlSet& set, const Owner& owner, const ActionRecord& record, bool hidesDefault) {
   const DeferRecord& chain = record.Defer;
+  if (chain.Stop == DeferStop::DepthReached) {
+    // Each set holds one counterpart, so the chain repeats from the first
+    // set it enters twice, at the latest when it has entered every set.
+    const std::uint32_t deferrals = chain.Steps - 1;
+    const std::uint32_t most = static_cast<std::uint32_t>(LiveSets.Count) + 1;
+    const ControlSet** entered = new (std::nothrow) const ControlSet*[most];
+    const Owner* current = &owner;
+    const ControlSet* currentSet = &set;
+    for (std::uint32_t length = 0; entered != nullptr && length < most;) {
+      std::uint32_t repeated = 0;
+      while (repeated < length && entered[repeated] != currentSet) ++repeated;
+      entered[length++] = currentSet;
+      if (repeated < length - 1) {
+        Loop(entered, length, repeated, deferrals);
+        delete[] entered;
+        return false;
+      }
+      ControlSet* target = LiveSets.GetItem(current->Action.Set.SetIndex);
+      const Owner* next = target != nullptr ? Counterpart(*target, *current) : nullptr;
+      if (next == nullptr || !IsDeferral(next->Action)) break;
+      if (length <= deferrals) {
+        out.Append("    defers to ");
+        SetName(out, target);
+        out.Append("\n");
+      }
+      current = next;
+      currentSet = target;
+    }
+    delete[] entered;
+    out.Format("    stopped after %u deferrals, not handled\n", deferrals);
+    return false;
+  }
+
   const Owner* current = &owner;
-  const ControlSet* currentSet = &set;
-  // Step k entered the action of currentSet; every step but a last one
-  // stopped by the depth deferred from there.
   for (std::uint32_t step = 0; step < chain.Steps; ++step) {
     const bool last = step + 1 == chain.Steps;
-    if (last && chain.Stop == DeferStop::DepthReached) {
-      if (chain.Steps > DeferRecord::MaxTargets + 1) out.Format("    (%u deferrals in all)\n", chain.Steps - 1);
-      out.Append("    stops at ");
-      SetName(out, currentSet);
-      out.Format(": its action was entered as many times as there are sets (%d): not handled\n", LiveSets.Count);
-      return false;
-    }
     ControlSet* target = LiveSets.GetItem(current->Action.Set.SetIndex);
     if (target == nullptr) break;
     if (step < DeferRecord::MaxTargets) {
@@ -291,8 +493,8 @@ bool ExplainChain(LineWriter& out, const ControlSet& set, const Owner& owner, co
       if (chain.Stop == DeferStop::Ran) {
         out.Append("    ends at:");
         Description(out, next->Action);
-        out.Append(next->Action.IsEnabled() ? "\n" : " (disabled, run all the same)\n");
-        ExplainEffect(out, next->Action, record);
+        out.Append(next->Action.IsEnabled() ? "\n" : " (its box is unchecked, but a deferral runs it all the same)\n");
+        Effect(next->Action, record, hidesDefault);
         const bool handled = HandledByType(next->Action);
         if (!handled) out.Append("    not handled\n");
         return handled;
@@ -300,7 +502,6 @@ bool ExplainChain(LineWriter& out, const ControlSet& set, const Owner& owner, co
     }
     if (next == nullptr) break;
     current = next;
-    currentSet = target;
   }
   out.Format("    a deferral names set %d, which does not exist: not handled\n", current->Action.Set.SetIndex);
   return false;
@@ -309,43 +510,30 @@ bool ExplainChain(LineWriter& out, const ControlSet& set, const Owner& owner, co
 // One action the press ran, from its owner (held by `set`) and the record
 // of its slot.
 template <typename Owner>
-bool ExplainRun(LineWriter& out, const ControlSet& set, const Owner& owner, PressSlot slot) {
-  const ActionRecord& record = LastPress.Actions[static_cast<int>(slot)];
-  if (IsDeferral(owner.Action)) return ExplainChain(out, set, owner, record);
-  ExplainEffect(out, owner.Action, record);
+bool PressWords::Run(const ControlSet& set, const Owner& owner, PressSlot slot) {
+  const ActionRecord& record = Slot(slot);
+  const bool hidesDefault = slot == PressSlot::FirstEntry && DefaultSet != nullptr && &set != DefaultSet;
+  if (IsDeferral(owner.Action)) return Chain(set, owner, record, hidesDefault);
+  Effect(owner.Action, record, hidesDefault);
   const bool handled = HandledByType(owner.Action);
   if (!handled) out.Append("    not handled\n");
   return handled;
 }
 
-void ExplainAttempt(LineWriter& out, const ControlSet& set, const Sequence& sequence, const char* what) {
-  out.Append("  ");
-  SequenceName(out, set, sequence);
-  out.Format(" %s\n", what);
-}
-
-std::uint32_t HighestFlag(const Sequence& sequence) {
-  std::uint32_t reached = 0;
-  for (std::uint32_t j = 0; j + 1 < sequence.Length && sequence.Progress != nullptr; ++j) {
-    if (sequence.Progress[j] != 0) reached = j + 1;
-  }
-  return reached;
-}
-
-// One sequence map fed with the push. Returns whether its completed
-// sequence's action was handled.
-bool ExplainFeed(LineWriter& out, const SequenceFeedRecord& feed, PressSlot slot) {
+// One sequence map fed with the push, and how it `left` the map. Returns
+// whether its completed sequence's action was handled.
+bool PressWords::Feed(const SequenceFeedRecord& feed, const AttemptState& left, PressSlot slot) {
   const ControlSet& set = *feed.Set;
   const SequenceMap& map = set.Sequences;
   out.Append("Sequences of ");
   SetName(out, &set);
-  const std::uint32_t tick = LastPress.Tick;
   bool timedOut = false;
   if (feed.PreviousTick == 0) {
     // No push has reached these sequences since they were loaded or saved:
     // the tick count is time since the system started, not since a push.
     out.Format(": the first push they see, timeout %u ms\n", map.Timeout);
   } else {
+    const std::uint32_t tick = press.Tick;
     const std::uint32_t pause =
         tick >= feed.PreviousTick ? tick - feed.PreviousTick : (0xFFFFFFFFu - feed.PreviousTick) + tick;
     timedOut = pause >= map.Timeout;
@@ -353,21 +541,29 @@ bool ExplainFeed(LineWriter& out, const SequenceFeedRecord& feed, PressSlot slot
                timedOut ? ": every attempt starts again" : "");
   }
 
-  std::uint32_t told = 0;
-  const std::uint32_t kept =
+  const std::uint32_t keptBefore =
       feed.AttemptsBefore < SequenceFeedRecord::MaxAttempts ? feed.AttemptsBefore : SequenceFeedRecord::MaxAttempts;
+  const std::uint32_t keptAfter =
+      left.Count < SequenceFeedRecord::MaxAttempts ? left.Count : SequenceFeedRecord::MaxAttempts;
   auto heldBefore = [&](const Sequence* sequence) {
-    for (std::uint32_t i = 0; i < kept; ++i) {
+    for (std::uint32_t i = 0; i < keptBefore; ++i) {
       if (feed.Before[i] == sequence) return true;
     }
     return false;
   };
-  // In index order, whatever order the list kept them in.
+  auto reachedAfter = [&](const Sequence* sequence) -> std::uint32_t {
+    for (std::uint32_t i = 0; i < keptAfter; ++i) {
+      if (left.Items[i] == sequence) return left.Reached[i];
+    }
+    return 0;
+  };
+  // In index order, whatever order the lists kept them in.
+  std::uint32_t told = 0;
   for (std::uint32_t i = 0; i < map.Count; ++i) {
     const Sequence& sequence = map.Items[i];
     if (&sequence == feed.Completed || !sequence.Action.IsEnabled()) continue;
     const bool before = heldBefore(&sequence);
-    const std::uint32_t reached = HighestFlag(sequence);
+    const std::uint32_t reached = reachedAfter(&sequence);
     char what[96];
     if (reached > 0) {
       std::snprintf(what, sizeof what, "%s: %u of %u buttons", before && !timedOut ? "advanced" : "started", reached,
@@ -381,11 +577,14 @@ bool ExplainFeed(LineWriter& out, const SequenceFeedRecord& feed, PressSlot slot
     } else {
       std::snprintf(what, sizeof what, "cut by a wrong button");
     }
-    ExplainAttempt(out, set, sequence, what);
+    out.Append("  ");
+    SequenceName(out, set, sequence);
+    out.Format(" %s\n", what);
     ++told;
   }
-  if (feed.AttemptsBefore > kept)
-    out.Format("  (%u attempts were in progress before; the first %u are told)\n", feed.AttemptsBefore, kept);
+  const std::uint32_t held = feed.AttemptsBefore > left.Count ? feed.AttemptsBefore : left.Count;
+  if (held > SequenceFeedRecord::MaxAttempts)
+    out.Format("  (%u attempts were in progress; the first %u are told)\n", held, SequenceFeedRecord::MaxAttempts);
 
   bool handled = false;
   if (feed.Result == MatchResult::Complete && Contains(set, feed.Completed)) {
@@ -394,7 +593,7 @@ bool ExplainFeed(LineWriter& out, const SequenceFeedRecord& feed, PressSlot slot
     out.Append(" completed:");
     Description(out, feed.Completed->Action);
     out.Append("\n");
-    handled = ExplainRun(out, set, *feed.Completed, slot);
+    handled = Run(set, *feed.Completed, slot);
   } else if (told == 0) {
     out.Append("  no sequence holds this button\n");
   }
@@ -402,12 +601,12 @@ bool ExplainFeed(LineWriter& out, const SequenceFeedRecord& feed, PressSlot slot
 }
 
 // The key-map entry of one set. Returns whether it was handled.
-bool ExplainEntry(LineWriter& out, ControlSet& set, PressSlot slot) {
+bool PressWords::Entry(const ControlSet& set, PressSlot slot) {
   out.Append("Key map of ");
   SetName(out, &set);
   out.Append(": ");
-  KeyMapEntry* entry =
-      set.Keys.GetEntry(static_cast<std::uint8_t>(LastPress.Button), static_cast<std::uint8_t>(LastPress.Event));
+  const KeyMapEntry* entry =
+      set.Keys.GetEntry(static_cast<std::uint8_t>(press.Button), static_cast<std::uint8_t>(press.Event));
   if (entry == nullptr) {
     out.Append("no entry for this button and event\n");
     return false;
@@ -416,68 +615,114 @@ bool ExplainEntry(LineWriter& out, ControlSet& set, PressSlot slot) {
   out.Append(" ");
   EventName(out, entry->Event);
   if (!entry->Action.IsEnabled()) {
-    out.Append(" is disabled\n");
+    // Never given an action, or given one and switched off: the box the
+    // user would look for is unchecked only in the second case.
+    out.Append(entry->Action.Type == ActionType::NoAction ? " has no action\n"
+                                                          : " is switched off (its box is unchecked)\n");
     return false;
   }
   out.Append(" runs:");
   Description(out, entry->Action);
   out.Append("\n");
-  return ExplainRun(out, set, *entry, slot);
+  return Run(set, *entry, slot);
 }
 
-bool RecordIsCurrent() {
-  if (LastPress.Number == 0) return false;
-  if (LastPress.Learned) return true;  // it points at no set
-  const bool pushed = (LastPress.Event & 0xFFFF) == EventPushed;
-  for (std::uint32_t i = 0; pushed && i < LastPress.Feeds && i < 2; ++i) {
-    if (IndexOfSet(LastPress.Feed[i].Set) < 0) return false;
+void PressWords::Tell() {
+  ButtonName(out, press.Button & 0xFF);
+  out.Append(" ");
+  EventName(out, press.Event & 0xFF);
+  out.Append(press.Result != 0 ? ": consumed\n" : ": passed on\n");
+  if (press.Learned) {
+    out.Append("learning: shown in the configuration dialog, nothing run\n");
+    return;
   }
-  return LastPress.KeySet == nullptr || IndexOfSet(LastPress.KeySet) >= 0;
+
+  if ((press.Event & 0xFFFF) == EventPushed) {
+    Front(press.Front);
+    if (press.Feeds == 0) {
+      out.Append("No control set: passed on\n");
+      return;
+    }
+    const bool activeHandled = Feed(press.Feed[0], after[0], PressSlot::ActiveSequence);
+    if (press.Feeds > 1) {
+      Feed(press.Feed[1], after[1], PressSlot::DefaultSequence);
+    } else if (activeHandled && DefaultSet != nullptr && DefaultSet != press.Feed[0].Set) {
+      out.Append("The default set's sequences are not fed: the completed sequence was handled\n");
+    }
+    const SequenceFeedRecord& last = press.Feed[press.Feeds > 1 ? 1 : 0];
+    const SequenceMap& map = last.Set->Sequences;
+    out.Format("Suppress \"%s\": ", SuppressModeNames[SuppressPosition(map.Suppress)]);
+    if (!map.ShouldSuppress(last.Result))
+      out.Append("the key map is asked\n");
+    else if (last.Result == MatchResult::Complete)
+      out.Append("the sequence replaces the button's own action, so the key map is not asked\n");
+    else
+      out.Append("the push matches part of a sequence, so the key map is not asked\n");
+  }
+
+  const ControlSet* first = LiveSets.GetItem(IndexOfSet(press.KeySet));
+  if (first == nullptr) return;
+  if (Entry(*first, PressSlot::FirstEntry)) return;
+  const ControlSet* second = DefaultSet != first ? DefaultSet : nullptr;
+  if (second != nullptr) {
+    out.Format("not handled in \"%s\", so the default set \"%s\" is asked\n", NameOf(*first), NameOf(*second));
+    if (Entry(*second, PressSlot::SecondEntry)) return;
+    out.Format("not handled in \"%s\" either: passed on to the host\n", NameOf(*second));
+    return;
+  }
+  out.Format("not handled in \"%s\": passed on to the host\n", NameOf(*first));
 }
 
 }  // namespace
 
+bool PressIsCurrent(const PressRecord& press) {
+  if (press.Learned) return true;  // it points at no set
+  for (std::uint32_t i = 0; i < press.MapsFed(); ++i) {
+    if (IndexOfSet(press.Feed[i].Set) < 0) return false;
+  }
+  return press.KeySet == nullptr || IndexOfSet(press.KeySet) >= 0;
+}
+
+AttemptState AttemptsFound(const SequenceFeedRecord& feed) {
+  AttemptState state;
+  state.Count = feed.AttemptsBefore;
+  for (std::uint32_t i = 0; i < feed.AttemptsBefore && i < SequenceFeedRecord::MaxAttempts; ++i) {
+    state.Items[i] = feed.Before[i];
+    state.Reached[i] = feed.Before[i]->Length > 2 ? feed.ReachedBefore[i] : 1;
+  }
+  return state;
+}
+
+AttemptState AttemptsNow(const SequenceMap& map) {
+  AttemptState state;
+  const SequenceIndex& index = map.AttemptList();
+  state.Count = index.AttemptCount();
+  for (std::uint32_t i = 0; i < state.Count && i < SequenceFeedRecord::MaxAttempts; ++i) {
+    const Sequence& sequence = *index.Attempts()[i];
+    std::uint32_t reached = sequence.Length - 1;
+    while (reached > 1 && sequence.Progress[reached - 1] == 0) --reached;
+    state.Items[i] = &sequence;
+    state.Reached[i] = reached;
+  }
+  return state;
+}
+
+void ExplainPress(LineWriter& out, const PressRecord& press, const AttemptState* after, DriveLetters& drives) {
+  PressWords(out, press, after, drives).Tell();
+}
+
 std::uint32_t ExplainLastPress(char* text, std::uint32_t size) {
   SetsLock lock;  // neither a press nor a commit changes what is told meanwhile
   LineWriter out(text, size);
-  if (!RecordIsCurrent()) {
+  const PressRecord* press = LastPress();
+  if (press == nullptr || !PressIsCurrent(*press)) {
     out.Append("No button event to explain\n");
     return out.Length();
   }
-  const std::uint32_t button = LastPress.Button & 0xFF;
-  const std::uint32_t event = LastPress.Event & 0xFF;
-  ButtonName(out, button);
-  out.Append(" ");
-  EventName(out, event);
-  out.Append(LastPress.Result != 0 ? ": consumed\n" : ": passed on\n");
-  if (LastPress.Learned) {
-    out.Append("learning: shown in the configuration dialog, nothing run\n");
-    return out.Length();
-  }
-
-  if ((LastPress.Event & 0xFFFF) == EventPushed) {
-    ExplainFront(out, LastPress.Front);
-    if (LastPress.Feeds == 0) {
-      out.Append("No control set: passed on\n");
-      return out.Length();
-    }
-    const bool activeHandled = ExplainFeed(out, LastPress.Feed[0], PressSlot::ActiveSequence);
-    if (LastPress.Feeds > 1) {
-      ExplainFeed(out, LastPress.Feed[1], PressSlot::DefaultSequence);
-    } else if (activeHandled && DefaultSet != nullptr && DefaultSet != LastPress.Feed[0].Set) {
-      out.Append("The default set's sequences are not fed: the completed sequence was handled\n");
-    }
-    const SequenceFeedRecord& last = LastPress.Feed[LastPress.Feeds > 1 ? 1 : 0];
-    const SequenceMap& map = last.Set->Sequences;
-    out.Format("Suppress \"%s\": ", SuppressModeNames[SuppressPosition(map.Suppress)]);
-    out.Append(map.ShouldSuppress(last.Result) ? "the key map is not asked\n" : "the key map is asked\n");
-  }
-
-  ControlSet* first = LiveSets.GetItem(IndexOfSet(LastPress.KeySet));
-  if (first == nullptr) return out.Length();
-  if (ExplainEntry(out, *first, PressSlot::FirstEntry)) return out.Length();
-  ControlSet* second = DefaultSet != first ? DefaultSet : nullptr;
-  if (second != nullptr && ExplainEntry(out, *second, PressSlot::SecondEntry)) return out.Length();
-  out.Append("No entry handled the event\n");
+  // No push has come since the last one: its maps are as it left them.
+  AttemptState after[2] = {};
+  for (std::uint32_t i = 0; i < press->MapsFed(); ++i) after[i] = AttemptsNow(press->Feed[i].Set->Sequences);
+  DriveLetters drives;
+  ExplainPress(out, *press, after, drives);
   return out.Length();
 }

@@ -24,6 +24,7 @@
 #define IDC_MAIN_TYPES_TAB 301
 #define IDC_MAIN_EDIT_PROCESSES 20700
 #define IDC_MAIN_SETTINGS 21000
+#define IDC_MAIN_RECENT_PRESSES 21100
 
 // The rows: control id = base + row, rows 0 to MAIN_ROW_COUNT - 1.
 #define MAIN_ROW_COUNT 21
@@ -33,6 +34,13 @@
 #define IDC_MAIN_ROW_DESCRIPTION 4000
 #define IDC_MAIN_ROW_EDIT 5000
 #define IDC_MAIN_ROW_SEQUENCE 6000
+
+// ---------------------------------------------------------------------------
+// Recent presses, opened from the main dialog (resources/main_dialog.rc,
+// ui/recent_presses_dialog_win32.cpp)
+// ---------------------------------------------------------------------------
+#define IDD_RECENT_PRESSES 20110
+#define IDC_RECENT_PRESSES_TEXT 21101
 
 // ---------------------------------------------------------------------------
 // Action editors: 20101, 20102, 20105, 20108

@@ -48,6 +48,10 @@ bool IsWindowValid(Window window);             // IsWindow
 // process than `processId` (EnumChildWindows); 0 when there is none.
 Window ChildOfOtherProcess(Window window, std::uint32_t processId);
 bool PostWindowMessage(Window window, std::uint32_t message, std::uint32_t wParam, std::int32_t lParam);
+// InternalGetWindowText, in the ANSI code page and cut to fit: the window's
+// title as the system keeps it, read without sending the window a message
+// (a hung window cannot hang the caller). The length, 0 when it has none.
+std::uint32_t WindowTitle(Window window, char* buffer, std::uint32_t size);
 
 // Keyboard input.
 // Injects the records in one SendInput call; returns how many were inserted.
@@ -58,8 +62,13 @@ std::uint32_t VirtualKeyToScanCode(std::uint8_t virtualKey);  // MapVirtualKeyA,
 int KeyNameText(std::int32_t keyParameter, char* buffer, int size);
 
 // Shell. ShellExecuteA with no owner and the verb "open"; null strings are
-// passed as no value. True when the shell reports success (a result above 32).
-bool ShellOpen(const char* file, const char* parameters, const char* directory, int showCommand);
+// passed as no value. Its result: above 32 when it started the program,
+// else the shell's error (SE_ERR_NOASSOC, ERROR_FILE_NOT_FOUND, ...).
+std::uint32_t ShellOpen(const char* file, const char* parameters, const char* directory, int showCommand);
+
+// Volumes. QueryDosDeviceA for drive `letter` ("C:"): the device it names
+// ("\Device\HarddiskVolume2"), the length of that first name, 0 for none.
+std::uint32_t DriveDevice(char letter, char* buffer, std::uint32_t size);
 
 // Common controls. InitCommonControlsEx with the given class bits.
 void RegisterCommonControls(std::uint32_t classes);

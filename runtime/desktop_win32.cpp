@@ -10,6 +10,9 @@
 
 namespace {
 SRWLOCK TheSetsLock = SRWLOCK_INIT;  // static: nothing to create at load or destroy at unload
+// Longer titles are cut: the explanation of a press shows where keys went,
+// not the whole title.
+constexpr int WindowTitleCharacters = 128;
 HWND ToHwnd(Desktop::Window window) { return reinterpret_cast<HWND>(window); }
 Desktop::Window FromHwnd(HWND window) { return reinterpret_cast<Desktop::Window>(window); }
 }  // namespace
@@ -86,6 +89,22 @@ bool PostWindowMessage(Window window, std::uint32_t message, std::uint32_t wPara
   return PostMessageA(ToHwnd(window), message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam)) != FALSE;
 }
 
+std::uint32_t WindowTitle(Window window, char* buffer, std::uint32_t size) {
+  if (size == 0) return 0;
+  wchar_t title[WindowTitleCharacters];
+  const int characters = InternalGetWindowText(ToHwnd(window), title, WindowTitleCharacters);
+  // Room for any code page's bytes, then cut to the caller's buffer.
+  char converted[4 * WindowTitleCharacters];
+  int length = characters > 0
+                   ? WideCharToMultiByte(CP_ACP, 0, title, characters, converted, sizeof converted, nullptr, nullptr)
+                   : 0;
+  if (length < 0) length = 0;
+  if (static_cast<std::uint32_t>(length) > size - 1) length = static_cast<int>(size - 1);
+  CopyMemory(buffer, converted, static_cast<SIZE_T>(length));
+  buffer[length] = '\0';
+  return static_cast<std::uint32_t>(length);
+}
+
 std::uint32_t SendKeyInputs(const KeyInput* inputs, std::uint32_t count) {
   INPUT records[8];  // an action sends at most three modifiers and its key, down and up
   if (count > 8) count = 8;
@@ -109,9 +128,17 @@ int KeyNameText(std::int32_t keyParameter, char* buffer, int size) {
   return GetKeyNameTextA(keyParameter, buffer, size);
 }
 
-bool ShellOpen(const char* file, const char* parameters, const char* directory, int showCommand) {
-  return reinterpret_cast<std::uintptr_t>(ShellExecuteA(nullptr, "open", file, parameters, directory, showCommand)) >
-         32;
+std::uint32_t ShellOpen(const char* file, const char* parameters, const char* directory, int showCommand) {
+  const auto result =
+      reinterpret_cast<std::uintptr_t>(ShellExecuteA(nullptr, "open", file, parameters, directory, showCommand));
+  return result > 0xFFFFFFFFu ? 33 : static_cast<std::uint32_t>(result);  // beyond 32 bits only on success
+}
+
+std::uint32_t DriveDevice(char letter, char* buffer, std::uint32_t size) {
+  const char drive[3] = {letter, ':', '\0'};
+  if (size == 0 || QueryDosDeviceA(drive, buffer, size) == 0) return 0;
+  buffer[size - 1] = '\0';
+  return static_cast<std::uint32_t>(lstrlenA(buffer));  // the first of the names it gives
 }
 
 void Pause(std::uint32_t milliseconds) { Sleep(milliseconds); }

@@ -22,18 +22,61 @@ KeyMapEntry* Counterpart(ControlSet& target, const KeyMapEntry& entry) {
 }
 Sequence* Counterpart(ControlSet& target, const Sequence& sequence) { return target.Sequences.FindSequence(sequence); }
 
+// Opens the process for reading its image path: the limited right first,
+// since the full one is refused for an elevated program. 0 when neither is
+// granted; `granted` tells which one was.
+Desktop::Process OpenForPath(std::uint32_t processId, ProcessRight& granted) {
+  granted = ProcessRight::Limited;
+  Desktop::Process process = Desktop::OpenProcessForQuery(processId, Desktop::ProcessAccess::LimitedQuery);
+  if (process == 0) {
+    granted = ProcessRight::Full;
+    process = Desktop::OpenProcessForQuery(processId, Desktop::ProcessAccess::Query);
+  }
+  if (process == 0) granted = ProcessRight::None;
+  return process;
+}
+
+// Reads the image path of `process` straight into `path` (ImagePathSize
+// bytes, emptied first) and closes it; the length, 0 when it cannot be read.
+std::uint32_t ReadImagePath(Desktop::Process process, char* path) {
+  std::memset(path, 0, ImagePathSize);
+  std::uint32_t length = Desktop::ProcessImagePath(process, path, ImagePathSize);
+  if (length == 0) path[0] = '\0';
+  if (length >= ImagePathSize) length = ImagePathSize - 1;
+  path[ImagePathSize - 1] = '\0';
+  Desktop::CloseProcess(process);
+  return length;
+}
+
+// Where keys or a message went, for the explanation: the title and program
+// as they were at the press (the window may be gone when it is worded).
+void RecordWindow(Desktop::Window window, WindowRecord& record) {
+  record.Window = window;
+  record.TitleLength = 0;
+  record.PathLength = 0;
+  if (window == 0) return;
+  record.TitleLength = Desktop::WindowTitle(window, record.Title, WindowTitleSize);
+  ProcessRight granted;
+  const Desktop::Process process = OpenForPath(Desktop::WindowProcessId(window), granted);
+  if (process != 0) record.PathLength = ReadImagePath(process, record.ImagePath);
+}
+
 void PostWindowMessage(const WindowMessageFields& fields, ActionRecord& record) {
   Desktop::Window window = 0;
+  record.WindowGone = false;
   switch (fields.Target) {
     case WindowTarget::FocusWindow:
       window = OwnerOrSelf(Desktop::ForegroundWindow());
       break;
     case WindowTarget::LastActivationWindow:
-      if (LastActivationWindow != 0 && Desktop::IsWindowValid(LastActivationWindow)) window = LastActivationWindow;
+      if (LastActivationWindow != 0 && Desktop::IsWindowValid(LastActivationWindow))
+        window = LastActivationWindow;
+      else
+        record.WindowGone = LastActivationWindow != 0;
       break;
   }
+  RecordWindow(window, record.Target);
   // Posted, not sent: a receiver that hangs must not hang the host.
-  record.Window = window;
   record.CallSucceeded =
       window != 0 && Desktop::PostWindowMessage(window, fields.Message, fields.WParam, fields.LParam);
 }
@@ -50,10 +93,12 @@ bool RunSystemAction(const Action& action, ActionRecord& record) {
     case ActionType::RunProgram:
       // An absent program is nothing to start; an empty one goes to the shell.
       if (action.Run.Program != nullptr)
-        record.CallSucceeded =
+        record.ShellResult =
             Desktop::ShellOpen(action.Run.Program, action.Run.Parameters, action.Run.Directory, action.Run.ShowCommand);
       return true;
     case ActionType::UseKeyboard:
+      // The keys go to the focus of the window in front.
+      RecordWindow(Desktop::ForegroundWindow(), record.Target);
       record.Keys = SynthesizeKeys(action);
       return true;
     case ActionType::ControlSetAction:
@@ -144,8 +189,7 @@ bool Defer(ControlSet& target, Owner& owner, ActionRecord& record) {
 }
 
 template <typename Owner>
-bool Execute(Owner& owner, PressSlot slot) {
-  ActionRecord& record = LastPress.Actions[static_cast<int>(slot)];
+bool Execute(Owner& owner, ActionRecord& record) {
   const Action& action = owner.Action;
   if (!IsDeferral(action)) return RunAction(action, record);
   ControlSet* target = LiveSets.GetItem(action.Set.SetIndex);
@@ -164,15 +208,25 @@ ControlSet* FirstSet() { return ActiveSet != nullptr ? ActiveSet : DefaultSet; }
 // The default set when it is another set than the first, else null.
 ControlSet* SecondSet(const ControlSet* first) { return DefaultSet != first ? DefaultSet : nullptr; }
 
-bool RunEntry(ControlSet* set, std::uint8_t button, std::uint8_t event, PressSlot slot) {
+ActionRecord& SlotRecord(PressRecord& press, PressSlot slot) { return press.Actions[static_cast<int>(slot)]; }
+
+bool RunEntry(PressRecord& press, ControlSet* set, std::uint8_t button, std::uint8_t event, PressSlot slot) {
   if (set == nullptr) return false;
   KeyMapEntry* entry = set->Keys.GetEntry(button, event);
-  return entry != nullptr && entry->Action.IsEnabled() && Execute(*entry, slot);
+  return entry != nullptr && entry->Action.IsEnabled() && Execute(*entry, SlotRecord(press, slot));
+}
+
+// How many buttons of `sequence` have matched: the highest progress flag set.
+inline std::uint32_t Reached(const Sequence& sequence) {
+  std::uint32_t reached = sequence.Length - 1;
+  while (reached > 1 && sequence.Progress[reached - 1] == 0) --reached;
+  return reached;
 }
 
 // Feeds the push to one set's sequences, keeping which attempts were in
-// progress before it: the explanation needs them to tell those the push cut
-// or the time-out reset. The index lists them; a map without one (memory ran
+// progress before it and how far each had got: the explanation needs them
+// to tell those this push cut or the time-out reset, and those the push
+// before it advanced. The index lists them; a map without one (memory ran
 // out building it) tells none.
 inline bool Feed(ControlSet& set, ButtonCode code, std::uint32_t now, Sequence** completed,
                  SequenceFeedRecord& record) {
@@ -183,79 +237,69 @@ inline bool Feed(ControlSet& set, ButtonCode code, std::uint32_t now, Sequence**
   const std::uint32_t held = index.AttemptCount();
   record.AttemptsBefore = held;
   Sequence* const* attempts = index.Attempts();
-  for (std::uint32_t i = 0; i < held && i < SequenceFeedRecord::MaxAttempts; ++i) record.Before[i] = attempts[i];
+  // A push usually finds a few attempts of two buttons, one of which has
+  // matched; the walk is for the longer ones. Unrolled, as the copy alone
+  // would be (unoptimised builds cannot unroll, and would warn).
+#ifdef __OPTIMIZE__
+#pragma GCC unroll 8
+#endif
+  for (std::uint32_t i = 0; i < held && i < SequenceFeedRecord::MaxAttempts; ++i) {
+    const Sequence& sequence = *attempts[i];
+    record.Before[i] = &sequence;
+    if (__builtin_expect(sequence.Length > 2, 0)) record.ReachedBefore[i] = Reached(sequence);
+  }
   const MatchResult result = map.FeedButton(code, now, completed);
   record.Result = result;
   record.Completed = *completed;
   return map.ShouldSuppress(result);
 }
 
-std::uint32_t Decide(std::uint32_t now, std::uint32_t button, std::uint32_t event) {
+std::uint32_t Decide(PressRecord& press, std::uint32_t now, std::uint32_t button, std::uint32_t event) {
   const auto code = static_cast<std::uint8_t>(button);
   const auto keyEvent = static_cast<std::uint8_t>(event);
 
-  LastPress.Front.Step = FrontStep::NotAsked;
+  press.Front.Step = FrontStep::NotAsked;
   if ((event & 0xFFFF) == EventPushed) {
-    LastPress.Tick = now;
     // Only a push follows the program in front: the press's Held and
     // Released events stay in the set its push ran in.
-    if (LiveSets.Settings.FollowForeground) FollowProgramInFront(LastPress.Front);
+    if (LiveSets.Settings.FollowForeground) FollowProgramInFront(press.Front);
     ControlSet* first = FirstSet();
     if (first == nullptr) {
-      LastPress.Feeds = 0;
-      LastPress.KeySet = nullptr;
+      press.Feeds = 0;
+      press.KeySet = nullptr;
       return 0;
     }
     Sequence* completed = nullptr;
-    LastPress.Feeds = 1;
-    bool suppress = Feed(*first, code, now, &completed, LastPress.Feed[0]);
-    if (completed == nullptr || !Execute(*completed, PressSlot::ActiveSequence)) {
+    press.Feeds = 1;
+    bool suppress = Feed(*first, code, now, &completed, press.Feed[0]);
+    if (completed == nullptr || !Execute(*completed, SlotRecord(press, PressSlot::ActiveSequence))) {
       // The default set is fed only when the active set's completion, if
       // any, was not handled; then its decision is the one that counts.
       ControlSet* second = SecondSet(FirstSet());
       if (second != nullptr) {
-        LastPress.Feeds = 2;
-        suppress = Feed(*second, code, now, &completed, LastPress.Feed[1]);
-        if (completed != nullptr) Execute(*completed, PressSlot::DefaultSequence);
+        press.Feeds = 2;
+        suppress = Feed(*second, code, now, &completed, press.Feed[1]);
+        if (completed != nullptr) Execute(*completed, SlotRecord(press, PressSlot::DefaultSequence));
       }
     }
     if (suppress) {
-      LastPress.KeySet = nullptr;
+      press.KeySet = nullptr;
       return 1;
     }
   }
 
   // A sequence's action may have moved ActiveSet: ask the sets as they are now.
   ControlSet* first = FirstSet();
-  LastPress.KeySet = first;
-  if (RunEntry(first, code, keyEvent, PressSlot::FirstEntry)) return 1;
-  if (RunEntry(SecondSet(first), code, keyEvent, PressSlot::SecondEntry)) return 1;
+  press.KeySet = first;
+  if (RunEntry(press, first, code, keyEvent, PressSlot::FirstEntry)) return 1;
+  if (RunEntry(press, SecondSet(first), code, keyEvent, PressSlot::SecondEntry)) return 1;
   return 0;
 }
 
-// Opens a process for reading its image path: the limited right first, as
-// the full one is refused for an elevated program, whose row would then
-// never apply.
-Desktop::Process OpenForPath(std::uint32_t processId, ProcessRight& granted) {
-  granted = ProcessRight::Limited;
-  Desktop::Process process = Desktop::OpenProcessForQuery(processId, Desktop::ProcessAccess::LimitedQuery);
-  if (process == 0) {
-    granted = ProcessRight::Full;
-    process = Desktop::OpenProcessForQuery(processId, Desktop::ProcessAccess::Query);
-  }
-  if (process == 0) granted = ProcessRight::None;
-  return process;
-}
-
-// Reads the image path of the open process straight into the record (the
-// explanation shows it) and closes the process.
+// The image path of the open process straight into the record (the
+// explanation shows it); the process is closed.
 void ReadImagePath(Desktop::Process process, FocusRecord& record) {
-  char* path = record.ImagePath;
-  std::memset(path, 0, ImagePathSize);
-  record.PathLength = Desktop::ProcessImagePath(process, path, ImagePathSize);
-  if (record.PathLength == 0) path[0] = '\0';
-  path[ImagePathSize - 1] = '\0';
-  Desktop::CloseProcess(process);
+  record.PathLength = ReadImagePath(process, record.ImagePath);
 }
 
 // A Store app's window in front belongs to the frame host: the app is the
@@ -342,28 +386,32 @@ void FollowProgramInFront(FrontRecord& record) {
   ApplyChoice(focus);
 }
 
-ActionRecord& OutsideRecord() { return LastPress.Actions[static_cast<int>(PressSlot::Outside)]; }
-
 }  // namespace
 
 std::uint32_t HandleKey(std::uint32_t, std::uint32_t button, std::uint32_t event) {
   SetsLock lock;  // a commit on another thread waits until this press is done
-  ++LastPress.Number;
-  LastPress.Button = button;
-  LastPress.Event = event;
-  LastPress.Learned = LearningWindow != 0;
-  if (LastPress.Learned) {
+  const std::uint32_t now = Desktop::TickCount();
+  PressHistory& history = RecentPresses;
+  PressRecord* slot = &history.Records[++history.Recorded % RecentPressCount];
+  // Opaque to the optimiser, which would otherwise work the slot's address
+  // out again, multiplication and all, at every store of the press.
+  asm("" : "+r"(slot));
+  PressRecord& press = *slot;
+  press.Button = button;
+  press.Event = event;
+  press.Tick = now;
+  press.Learned = LearningWindow != 0;
+  if (press.Learned) {
     // The dialog shows the event's row; nothing runs and no set changes.
     // Posted: the dialog's thread may be this one, or busy.
     Desktop::PostWindowMessage(LearningWindow, LearnMessage, button, static_cast<std::int32_t>(event));
-    return LastPress.Result = 1;
+    return press.Result = 1;
   }
-  const std::uint32_t now = Desktop::TickCount();
-  return LastPress.Result = Decide(now, button, event);
+  return press.Result = Decide(press, now, button, event);
 }
 
-bool ExecuteAction(KeyMapEntry& entry) { return Execute(entry, PressSlot::Outside); }
-bool ExecuteAction(Sequence& sequence) { return Execute(sequence, PressSlot::Outside); }
-bool DeferEntry(ControlSet& target, KeyMapEntry& entry) { return Defer(target, entry, OutsideRecord()); }
-bool DeferSequence(ControlSet& target, Sequence& sequence) { return Defer(target, sequence, OutsideRecord()); }
-void ActivateByFocus() { ActivateByFocus(OutsideRecord().Focus); }
+bool ExecuteAction(KeyMapEntry& entry) { return Execute(entry, OutsideAction); }
+bool ExecuteAction(Sequence& sequence) { return Execute(sequence, OutsideAction); }
+bool DeferEntry(ControlSet& target, KeyMapEntry& entry) { return Defer(target, entry, OutsideAction); }
+bool DeferSequence(ControlSet& target, Sequence& sequence) { return Defer(target, sequence, OutsideAction); }
+void ActivateByFocus() { ActivateByFocus(OutsideAction.Focus); }

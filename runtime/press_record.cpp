@@ -1,4 +1,10 @@
 #include "runtime/press_record.h"
 
 // Zeroed by static initialisation: no press recorded yet.
-PressRecord LastPress;
+PressHistory RecentPresses;
+ActionRecord OutsideAction;
+
+const PressRecord* RecentPress(const PressHistory& history, std::uint32_t back) {
+  if (back >= RecentPressCount || back >= history.Recorded - history.Forgotten) return nullptr;
+  return &history.Records[(history.Recorded - back) % RecentPressCount];
+}

@@ -1,12 +1,13 @@
-// How HandleKey decided the last button event, kept so that a tool can show
-// the user why a press did what it did (plugin/press_explanation.h words it).
+// How HandleKey decided the recent button events, kept so that a tool or the
+// configuration dialog can show the user why a press did what it did
+// (plugin/press_explanation.h words a record).
 //
 // Written during the press with a few plain stores into fixed storage:
 // nothing is allocated or formatted, and the host sees nothing of it. Only
 // what the configuration cannot tell afterwards is stored (the sets asked,
-// what the sequences held before the push, what the system answered); which
-// entry is enabled and what an action does are read from LiveSets when the
-// record is worded, which no press changes.
+// what the sequences held before and after the push, what the system
+// answered); which entry is enabled and what an action does are read from
+// LiveSets when a record is worded, which no press changes.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +17,9 @@
 #include "runtime/keyboard.h"
 
 // Where an action of the press ran: each stage step runs at most one action
-// (a defer chain ends in one), so each has its own record. `Outside` takes
-// actions run directly, not by HandleKey.
-enum class PressSlot : std::uint8_t { ActiveSequence, DefaultSequence, FirstEntry, SecondEntry, Outside };
-constexpr int PressSlotCount = 5;
+// (a defer chain ends in one), so each has its own record.
+enum class PressSlot : std::uint8_t { ActiveSequence, DefaultSequence, FirstEntry, SecondEntry };
+constexpr int PressSlotCount = 4;
 
 // Why a defer chain ended.
 enum class DeferStop : std::uint8_t {
@@ -48,6 +48,7 @@ enum class FocusStop : std::uint8_t {
 enum class ProcessRight : std::uint8_t { None, Limited, Full };
 
 constexpr std::uint32_t ImagePathSize = 261;
+constexpr std::uint32_t WindowTitleSize = 128;
 
 struct FocusRecord {
   FocusStop Stop;
@@ -74,14 +75,26 @@ struct FrontRecord {
   FocusRecord Focus;
 };
 
+// The window an action's keys or message went to, as far as the system told
+// it at the press: its title and its program's image path (device form).
+struct WindowRecord {
+  Desktop::Window Window;  // 0: none
+  std::uint32_t TitleLength;
+  char Title[WindowTitleSize];
+  std::uint32_t PathLength;  // 0: the program could not be read
+  char ImagePath[ImagePathSize];
+};
+
 // What one action asked of the system and what it answered. Only the fields
 // of the action's own type are written.
 struct ActionRecord {
-  bool CallSucceeded;      // RunProgram: the shell; WindowMessage: the post
-  Desktop::Window Window;  // WindowMessage: the window chosen, 0 for none
-  KeyInputOutcome Keys;    // UseKeyboard
-  DeferRecord Defer;       // DeferTo
-  FocusRecord Focus;       // ActivateByFocus
+  std::uint32_t ShellResult;  // RunProgram: what the shell returned, above 32 when it started it
+  bool CallSucceeded;         // WindowMessage: the post
+  bool WindowGone;            // WindowMessage to LastActivationWindow: there was one, but it has closed
+  KeyInputOutcome Keys;       // UseKeyboard
+  WindowRecord Target;        // UseKeyboard: the window in front; WindowMessage: the window chosen
+  DeferRecord Defer;          // DeferTo
+  FocusRecord Focus;          // ActivateByFocus
 };
 
 // One sequence map fed with the push.
@@ -91,29 +104,60 @@ struct SequenceFeedRecord {
   std::uint32_t PreviousTick;  // the map's LastTick before the push
   MatchResult Result;
   const Sequence* Completed;
-  // The sequences holding a progress flag before the push: how many, and
-  // the first of them in no particular order (an indexed map keeps them in
-  // a list; the others are walked).
+  // The sequences holding a progress flag before the push: how many, the
+  // first of them in no particular order (the index keeps them in a list; a
+  // map without one tells none), and for those of more than two buttons how
+  // many buttons each had matched (of two, the one flag is set). Only feeds
+  // change the flags, so what a push left is what the next push of the same
+  // map found, or for the last one the map as it is.
   std::uint32_t AttemptsBefore;
   const Sequence* Before[MaxAttempts];
+  std::uint32_t ReachedBefore[MaxAttempts];
 };
 
+// A press record's fields say only what its event reached: Feeds and Feed
+// are written for Pushed events alone, and a ring slot keeps an older
+// event's values in the others.
 struct PressRecord {
-  std::uint32_t Number;  // events recorded since the library loaded; 0: none to tell
   std::uint32_t Button;  // as the host passed them
   std::uint32_t Event;
-  bool Learned;         // handed to the dialog learning from the remote: nothing ran
-  std::uint32_t Tick;   // read for a Pushed event
-  FrontRecord Front;    // before the sequences
+  bool Learned;        // handed to the dialog learning from the remote: nothing ran
+  std::uint32_t Tick;  // the tick count HandleKey read
+  FrontRecord Front;   // before the sequences
   std::uint32_t Feeds;  // sequence maps fed, 0 to 2 (Pushed events)
   SequenceFeedRecord Feed[2];
   const ControlSet* KeySet;  // asked first by the key-map stage; null when it was not reached
   std::uint32_t Result;      // what the host was told
   ActionRecord Actions[PressSlotCount];
+
+  // The sequence maps this event fed: 0 to 2, none but for a Pushed event
+  // that was not learned.
+  std::uint32_t MapsFed() const { return !Learned && (Event & 0xFFFF) == EventPushed ? (Feeds < 2 ? Feeds : 2) : 0; }
 };
 
-extern PressRecord LastPress;
+// The last RecentPressCount events, in a ring: event n (counted from 1) is
+// in slot n % RecentPressCount. A power of two, so that the slot follows
+// from the count with a mask and the count may wrap; more than the
+// configuration dialog shows, which is 20.
+constexpr std::uint32_t RecentPressCount = 32;
+static_assert((RecentPressCount & (RecentPressCount - 1)) == 0, "the slot is the count masked");
+struct PressHistory {
+  std::uint32_t Recorded;   // events recorded since the library loaded
+  std::uint32_t Forgotten;  // the events up to this number are not told any more
+  PressRecord Records[RecentPressCount];
+};
+extern PressHistory RecentPresses;
 
-// The configuration the record points into is being replaced: nothing of
+// The record `back` events before the newest (0: the newest), or null when
+// that event is not told any more or the ring holds no such record.
+const PressRecord* RecentPress(const PressHistory& history, std::uint32_t back);
+// The record of the newest event still told, or null.
+inline const PressRecord* LastPress() { return RecentPress(RecentPresses, 0); }
+
+// The configuration the records point into is being replaced: nothing of
 // it is told any more.
-inline void ForgetPress() { LastPress.Number = 0; }
+inline void ForgetPress() { RecentPresses.Forgotten = RecentPresses.Recorded; }
+
+// Actions run directly (ExecuteAction and the others outside HandleKey) keep
+// what they asked of the system here.
+extern ActionRecord OutsideAction;

@@ -74,11 +74,14 @@ constexpr UINT RestoreChoicesMessage = WM_APP + 1;
 // What the dialog keeps besides its controls. Sequence texts and check states
 // live in the row controls until ReadRow reads them back into the shown set.
 struct MainDialog {
-  MainDialog(ControlSetList& sets, const char* configPath) : Sets(sets), ConfigPath(configPath) {}
+  MainDialog(ControlSetList& sets, const char* configPath, RecentPressesWords recentPresses)
+      : Sets(sets), ConfigPath(configPath), RecentPresses(recentPresses) {}
   // The working copy the dialog edits (EditSets), handed in at open.
   ControlSetList& Sets;
   // The configuration file OK saves to (UTF-8), empty when there is none.
   const char* ConfigPath;
+  // What "Recent presses..." shows; null when there is nothing to show.
+  RecentPressesWords RecentPresses;
   // The set the rows show, and its index in Sets, which is its position in
   // the set list (a refused change of set selects it again). Written only by
   // ShowSet; null before the rows show a set and after the dialog ended.
@@ -398,6 +401,7 @@ INT_PTR OnInit(MainDialog& state, HWND dialog) {
   TabAppend(types, "Sequences");
   HWND pages = Item(state, dialog, IDC_MAIN_PAGES_TAB);
   for (int page = 0; page < ButtonPages; ++page) AppendPageTab(pages);
+  if (state.RecentPresses == nullptr) EnableWindow(GetDlgItem(dialog, IDC_MAIN_RECENT_PRESSES), FALSE);
   ShowPage(state, dialog, state.Sets, *state.Shown, MainView::Buttons, 0, true);
   // Learning from the remote from the start: a press from here on shows its
   // row, and one under way has run before.
@@ -686,6 +690,10 @@ INT_PTR OnCommand(MainDialog& state, HWND dialog, int id, int code) {
       case IDC_MAIN_LEARN:
         OnLearnClicked(state, dialog);
         return TRUE;
+      case IDC_MAIN_RECENT_PRESSES:
+        // Reads nothing of the page: it only shows what presses did.
+        ShowRecentPresses(dialog, state.RecentPresses);
+        return TRUE;
     }
     if (const int row = RowOf(id, IDC_MAIN_ROW_EDIT); row >= 0) {
       OnEditClicked(state, dialog, row);
@@ -788,8 +796,8 @@ void AbandonMainDialog(MainDialog& state, HWND) {
 
 }  // namespace
 
-int OpenMainDialog(HWND owner, const char* configPath) {
-  MainDialog state(EditSets, configPath != nullptr ? configPath : "");
+int OpenMainDialog(HWND owner, const char* configPath, RecentPressesWords recentPresses) {
+  MainDialog state(EditSets, configPath != nullptr ? configPath : "", recentPresses);
   const INT_PTR result = RunFramedDialog<MainDialog, HandleMainDialog, AbandonMainDialog>(owner, IDD_MAIN, state);
   // However the dialog went (its owner destroyed, say), presses run again.
   SetLearningWindow(0);

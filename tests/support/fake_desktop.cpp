@@ -126,6 +126,20 @@ bool PostWindowMessage(Window window, std::uint32_t message, std::uint32_t wPara
   return window != 0;
 }
 
+std::uint32_t WindowTitle(Window window, char* buffer, std::uint32_t size) {
+  State& s = Instance();
+  ++s.TitleReads;
+  auto found = s.Titles.find(window);
+  if (found == s.Titles.end() || size == 0) {
+    if (size > 0) buffer[0] = '\0';
+    return 0;
+  }
+  const std::size_t length = std::min<std::size_t>(found->second.size(), size - 1);
+  std::memcpy(buffer, found->second.data(), length);
+  buffer[length] = '\0';
+  return static_cast<std::uint32_t>(length);
+}
+
 std::uint32_t SendKeyInputs(const KeyInput* inputs, std::uint32_t count) {
   State& s = Instance();
   if (s.SendCalls < FakeDesktop::MaxRecorded) {
@@ -134,7 +148,7 @@ std::uint32_t SendKeyInputs(const KeyInput* inputs, std::uint32_t count) {
     for (std::uint32_t i = 0; i < call.Count; ++i) call.Records[i] = inputs[i];
   }
   ++s.SendCalls;
-  return count;
+  return count < s.SendInputTakes ? count : s.SendInputTakes;
 }
 
 std::int16_t AsyncKeyState(std::uint8_t virtualKey) {
@@ -158,11 +172,22 @@ int KeyNameText(std::int32_t keyParameter, char* buffer, int size) {
   return static_cast<int>(length);
 }
 
-bool ShellOpen(const char* file, const char* parameters, const char* directory, int showCommand) {
+std::uint32_t ShellOpen(const char* file, const char* parameters, const char* directory, int showCommand) {
   Instance().ShellCalls.push_back({file ? file : "", parameters != nullptr, parameters ? parameters : "",
                                    directory != nullptr, directory ? directory : "", showCommand});
   if (Instance().DuringShell) Instance().DuringShell();
-  return !Instance().ShellFails;
+  return Instance().ShellResult;
+}
+
+std::uint32_t DriveDevice(char letter, char* buffer, std::uint32_t size) {
+  State& s = Instance();
+  ++s.DriveQueries;
+  auto found = s.DriveDevices.find(letter);
+  if (found == s.DriveDevices.end() || size == 0) return 0;
+  const std::size_t length = std::min<std::size_t>(found->second.size(), size - 1);
+  std::memcpy(buffer, found->second.data(), length);
+  buffer[length] = '\0';
+  return static_cast<std::uint32_t>(length);
 }
 
 void Pause(std::uint32_t milliseconds) {

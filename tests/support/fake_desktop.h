@@ -57,7 +57,10 @@ struct State {
   std::int16_t KeyStates[256] = {};
   std::map<std::uint8_t, std::uint32_t> ScanCodes;     // MapVirtualKeyA answers, 0 otherwise
   std::map<std::uint32_t, std::string> ScanCodeNames;  // GetKeyNameTextA answers by scan code
-  bool ShellFails = false;                             // ShellExecuteA reports failure
+  std::uint32_t SendInputTakes = 0xFFFFFFFFu;          // SendInput inserts at most this many records
+  std::uint32_t ShellResult = 42;                      // what ShellExecuteA returns: above 32 is success
+  std::map<Desktop::Window, std::string> Titles;       // InternalGetWindowText answers
+  std::map<char, std::string> DriveDevices;            // QueryDosDeviceA answers, by drive letter
   // Runs inside ShellExecuteA, as the host's messages the shell may pump.
   std::function<void()> DuringShell;
 
@@ -73,6 +76,8 @@ struct State {
   std::vector<Desktop::ProcessAccess> OpenedProcessAccess;  // the right each call asked for
   std::uint32_t OpenHandles = 0;                            // opened and not yet closed
   std::uint32_t ForegroundCalls = 0;
+  std::uint32_t TitleReads = 0;
+  std::uint32_t DriveQueries = 0;
   std::vector<std::int32_t> KeyNameQueries;
   std::vector<std::uint32_t> RegisteredControlClasses;
   // The milliseconds of each Sleep, which returns at once; fixed storage, as

@@ -43,16 +43,15 @@ grep -q "Started by Tobrelfin" "$work/appdata/Tobrelfin-example.txt" 2>/dev/null
   fail "the program that Number 3 starts left no trace in AppData"
 
 # 1b. The demo with --explain: the same lines, each event followed by why the
-# plug-in did what it did. What changes from run to run (times, window
-# handles, the process id, the build's folder) is left out.
+# plug-in did what it did. What changes from run to run (times and the
+# build's folder) is left out.
 "$wine" "$host" --plugin "$plugin" --appdata "$work/appdata" --explain --script "$script" >"$work/outx.txt" \
   2>"$work/errx.txt"
 status=$?
 [ $status -eq 0 ] || fail "the explained demo ended with status $status: $(cat "$work/errx.txt")"
 grep -v -e '^AppData: ' -e '^Plug-in: ' "$work/outx.txt" | sed -e 's/^\[ *[0-9]* ms\] //' -e 's/\r$//' \
   -e 's/[0-9][0-9]* ms since the last push/N ms since the last push/' \
-  -e 's/window 0x[0-9A-F][0-9A-F]*/window 0xW/' -e 's/, process [0-9][0-9]*$/, process P/' \
-  -e 's/image path "\\Device\\[^"]*\\remote-host\.exe"/image path "\\Device\\...\\remote-host.exe"/' \
+  -e 's/the program in front is remote-host\.exe (.*)$/the program in front is remote-host.exe (...)/' \
   >"$work/gotx.txt"
 if ! diff -u "$explained" "$work/gotx.txt"; then
   fail "the explained demo's transcript differs from $explained (above)"

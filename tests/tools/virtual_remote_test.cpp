@@ -424,8 +424,7 @@ TEST_F(VirtualRemoteTest, APlugInCannotCloseIt) {
 }
 
 // The lines under one event, times left out, from `event` up to the next
-// event's line; the foreground process's image path, which names the
-// build's folder, kept as its device name and file name.
+// event's line.
 std::vector<std::string> LinesOfEvent(const std::string& output, const std::string& event) {
   std::vector<std::string> lines;
   bool in = false;
@@ -437,24 +436,9 @@ std::vector<std::string> LinesOfEvent(const std::string& output, const std::stri
       in = line == event;
     }
     if (!in) continue;
-    const std::string path = "  plug-in:     image path \"\\Device\\";
-    const std::size_t name = line.rfind('\\');
-    if (line.compare(0, path.size(), path) == 0 && name != std::string::npos) line = path + "..." + line.substr(name);
     lines.push_back(line);
   }
   return lines;
-}
-
-std::string Hex(HWND window) {
-  char text[32];
-  std::snprintf(text, sizeof text, "0x%lX", static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(window)));
-  return text;
-}
-
-std::string ProcessOf(HWND window) {
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  return std::to_string(process);
 }
 
 TEST_F(VirtualRemoteTest, WithExplainTheLogTellsWhichProgramInFrontChoseTheSet) {
@@ -502,23 +486,23 @@ TEST_F(VirtualRemoteTest, WithExplainTheLogTellsWhichProgramInFrontChoseTheSet) 
       "  plug-in:   no sequence holds this button",
       "  plug-in: Suppress \"When part of a sequence is matched\": the key map is asked",
       "  plug-in: Key map of set 0 \"Default\": \"Hand\" \"Pushed\" runs: Activate control set based on window focus.",
-      "  plug-in:     foreground window " + Hex(host.Window()) + ", process " + std::to_string(host.ProcessId()),
-      "  plug-in:     opened with the limited query right",
-      "  plug-in:     image path \"\\Device\\...\\remote-host.exe\"",
-      "  plug-in:     process-map row 2 \"remote-host.exe\" matches: set 2 \"Browser\"",
+      // The program by its name and path, with its drive letter; the row as
+      // the process map dialog counts it.
+      "  plug-in:     the program in front is remote-host.exe (" + WindowsPath(TOBRELFIN_REMOTE_HOST_PATH) + ")",
+      "  plug-in:     row 3 of the process map (\"remote-host.exe\") matches it: set 2 \"Browser\" is chosen",
   };
   EXPECT_EQ(expectedPushed, gotPushed) << output;
 
   const std::vector<std::string> expectedReleased = {
       "Hand Released: consumed",
       "  plug-in: \"Hand\" \"Released\": consumed",
-      "  plug-in: Key map of set 2 \"Browser\": \"Hand\" \"Released\" is disabled",
+      "  plug-in: Key map of set 2 \"Browser\": \"Hand\" \"Released\" has no action",
+      "  plug-in: not handled in \"Browser\", so the default set \"Default\" is asked",
       "  plug-in: Key map of set 0 \"Default\": \"Hand\" \"Released\" runs: Activate control set based on window "
       "focus.",
-      "  plug-in:     foreground window " + Hex(helper.Window()) + ", process " + ProcessOf(helper.Window()),
-      "  plug-in:     opened with the limited query right",
-      "  plug-in:     image path \"\\Device\\...\\tobrelfin_window_helper.exe\"",
-      "  plug-in:     process-map row 3 \"tobrelfin_window_helper.exe\" matches: set 1 \"Media\"",
+      "  plug-in:     the program in front is tobrelfin_window_helper.exe (" +
+          WindowsPath(TOBRELFIN_WINDOW_HELPER_PATH) + ")",
+      "  plug-in:     row 4 of the process map (\"tobrelfin_window_helper.exe\") matches it: set 1 \"Media\" is chosen",
   };
   EXPECT_EQ(expectedReleased, LinesOfEvent(output, "Hand Released: consumed")) << output;
   EXPECT_NE(std::string::npos,

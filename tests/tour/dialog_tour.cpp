@@ -294,7 +294,8 @@ bool ExplainOnePress(Tour& tour) {
   if (status != 0) return Fail(tour, "remote-host ended with status " + std::to_string(status) + ": " + host.Errors());
   return !MissingFrom(tour, host.Output(),
                       {"plug-in: \"Hand\" \"Pushed\": consumed", "runs: Activate control set based on window focus.",
-                       "\\remote-host.exe\"", "row 2 \"remote-host.exe\" matches: set 1 \"Media\""});
+                       "the program in front is remote-host.exe (",
+                       "row 3 of the process map (\"remote-host.exe\") matches it: set 1 \"Media\" is chosen"});
 }
 
 bool PressTheVirtualRemote(Tour& tour) {

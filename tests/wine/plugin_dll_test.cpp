@@ -219,8 +219,8 @@ TEST_F(PluginDll, ExplainLastEventTellsTheLastPressWithinTheBufferGiven) {
   EXPECT_EQ(0u, Key(37, 2));
   const std::string expected =
       "\"Play\" \"Held\": passed on\n"
-      "Key map of set 0 \"Default\": \"Play\" \"Held\" is disabled\n"
-      "No entry handled the event\n";
+      "Key map of set 0 \"Default\": \"Play\" \"Held\" has no action\n"
+      "not handled in \"Default\": passed on to the host\n";
   EXPECT_EQ(expected.size(), explain(text, sizeof text));
   EXPECT_EQ(expected, text);
   char cut[6] = "xxxxx";
