@@ -301,6 +301,18 @@ TEST_F(DisplayScale, SetDialogsProcessDialogsAndTheirRefusals) {
   });
 }
 
+// After a few presses that ask nothing of the desktop (a mouse action, a
+// message to a window no set was chosen by yet), their explanations.
+TEST_F(DisplayScale, RecentPresses) {
+  for (std::uint32_t event : {EventPushed, EventReleased, EventHeld}) handleKey_(0, MouseRow / 3, event);
+  Session([&](HWND dialog) {
+    Driver::Click(dialog, IDC_MAIN_RECENT_PRESSES);
+    HWND recent = Driver::FindDialog(dialog, "Recent presses");
+    Check(Host(), recent, "recent_presses");
+    ASSERT_TRUE(Driver::Close(recent));
+  });
+}
+
 TEST_F(DisplayScale, VirtualRemote) {
   Unload();  // remote-host loads the DLL itself
   TempFolder work;
