@@ -234,6 +234,19 @@ bool RemoteHostProcess::Click(const char* label, const std::string& releasedLine
   return WaitForOutput(releasedLine, before + 1);
 }
 
+bool RemoteHostProcess::QuickClick(const char* label, const std::string& releasedLine) {
+  HWND button = Button(label);
+  if (button == nullptr) return false;
+  const std::size_t before = Count(Output(), releasedLine);
+  if (!MoveMouseTo(button)) return false;
+  INPUT inputs[2] = {};
+  inputs[0].type = inputs[1].type = INPUT_MOUSE;
+  inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, inputs, sizeof(INPUT));
+  return WaitForOutput(releasedLine, before + 1);
+}
+
 bool RemoteHostProcess::Explaining() const {
   DWORD_PTR state = BST_UNCHECKED;
   SendMessageTimeoutA(ExplainBox(), BM_GETCHECK, 0, 0, SMTO_NORMAL, DefaultWait, &state);

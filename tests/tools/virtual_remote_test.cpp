@@ -124,6 +124,40 @@ TEST_F(VirtualRemoteTest, ClicksPushAndReleaseAndTheLogShowsWhatReachedTheWindow
   EXPECT_EQ(0u, host.Close()) << host.Errors();
 }
 
+// However quick the click, what the push did is logged under the push: the
+// keys it typed arrive behind the release already waiting in the queue.
+TEST_F(VirtualRemoteTest, AQuickClickFilesWhatThePushDidUnderThePush) {
+  RemoteHost host(folder_);
+  ASSERT_TRUE(host.Start(RemoteArguments()));
+  ASSERT_NE(nullptr, host.WaitForWindow()) << host.Errors();
+  ASSERT_TRUE(host.ClickExplain());
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(host.QuickClick("1", "Number 1 Released: passed on")) << host.Output();  // types Shift+H
+    ASSERT_TRUE(host.QuickClick("2", "Number 2 Released: passed on")) << host.Output();  // posts WM_APP+1
+  }
+  ASSERT_TRUE(host.WaitForOutput("Number 2 Released: passed on", 3)) << host.Output();
+  const std::string output = host.Output();
+  std::vector<std::string> got;
+  for (const std::string& line : Lines(output))
+    if (!Untimed(line).empty() && line.find("is in the foreground") == std::string::npos) got.push_back(Untimed(line));
+  std::vector<std::string> expected;
+  for (int round = 0; round < 3; ++round)
+    expected.insert(expected.end(), {
+                                        "Number 1 Pushed: consumed",
+                                        "  virtual remote: WM_KEYDOWN Shift (0x10)",
+                                        "  virtual remote: WM_KEYDOWN H (0x48)",
+                                        "  virtual remote: WM_CHAR 'H'",
+                                        "  virtual remote: WM_KEYUP H (0x48)",
+                                        "  virtual remote: WM_KEYUP Shift (0x10)",
+                                        "Number 1 Released: passed on",
+                                        "Number 2 Pushed: consumed",
+                                        "  virtual remote: WM_APP+1 (0x8001) wParam 2 lParam 42",
+                                        "Number 2 Released: passed on",
+                                    });
+  EXPECT_EQ(expected, got) << output;
+  EXPECT_EQ(0u, host.Close()) << host.Errors();
+}
+
 TEST_F(VirtualRemoteTest, AHeldButtonIsPushedThenHeldAgainAndAgainThenReleased) {
   RemoteHost host(folder_);
   ASSERT_TRUE(host.Start(RemoteArguments("--hold-delay 300 --hold-repeat 100")));

@@ -195,7 +195,6 @@ bool AnswerTooltip(LPARAM lParam) {
 }
 
 void ReleaseButton();
-
 // What the plug-in typed or posted to the virtual remote while it handled an
 // event is in the queue when HandleKey returns (its input reaches the queue
 // before SendInput returns): taken here, logged as the loop would and never
@@ -207,10 +206,22 @@ std::vector<MSG> TakePlugInInput() {
   std::vector<MSG> taken;
   MSG msg;
   // The remote's and its children's only: keys typed into the dialog it
-  // opened stay the dialog's.
-  while (PeekMessageA(&msg, Remote->Window, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
-    taken.push_back(msg);
-    TranslateMessage(&msg);  // its characters are the plug-in's too
+  // opened stay the dialog's. Keys that reach the queue a moment late (a
+  // system that hands input on asynchronously) are waited for until none
+  // has come for a short while.
+  constexpr DWORD Quiet = 20, Longest = 250;  // milliseconds
+  const DWORD start = GetTickCount();
+  DWORD last = start;
+  for (;;) {
+    if (PeekMessageA(&msg, Remote->Window, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+      taken.push_back(msg);
+      TranslateMessage(&msg);  // its characters are the plug-in's too
+      last = GetTickCount();
+      continue;
+    }
+    const DWORD now = GetTickCount();
+    if (now - last >= Quiet || now - start >= Longest) break;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, Quiet - (now - last), QS_KEY);
   }
   for (const UINT closing :
        {static_cast<UINT>(WM_CLOSE), static_cast<UINT>(WM_SYSCOMMAND), static_cast<UINT>(WM_DESTROY)})
