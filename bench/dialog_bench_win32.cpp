@@ -213,6 +213,13 @@ std::vector<SubDialog> SubDialogs() {
        ActionType::NoAction,
        {}},
       {"Edit a process", IDD_PROCESS_EDIT, "Edit a process", IDC_PROCESS_ADD, true, ActionType::NoAction, {}},
+      {"Recent presses",
+       IDD_RECENT_PRESSES,
+       "Recent presses",
+       IDC_MAIN_RECENT_PRESSES,
+       false,
+       ActionType::NoAction,
+       {}},
   };
 }
 
