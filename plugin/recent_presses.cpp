@@ -2,6 +2,7 @@
 
 #include "plugin/press_explanation.h"
 #include "runtime/press_record.h"
+#include "runtime/sets_lock.h"
 
 namespace {
 
@@ -47,6 +48,9 @@ void TimeBefore(LineWriter& out, const ClockTime& now, std::uint32_t ago) {
 }  // namespace
 
 void KeepRecentPresses(std::uint32_t tick, const ClockTime& now) {
+  // A press on another thread waits: no record is copied half written, and
+  // the maps are taken as the last of the records kept left them.
+  SetsLock lock;
   Kept.History = RecentPresses;
   Kept.Tick = tick;
   Kept.Time = now;

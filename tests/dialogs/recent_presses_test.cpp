@@ -155,9 +155,15 @@ TEST_F(RecentPresses, TheMainDialogShowsThePressesBeforeItOpenedNewestFirstByMou
   EXPECT_EQ(Configure([&](HWND dialog) {
               HWND recent = Recent(dialog, false);
               ASSERT_NE(recent, nullptr);
-              const std::vector<std::string> heads = PressHeads(Driver::Text(recent, IDC_RECENT_PRESSES_TEXT));
-              ASSERT_EQ(heads.size(), 4u);
-              EXPECT_EQ(heads[0], "\"Play\" \"Released\": passed on");
+              const std::string text = Driver::Text(recent, IDC_RECENT_PRESSES_TEXT);
+              const std::vector<std::string> heads = PressHeads(text);
+              ASSERT_EQ(heads.size(), 4u) << text;
+              // The dialog was learning from the remote ("Learn from the remote" is ticked at opening).
+              EXPECT_EQ(heads[0], "\"Play\" \"Released\": consumed");
+              EXPECT_NE(text.find("\"Play\" \"Released\": consumed\r\nlearning: shown in the configuration dialog, "
+                                  "nothing run\r\n"),
+                        std::string::npos)
+                  << text;
               ASSERT_TRUE(Driver::Close(recent));
               Driver::Click(dialog, IDCANCEL);
               ASSERT_TRUE(Driver::WaitUntilGone(dialog));

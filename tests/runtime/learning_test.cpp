@@ -38,6 +38,7 @@ class Learning : public RuntimeTest {
 
 TEST_F(Learning, EveryEventIsPostedToTheDialogAsTheHostGaveItAndNothingRuns) {
   SetLearningWindow(Dialog);
+  FakeDesktop::Get().Tick = 500;  // a feed would take it as the map's last push
   struct Press {
     std::uint32_t Button, Event;
   };
@@ -57,11 +58,12 @@ TEST_F(Learning, EveryEventIsPostedToTheDialogAsTheHostGaveItAndNothingRuns) {
     EXPECT_EQ(posted.Message, LearnMessage);
     EXPECT_EQ(posted.WParam, press.Button);
     EXPECT_EQ(static_cast<std::uint32_t>(posted.LParam), press.Event);
-    EXPECT_TRUE(LastPress.Learned);
+    EXPECT_TRUE(LastPress()->Learned);
   }
   const FakeDesktop::State& desktop = FakeDesktop::Get();
   EXPECT_EQ(desktop.SendCalls, 0u) << "no key typed";
-  EXPECT_EQ(desktop.TickReads, 0u) << "no sequence fed";
+  EXPECT_EQ(Set(1).Sequences.LastTick, 0u) << "no sequence fed";
+  EXPECT_EQ(Set(0).Sequences.LastTick, 0u) << "no sequence fed";
   EXPECT_EQ(LiveSets.Current, 1) << "no set switched";
   EXPECT_EQ(ActiveSet, LiveSets.GetItem(1));
 
@@ -70,7 +72,7 @@ TEST_F(Learning, EveryEventIsPostedToTheDialogAsTheHostGaveItAndNothingRuns) {
   SetLearningWindow(0);
   ActivateControlSet(1);
   EXPECT_EQ(HandleKey(0, Two, EventPushed), 0u);
-  EXPECT_FALSE(LastPress.Learned);
+  EXPECT_FALSE(LastPress()->Learned);
   EXPECT_EQ(PostedMessages().size(), posts) << "the sequence 1,2 did not complete";
   ActivateControlSet(1);
   HandleKey(0, One, EventPushed);
