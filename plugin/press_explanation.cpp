@@ -207,10 +207,30 @@ class PressWords {
   bool Entry(const ControlSet& set, PressSlot slot);
 };
 
+// The image path of the program whose process `processId` was
+// `millisecondsAgo`, read now into `path` (ImagePathSize bytes); false when
+// it has ended, cannot be opened, or another process has its id since.
+bool ProgramOfProcess(std::uint32_t processId, std::uint32_t millisecondsAgo, char* path) {
+  if (processId == 0) return false;
+  Desktop::Process process = Desktop::OpenProcessForQuery(processId, Desktop::ProcessAccess::LimitedQuery);
+  if (process == 0) process = Desktop::OpenProcessForQuery(processId, Desktop::ProcessAccess::Query);
+  if (process == 0) return false;
+  // The tick count and the system's time of day move in steps of their own:
+  // a program started just before the press is not taken for a later one.
+  constexpr std::uint32_t Slack = 100;
+  const bool read = Desktop::ProcessStartedBefore(process, millisecondsAgo > Slack ? millisecondsAgo - Slack : 0) &&
+                    Desktop::ProcessImagePath(process, path, ImagePathSize) > 0;
+  path[ImagePathSize - 1] = '\0';
+  Desktop::CloseProcess(process);
+  return read;
+}
+
 // A window as the user knows it: its title and its program, as far as the
-// system told them.
+// system can tell them.
 void PressWords::WindowName(const WindowRecord& window) {
-  const char* program = window.PathLength > 0 ? FileNameOf(window.ImagePath) : nullptr;
+  char path[ImagePathSize] = {};
+  const bool read = ProgramOfProcess(window.ProcessId, Desktop::TickCount() - press.Tick, path);
+  const char* program = read ? FileNameOf(path) : nullptr;
   if (window.TitleLength > 0 && program != nullptr)
     out.Format("\"%s\" (%s)", window.Title, program);
   else if (window.TitleLength > 0)
@@ -323,7 +343,6 @@ void PressWords::Front(const FrontRecord& front) {
     out.Append(": ");
     Match(focus);
   }
-}
 }
 
 // What the action asked of the system, from the record of its slot.

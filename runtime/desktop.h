@@ -37,6 +37,10 @@ enum class ProcessAccess : std::uint8_t { LimitedQuery, Query };
 Process OpenProcessForQuery(std::uint32_t processId, ProcessAccess access);
 // GetProcessImageFileNameA (device form); the length, 0 on failure.
 std::uint32_t ProcessImagePath(Process process, char* buffer, std::uint32_t size);
+// GetProcessTimes against the clock: true when the process was started at
+// least `millisecondsAgo` ago (it is the process a window had then, not a
+// later one given the same id); false when that cannot be told.
+bool ProcessStartedBefore(Process process, std::uint32_t millisecondsAgo);
 void CloseProcess(Process process);
 
 // Window services.

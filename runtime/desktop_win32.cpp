@@ -50,6 +50,17 @@ std::uint32_t ProcessImagePath(Process process, char* buffer, std::uint32_t size
   return GetProcessImageFileNameA(reinterpret_cast<HANDLE>(process), buffer, size);
 }
 
+bool ProcessStartedBefore(Process process, std::uint32_t millisecondsAgo) {
+  FILETIME created, exited, kernel, user, now;
+  if (!GetProcessTimes(reinterpret_cast<HANDLE>(process), &created, &exited, &kernel, &user)) return false;
+  GetSystemTimeAsFileTime(&now);
+  const auto ticks = [](const FILETIME& time) {
+    return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  };
+  const std::uint64_t then = ticks(now) - static_cast<std::uint64_t>(millisecondsAgo) * 10000;  // 100 ns units
+  return ticks(created) <= then;
+}
+
 void CloseProcess(Process process) { CloseHandle(reinterpret_cast<HANDLE>(process)); }
 
 Window ForegroundWindow() { return FromHwnd(GetForegroundWindow()); }

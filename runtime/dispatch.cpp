@@ -48,17 +48,16 @@ std::uint32_t ReadImagePath(Desktop::Process process, char* path) {
   return length;
 }
 
-// Where keys or a message went, for the explanation: the title and program
-// as they were at the press (the window may be gone when it is worded).
+// Where keys or a message went, for the explanation: the title as it was
+// at the press (the window may be gone, or titled otherwise, when it is
+// worded) and its process. Two calls that send the window nothing.
 void RecordWindow(Desktop::Window window, WindowRecord& record) {
   record.Window = window;
   record.TitleLength = 0;
-  record.PathLength = 0;
+  record.ProcessId = 0;
   if (window == 0) return;
   record.TitleLength = Desktop::WindowTitle(window, record.Title, WindowTitleSize);
-  ProcessRight granted;
-  const Desktop::Process process = OpenForPath(Desktop::WindowProcessId(window), granted);
-  if (process != 0) record.PathLength = ReadImagePath(process, record.ImagePath);
+  record.ProcessId = Desktop::WindowProcessId(window);
 }
 
 void PostWindowMessage(const WindowMessageFields& fields, ActionRecord& record) {

@@ -76,13 +76,14 @@ struct FrontRecord {
 };
 
 // The window an action's keys or message went to, as far as the system told
-// it at the press: its title and its program's image path (device form).
+// it at the press: its title, which can change, and its process, whose
+// program is read when the press is worded (a program does not change; a
+// process started since under the same id is told apart by its start).
 struct WindowRecord {
   Desktop::Window Window;  // 0: none
+  std::uint32_t ProcessId;
   std::uint32_t TitleLength;
   char Title[WindowTitleSize];
-  std::uint32_t PathLength;  // 0: the program could not be read
-  char ImagePath[ImagePathSize];
 };
 
 // What one action asked of the system and what it answered. Only the fields
@@ -121,9 +122,9 @@ struct SequenceFeedRecord {
 struct PressRecord {
   std::uint32_t Button;  // as the host passed them
   std::uint32_t Event;
-  bool Learned;        // handed to the dialog learning from the remote: nothing ran
-  std::uint32_t Tick;  // the tick count HandleKey read
-  FrontRecord Front;   // before the sequences
+  bool Learned;         // handed to the dialog learning from the remote: nothing ran
+  std::uint32_t Tick;   // the tick count HandleKey read
+  FrontRecord Front;    // before the sequences
   std::uint32_t Feeds;  // sequence maps fed, 0 to 2 (Pushed events)
   SequenceFeedRecord Feed[2];
   const ControlSet* KeySet;  // asked first by the key-map stage; null when it was not reached

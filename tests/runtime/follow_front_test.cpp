@@ -66,6 +66,7 @@ class FollowFront : public RuntimeTest {
     desktop.WindowProcesses[0x302] = FrameHostProcess;
     desktop.Children[StoreFrame] = {0x302, StoreApp};
     desktop.Children[BareFrame] = {};
+    desktop.DriveDevices['C'] = Volume;
   }
 
   void Program(std::uint32_t process, const std::string& path) {
@@ -80,7 +81,7 @@ class FollowFront : public RuntimeTest {
     desktop.PostCalls = 0;
     EXPECT_EQ(HandleKey(0, 1, EventPushed), 1u);
     EXPECT_EQ(desktop.OpenHandles, 0u) << "every process opened is closed";
-    EXPECT_EQ(LastPress.KeySet, ActiveSet);
+    EXPECT_EQ(LastPress()->KeySet, ActiveSet);
     if (window != 0) {  // with no window in front the post has nowhere to go
       EXPECT_EQ(desktop.PostCalls, 1u);
       EXPECT_EQ(desktop.Posted[0].Message, 0x8000u + static_cast<std::uint32_t>(LiveSets.Current));
@@ -127,7 +128,7 @@ TEST_F(FollowFront, EachPushRunsInTheSetOfTheProgramInFront) {
       desktop.OpenedProcessIds.clear();
       desktop.ForegroundCalls = 0;
       EXPECT_EQ(PushWith(step.Window), rule == NoMatchRule::DefaultSet ? step.DefaultRuleSet : step.KeepRuleSet);
-      EXPECT_EQ(LastPress.Front.Step, step.Front);
+      EXPECT_EQ(LastPress()->Front.Step, step.Front);
       EXPECT_EQ(desktop.OpenedProcessIds.size(), step.Opened) << "the limited right, and the full one when refused";
       if (step.Front == FrontStep::SameWindow) {
         EXPECT_EQ(desktop.ForegroundCalls, 2u) << "the one call of the follow, and the post's to the window in front";
@@ -155,7 +156,7 @@ TEST_F(FollowFront, APressHeldAndReleasedStaysInTheSetItsPushRanIn) {
   EXPECT_EQ(HandleKey(0, 1, EventReleased), 1u);
   EXPECT_EQ(PostedMessages(), (std::vector<std::uint32_t>{0x9012, 0x9012, 0x9010}));
   EXPECT_TRUE(desktop.OpenedProcessIds.empty());
-  EXPECT_EQ(LastPress.Front.Step, FrontStep::NotAsked);
+  EXPECT_EQ(LastPress()->Front.Step, FrontStep::NotAsked);
   EXPECT_EQ(PushWith(Notepad), 0) << "the next push follows";
 }
 
@@ -168,7 +169,7 @@ TEST_F(FollowFront, WhenTheSetDoesNotFollowAPushAsksNothingOfTheProgramInFront) 
   EXPECT_EQ(desktop.ForegroundCalls, 0u);
   EXPECT_EQ(PushWith(Vlc), 2);
   EXPECT_TRUE(desktop.OpenedProcessIds.empty());
-  EXPECT_EQ(LastPress.Front.Step, FrontStep::NotAsked);
+  EXPECT_EQ(LastPress()->Front.Step, FrontStep::NotAsked);
 }
 
 // "When no program matches" decides for the action too; only a set the
@@ -212,22 +213,22 @@ TEST_F(FollowFront, TheExplanationTellsWhatTheProgramInFrontChose) {
     const char* Line;
   } const cases[] = {
       {"a match", Vlc, NoMatchRule::DefaultSet,
-       "The program in front changed: \"\\Device\\HarddiskVolume2\\Program Files\\VideoLAN\\vlc.exe\", "
-       "process-map row 0 \"vlc.exe\" matches: set 1 \"Media\""},
+       "The program in front changed to vlc.exe (C:\\Program Files\\VideoLAN\\vlc.exe): row 1 of the process map "
+       "(\"vlc.exe\") matches it: set 1 \"Media\" is chosen"},
       {"the same window", Vlc, NoMatchRule::DefaultSet, nullptr},
       {"the same program", VlcDialog, NoMatchRule::DefaultSet,
-       "Another window of the program in front (process 10): the set stays"},
+       "Another window of the same program is in front: the set stays"},
       {"no match, kept", Notepad, NoMatchRule::KeepActive,
-       "The program in front changed: \"\\Device\\HarddiskVolume2\\Windows\\notepad.exe\", no program matches: "
-       "the active set is kept"},
+       "The program in front changed to notepad.exe (C:\\Windows\\notepad.exe): no row of the process map matches "
+       "it: the active set is kept"},
       {"a Store app", StoreFrame, NoMatchRule::DefaultSet,
-       "The program in front changed: a Store app in the frame of process 30, "
-       "\"\\Device\\HarddiskVolume2\\Program Files\\WindowsApps\\Calculator\\Calculator.exe\", process-map row 1 "
-       "\"calculator.exe\" matches: set 3 \"Apps\""},
+       "The program in front changed to Calculator.exe (C:\\Program Files\\WindowsApps\\Calculator\\Calculator.exe), "
+       "a Store app in its frame window: row 2 of the process map (\"calculator.exe\") matches it: set 3 \"Apps\" is "
+       "chosen"},
       {"not opened", Elevated, NoMatchRule::DefaultSet,
-       "The program in front changed: process 40 could not be opened (both query rights refused): the default set"},
-      {"no window", 0, NoMatchRule::KeepActive,
-       "The program in front changed: no foreground window: the active set is kept"},
+       "The program in front changed, but it (process 40) could not be opened, not even with the limited query right: "
+       "the default set \"Default\" is chosen"},
+      {"no window", 0, NoMatchRule::KeepActive, "No window is in front any more: the active set is kept"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);

@@ -432,20 +432,27 @@ std::string LastLine(const std::string& text) {
   return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1));
 }
 
-// A window is named as far as the system could tell its title and program.
-TEST_F(PressExplanation, KeysNameTheirWindowAsFarAsItCouldBeRead) {
+// A window is named as far as the system can tell its title (as it was at
+// the press) and its program (read when worded, from the process it had).
+TEST_F(PressExplanation, KeysNameTheirWindowAsFarAsItCanBeRead) {
   struct Case {
     const char* Title;  // null: none
     bool ProgramRead;
+    std::uint32_t StartedAgo;  // the process's start, before the explanation is asked
     Desktop::Window Front;
     const char* Line;
   } const cases[] = {
-      {"Untitled - Notepad", true, FrontWindow, "    the keys went to \"Untitled - Notepad\" (notepad.exe)"},
-      {"Untitled - Notepad", false, FrontWindow,
+      {"Untitled - Notepad", true, 0xFFFFFFFFu, FrontWindow,
+       "    the keys went to \"Untitled - Notepad\" (notepad.exe)"},
+      {"Untitled - Notepad", false, 0xFFFFFFFFu, FrontWindow,
        "    the keys went to \"Untitled - Notepad\" (its program could not be read)"},
-      {nullptr, true, FrontWindow, "    the keys went to a window of notepad.exe without a title"},
-      {nullptr, false, FrontWindow, "    the keys went to a window whose title and program could not be read"},
-      {"Untitled - Notepad", true, 0, "    no window was in front to take the keys"},
+      {nullptr, true, 0xFFFFFFFFu, FrontWindow, "    the keys went to a window of notepad.exe without a title"},
+      {nullptr, false, 0xFFFFFFFFu, FrontWindow,
+       "    the keys went to a window whose title and program could not be read"},
+      // The press was 5000 ms ago; a process started 1000 ms ago has the id since.
+      {"Untitled - Notepad", true, 1000, FrontWindow,
+       "    the keys went to \"Untitled - Notepad\" (its program could not be read)"},
+      {"Untitled - Notepad", true, 0xFFFFFFFFu, 0, "    no window was in front to take the keys"},
   };
   Keys(Entry(1, Stop, EventHeld).Action, 0x48, 0);
   for (const Case& c : cases) {
@@ -456,11 +463,19 @@ TEST_F(PressExplanation, KeysNameTheirWindowAsFarAsItCouldBeRead) {
       desktop.Titles[FrontWindow] = c.Title;
     else
       desktop.Titles.erase(FrontWindow);
-    desktop.Processes[7].CanOpenLimited = desktop.Processes[7].CanOpen = c.ProgramRead;
     PressAll({{Stop, EventHeld, 100}});
+    // After the press: the title stays as it was, the program is read now.
+    desktop.Titles[FrontWindow] = "Another title";
+    desktop.Processes[7].CanOpenLimited = desktop.Processes[7].CanOpen = c.ProgramRead;
+    desktop.Processes[7].StartedAgo = c.StartedAgo;
+    desktop.Tick = 5100;
     EXPECT_EQ(LastLine(Explained()), c.Line);
+    desktop.Processes[7] = {true, true, "\\Device\\HarddiskVolume2\\Windows\\notepad.exe", true};
   }
   EXPECT_EQ(FakeDesktop::Get().OpenHandles, 0u) << "every process opened for its path is closed";
+  const std::size_t opens = FakeDesktop::Get().OpenedProcessIds.size();
+  PressAll({{Stop, EventHeld, 100}});
+  EXPECT_EQ(FakeDesktop::Get().OpenedProcessIds.size(), opens) << "the press opens no process";
 }
 
 TEST_F(PressExplanation, AProgramThatDidNotStartGivesTheShellsReason) {

@@ -85,6 +85,11 @@ std::uint32_t ProcessImagePath(Process process, char* buffer, std::uint32_t size
   return static_cast<std::uint32_t>(length);
 }
 
+bool ProcessStartedBefore(Process process, std::uint32_t millisecondsAgo) {
+  auto found = Instance().Processes.find(static_cast<std::uint32_t>(process - FakeDesktop::HandleOffset));
+  return process != 0 && found != Instance().Processes.end() && found->second.StartedAgo >= millisecondsAgo;
+}
+
 void CloseProcess(Process process) {
   if (process != 0 && Instance().OpenHandles > 0) --Instance().OpenHandles;
 }

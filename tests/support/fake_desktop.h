@@ -40,8 +40,9 @@ struct ShellCall {
 struct FakeProcess {
   bool CanOpen = true;  // with the full query right
   bool HasPath = true;
-  std::string ImagePath;       // device form, as the system reports it
-  bool CanOpenLimited = true;  // with the limited query right
+  std::string ImagePath;                   // device form, as the system reports it
+  bool CanOpenLimited = true;              // with the limited query right
+  std::uint32_t StartedAgo = 0xFFFFFFFFu;  // milliseconds since it started, as the clock tells it
 };
 
 struct State {
