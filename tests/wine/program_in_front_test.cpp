@@ -107,11 +107,13 @@ TEST(ProgramInFront, EachPressRunsInTheSetOfTheProgramBroughtToTheFront) {
 
   // And the explanation says why, press by press.
   const char* const told[] = {
-      "The program in front changed: ",  // remote-host itself
-      "\\first_program.exe\", process-map row 0 \"\\first_program.exe\" matches: set 1 \"First\"",
-      "\\second_program.exe\", process-map row 1 \"\\second_program.exe\" matches: set 2 \"Second\"",
-      "a Store app in the frame of process ",
-      "\\store_app.exe\", process-map row 2 \"\\store_app.exe\" matches: set 3 \"Store App\"",
+      "The program in front changed to remote-host.exe (",  // remote-host itself
+      "\\first\\first_program.exe): row 1 of the process map (\"\\first_program.exe\") matches it: set 1 \"First\" is "
+      "chosen",
+      "\\second\\second_program.exe): row 2 of the process map (\"\\second_program.exe\") matches it: set 2 "
+      "\"Second\" is chosen",
+      "\\app\\store_app.exe), a Store app in its frame window: row 3 of the process map (\"\\store_app.exe\") matches "
+      "it: set 3 \"Store App\" is chosen",
   };
   std::size_t at = 0;
   for (const char* line : told) {
@@ -119,7 +121,9 @@ TEST(ProgramInFront, EachPressRunsInTheSetOfTheProgramBroughtToTheFront) {
     EXPECT_NE(at, std::string::npos) << "missing, in order: " << line << "\n" << output;
     if (at == std::string::npos) break;
   }
-  EXPECT_NE(output.find("no program matches: the default set"), std::string::npos) << output;
+  EXPECT_NE(output.find("no row of the process map matches it: the default set \"Default\" is chosen"),
+            std::string::npos)
+      << output;
   EXPECT_EQ(RemoteHostDriver::Count(output, KeyMapOf("set 0 \"Default\"")), 1u) << output;
   EXPECT_EQ(RemoteHostDriver::Count(output, KeyMapOf("set 1 \"First\"")), 2u) << output;
   EXPECT_EQ(RemoteHostDriver::Count(output, KeyMapOf("set 2 \"Second\"")), 1u) << output;
