@@ -383,10 +383,83 @@ bool TruncateFile(std::FILE* stream, std::uint64_t size) {
 
 void ForgetMark(std::FILE*) {}
 
-// CreateNewFile opens it without sharing its reading: no other save opens
-// it to look at it until it is closed. The mark follows at once.
+namespace {
+
+// The stream of a handle open for writing; null (the handle closed) when
+// the C runtime has no room for it.
+std::FILE* StreamOfHandle(HANDLE file) {
+  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
+  if (descriptor < 0) {
+    CloseHandle(file);
+    errno = ENOMEM;
+    return nullptr;
+  }
+  std::FILE* stream = _fdopen(descriptor, "wb");
+  if (stream == nullptr) {
+    _close(descriptor);
+    errno = ENOMEM;
+  }
+  return stream;
+}
+
+enum class Staged { Made, Taken, NotHere };
+
+// Makes `wide` a file that holds `mark` from the moment it has that name:
+// the file is made under a staging name (`staging`) that goes when its
+// handle closes, however the process ends, marked, and then given `wide` as
+// a second name. The stream writes through the staging handle, which shares
+// only deletion (so no other save opens the file to look at it). NotHere
+// where the file system has no hard links or the staging name is in use.
+Staged CreateThroughStaging(const wchar_t* wide, const wchar_t* staging, const char* mark, std::size_t markSize,
+                            std::FILE*& stream) {
+  stream = nullptr;
+  const HANDLE file = CreateFileW(staging, GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return Staged::NotHere;
+  DWORD written = 0;
+  if (!WriteFile(file, mark, static_cast<DWORD>(markSize), &written, nullptr) || written != markSize) {
+    errno = ErrnoOf(GetLastError());
+    CloseHandle(file);
+    return Staged::NotHere;
+  }
+  if (!CreateHardLinkW(wide, staging, nullptr)) {
+    const DWORD error = GetLastError();
+    CloseHandle(file);  // the staging name goes with it
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+      errno = EEXIST;
+      return Staged::Taken;
+    }
+    return Staged::NotHere;
+  }
+  stream = StreamOfHandle(file);
+  if (stream == nullptr) DeleteFileW(wide);  // ours, holding the mark alone
+  return Staged::Made;
+}
+
+}  // namespace
+
+// Through a staging name where the file system has hard links, so that a
+// kill never leaves a file of this name without the mark; else made by its
+// name, the mark following at once. Either way open without sharing its
+// reading: no other save opens it to look at it until it is closed.
 std::FILE* CreateMarkedFile(const char* path, const char* mark, std::size_t markSize) {
-  std::FILE* stream = CreateNewFile(path);
+  wchar_t* wide = WidePath(path);
+  if (wide == nullptr) return nullptr;
+  // The staging name: the last character "!", which no temporary name has.
+  const std::size_t length = std::wcslen(wide);
+  wchar_t* staging = new (std::nothrow) wchar_t[length + 1];
+  std::FILE* stream = nullptr;
+  Staged staged = Staged::NotHere;
+  if (staging != nullptr && length > 0 && wide[length - 1] != L'!') {
+    std::wmemcpy(staging, wide, length + 1);
+    staging[length - 1] = L'!';
+    staged = CreateThroughStaging(wide, staging, mark, markSize, stream);
+  }
+  delete[] staging;
+  delete[] wide;
+  if (staged == Staged::Made) return stream;
+  if (staged == Staged::Taken) return nullptr;
+  stream = CreateNewFile(path);
   if (stream == nullptr || WriteAndFlush(stream, mark, markSize)) return stream;
   const int reason = errno;
   std::fclose(stream);

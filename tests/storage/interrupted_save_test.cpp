@@ -93,7 +93,13 @@ TEST(InterruptedSave, ASaveInProgressIsNotALeftover) {
   list.AddNamed("Default");
   ASSERT_TRUE(list.Save(path.c_str())) << std::strerror(errno);
   EXPECT_EQ(ReadBytes(path), Serialized(list));
+#ifdef _WIN32
+  // On Windows the file in progress has a second, staging name until it is
+  // closed, which goes with its handle however the process ends.
+  EXPECT_EQ(Sorted(folder.Entries()), Sorted({"Tobrelfin.cf!", "Tobrelfin.cf~", "Tobrelfin.cfg"}));
+#else
   EXPECT_EQ(Sorted(folder.Entries()), Sorted({"Tobrelfin.cf~", "Tobrelfin.cfg"}));
+#endif
 
   // Once its save has ended (here, as if killed: closed, never moved), the
   // file is a leftover like any other. (On Windows it cannot be read before.)
