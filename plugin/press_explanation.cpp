@@ -185,6 +185,7 @@ class PressWords {
   void Tell();
 
  private:
+  void Stages();
   LineWriter& out;
   const PressRecord& press;
   const AttemptState* after;
@@ -205,6 +206,7 @@ class PressWords {
   bool Run(const ControlSet& set, const Owner& owner, PressSlot slot);
   bool Feed(const SequenceFeedRecord& feed, const AttemptState& left, PressSlot slot);
   bool Entry(const ControlSet& set, PressSlot slot);
+  void Note(const NoteRecord& note);
 };
 
 // The image path of the program whose process `processId` was
@@ -646,7 +648,37 @@ bool PressWords::Entry(const ControlSet& set, PressSlot slot) {
   return Run(set, *entry, slot);
 }
 
+// Whether the press's set change showed a note, or why not.
+void PressWords::Note(const NoteRecord& note) {
+  switch (note.Step) {
+    case NoteStep::NotAsked:
+      return;
+    case NoteStep::SameSet:
+      // Said only when notes are on: otherwise no press ever gives one.
+      if (LiveSets.Settings.NoteOnSetChange) out.Append("No note: the set stays the same\n");
+      return;
+    case NoteStep::Off:
+      out.Append("No note: notes are off\n");
+      return;
+    case NoteStep::FullScreen:
+      out.Append("No note: a program in front runs full screen\n");
+      return;
+    case NoteStep::Shown:
+      break;
+  }
+  const std::int32_t index = IndexOfSet(note.Set);
+  if (index >= 0 && note.Set->Name != nullptr && note.Set->Name[0] != '\0')
+    out.Format("Note shown: \"%s\"\n", note.Set->Name);
+  else
+    out.Format("Note shown: \"Control set %ld\"\n", static_cast<long>(index));
+}
+
 void PressWords::Tell() {
+  Stages();
+  if (!press.Learned) Note(press.Note);
+}
+
+void PressWords::Stages() {
   ButtonName(out, press.Button & 0xFF);
   out.Append(" ");
   EventName(out, press.Event & 0xFF);

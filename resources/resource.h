@@ -106,8 +106,10 @@
 #define IDC_PROCESS_ADD 20701
 #define IDC_PROCESS_EDIT 20702
 #define IDC_PROCESS_DELETE 20703
-#define IDC_PROCESS_FOLLOW 20704    // "Switch sets when the program in front changes"
-#define IDC_PROCESS_NO_MATCH 20705  // "When no program matches:"
+#define IDC_PROCESS_FOLLOW 20704     // "Switch sets when the program in front changes"
+#define IDC_PROCESS_NO_MATCH 20705   // "When no program matches:"
+#define IDC_PROCESS_NOTE 20706       // "Show the set's name on the screen for"
+#define IDC_PROCESS_NOTE_TIME 20707  // its milliseconds
 
 // One row of the process map.
 #define IDD_PROCESS_EDIT 20107

@@ -65,6 +65,16 @@ std::uint32_t VirtualKeyToScanCode(std::uint8_t virtualKey);  // MapVirtualKeyA,
 // GetKeyNameTextA: the length written, 0 when the key has no name.
 int KeyNameText(std::int32_t keyParameter, char* buffer, int size);
 
+// The note of a set change (runtime/note_thread_win32.cpp): hands `text`
+// (the system code page) over to the note's own thread, started at the
+// first note, which shows it near the bottom centre of the monitor of the
+// foreground window for `durationMs`, then fades it out. Never waits and,
+// after the first note, allocates nothing.
+void ShowNote(const char* text, std::uint32_t durationMs);
+// Whether the foreground window covers its whole monitor without a caption:
+// a game or a video player in full screen, which a note must not cover.
+bool ForegroundIsFullScreen();
+
 // Shell. ShellExecuteA with no owner and the verb "open"; null strings are
 // passed as no value. Its result: above 32 when it started the program,
 // else the shell's error (SE_ERR_NOASSOC, ERROR_FILE_NOT_FOUND, ...).

@@ -90,6 +90,21 @@ BOOL CALLBACK TakeChildOfOtherProcess(HWND child, LPARAM parameter) {
 }
 }  // namespace
 
+bool ForegroundIsFullScreen() {
+  HWND window = GetForegroundWindow();
+  if (window == nullptr || window == GetShellWindow() || window == GetDesktopWindow()) return false;
+  RECT area;
+  HMONITOR monitor = MonitorFromWindow(window, MONITOR_DEFAULTTONULL);
+  MONITORINFO info = {};
+  info.cbSize = sizeof info;
+  if (monitor == nullptr || !GetWindowRect(window, &area) || !GetMonitorInfoW(monitor, &info)) return false;
+  // A maximized window with its caption is no full-screen program, even
+  // where no taskbar leaves it less than the monitor.
+  const bool captioned = (GetWindowLongW(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+  return !captioned && area.left <= info.rcMonitor.left && area.top <= info.rcMonitor.top &&
+         area.right >= info.rcMonitor.right && area.bottom >= info.rcMonitor.bottom;
+}
+
 Window ChildOfOtherProcess(Window window, std::uint32_t processId) {
   ChildSearch search = {processId, nullptr};
   EnumChildWindows(ToHwnd(window), TakeChildOfOtherProcess, reinterpret_cast<LPARAM>(&search));

@@ -400,13 +400,16 @@ std::uint32_t HandleKey(std::uint32_t, std::uint32_t button, std::uint32_t event
   press.Event = event;
   press.Tick = now;
   press.Learned = LearningWindow != 0;
+  PressNote = {NoteStep::NotAsked, nullptr};
   if (press.Learned) {
     // The dialog shows the event's row; nothing runs and no set changes.
     // Posted: the dialog's thread may be this one, or busy.
     Desktop::PostWindowMessage(LearningWindow, LearnMessage, button, static_cast<std::int32_t>(event));
     return press.Result = 1;
   }
-  return press.Result = Decide(press, now, button, event);
+  press.Result = Decide(press, now, button, event);
+  press.Note = PressNote;
+  return press.Result;
 }
 
 bool ExecuteAction(KeyMapEntry& entry) { return Execute(entry, OutsideAction); }

@@ -1,5 +1,8 @@
 #include "runtime/plugin_state.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "runtime/press_record.h"
 #include "runtime/sets_lock.h"
 
@@ -24,10 +27,49 @@ int ConfigReadError = 0;
 std::int32_t ConfigSetsRead = 0;
 
 ControlSet* ActivateControlSet(std::int32_t index) {
+  const ControlSet* previous = ActiveSet;
   LiveSets.SetCurrent(index);
   ActiveSet = LiveSets.GetItem(LiveSets.Current);
+  if (ActiveSet != previous)
+    ActiveSetChanged(previous);
+  else if (LiveSets.GetItem(index) != nullptr && PressNote.Step == NoteStep::NotAsked)
+    PressNote = {NoteStep::SameSet, ActiveSet};
   return ActiveSet;
 }
+
+namespace {
+// The note of the set now active, when the user wants one and no program
+// in front runs full screen. Only the text is handed over: the note's own
+// thread shows it, and HandleKey never waits for it.
+void AskForSetNote() {
+  if (ActiveSet == nullptr) return;
+  const ConfigSettings& settings = LiveSets.Settings;
+  if (!settings.NoteOnSetChange) {
+    PressNote = {NoteStep::Off, ActiveSet};
+    return;
+  }
+  if (Desktop::ForegroundIsFullScreen()) {
+    PressNote = {NoteStep::FullScreen, ActiveSet};
+    return;
+  }
+  PressNote = {NoteStep::Shown, ActiveSet};
+  char untitled[32];
+  const char* name = ActiveSet->Name;
+  if (name == nullptr || name[0] == '\0') {
+    std::snprintf(untitled, sizeof untitled, "Control set %ld", static_cast<long>(LiveSets.Current));
+    name = untitled;
+  }
+  Desktop::ShowNote(name, settings.NoteDurationMs);
+}
+
+bool SameName(const ControlSet* a, const ControlSet* b) {
+  if (a == nullptr || b == nullptr) return a == b;
+  if (a->Name == nullptr || b->Name == nullptr) return a->Name == b->Name;
+  return std::strcmp(a->Name, b->Name) == 0;
+}
+}  // namespace
+
+void ActiveSetChanged(const ControlSet*) { AskForSetNote(); }
 
 Desktop::Window OwnerOrSelf(Desktop::Window window) {
   if (window == 0) return 0;
@@ -42,10 +84,13 @@ bool CommitEditSets() {
   if (!fresh.CopyFrom(EditSets) || !fresh.IndexForMatching()) return false;
   {
     SetsLock lock;
-    LiveSets.Swap(fresh);  // the old sets go with `fresh`, once the lock is given back
-    ForgetPress();         // and so does everything the last press's record points at
+    const ControlSet* previous = ActiveSet;  // lives on in `fresh` until the lock is given back
+    LiveSets.Swap(fresh);                    // the old sets go with `fresh`, once the lock is given back
+    ForgetPress();                           // and so does everything the last press's record points at
     DefaultSet = LiveSets.GetItem(0);
     ActiveSet = LiveSets.GetItem(LiveSets.Current);
+    // The sets are all new copies: the set is another one when its name is.
+    if (!SameName(previous, ActiveSet)) ActiveSetChanged(previous);
   }
   return true;
 }

@@ -28,6 +28,9 @@ extern char FollowedPath[FollowedPathSize];
 // Makes the set at `index` of LiveSets current (an index out of range is
 // ignored) and returns the active set.
 ControlSet* ActivateControlSet(std::int32_t index);
+// What follows when the active set has become another set, by an action, by
+// the program in front or by a commit: the note of the set now active.
+void ActiveSetChanged(const ControlSet* previous);
 // The owner of a window when it has one (one level up), else the window.
 Desktop::Window OwnerOrSelf(Desktop::Window window);
 // LiveSets becomes a copy of EditSets and the references are re-pointed.

@@ -116,6 +116,20 @@ struct SequenceFeedRecord {
   std::uint32_t ReachedBefore[MaxAttempts];
 };
 
+// Whether a set change asked for a note, and why not when it did not.
+enum class NoteStep : std::uint8_t {
+  NotAsked,    // no activation in this press
+  SameSet,     // an activation that kept the set: nothing to tell
+  Off,         // the set changed; notes are off
+  FullScreen,  // the set changed; a program in front runs full screen
+  Shown,       // the set changed; its name was handed to the note's thread
+};
+
+struct NoteRecord {
+  NoteStep Step;
+  const ControlSet* Set;  // the set that became active, when it changed
+};
+
 // A press record's fields say only what its event reached: Feeds and Feed
 // are written for Pushed events alone, and a ring slot keeps an older
 // event's values in the others.
@@ -130,6 +144,7 @@ struct PressRecord {
   const ControlSet* KeySet;  // asked first by the key-map stage; null when it was not reached
   std::uint32_t Result;      // what the host was told
   ActionRecord Actions[PressSlotCount];
+  NoteRecord Note;  // of the last activation
 
   // The sequence maps this event fed: 0 to 2, none but for a Pushed event
   // that was not learned.
@@ -162,3 +177,7 @@ inline void ForgetPress() { RecentPresses.Forgotten = RecentPresses.Recorded; }
 // Actions run directly (ExecuteAction and the others outside HandleKey) keep
 // what they asked of the system here.
 extern ActionRecord OutsideAction;
+
+// The note of the activations since HandleKey began (it takes it into its
+// record at the end), or since the last one outside a press.
+extern NoteRecord PressNote;

@@ -1,9 +1,10 @@
-// Dialog 20106: the process map of the working copy as a table, and the
-// settings of what it is used for. Add, Edit and Delete change only the
-// rows; OK makes the map exactly the rows, in their order, and takes the
-// settings; Cancel leaves both as they were.
+// Dialog 20106: the process map of the working copy as a table, the
+// settings of what it is used for, and the note of a set change. Add, Edit
+// and Delete change only the rows; OK makes the map exactly the rows, in
+// their order, and takes the settings; Cancel leaves both as they were.
 #include "ui/process_map_dialog_win32.h"
 
+#include <cstdio>
 #include <new>
 
 #include "model/control_set_list.h"
@@ -83,6 +84,11 @@ void Open(ProcessMapDialog& state, HWND dialog) {
   HWND rules = GetDlgItem(dialog, IDC_PROCESS_NO_MATCH);
   for (int rule = 0; rule < NoMatchRuleCount; ++rule) ComboAddString(rules, NoMatchRuleNames[rule]);
   ComboSetSelection(rules, settings.WhenNothingMatches == NoMatchRule::KeepActive ? 1 : 0);
+  SetChecked(dialog, IDC_PROCESS_NOTE, settings.NoteOnSetChange);
+  char duration[16];
+  std::snprintf(duration, sizeof duration, "%lu", static_cast<unsigned long>(settings.NoteDurationMs));
+  SetControlText(dialog, IDC_PROCESS_NOTE_TIME, duration);
+  EnableWindow(GetDlgItem(dialog, IDC_PROCESS_NOTE_TIME), settings.NoteOnSetChange);
 }
 
 // The selected row, or -1 after asking the user to choose one.
@@ -117,12 +123,40 @@ bool Command(ProcessMapDialog& state, HWND dialog, int control, int notification
     case IDC_PROCESS_DELETE:
       OnDelete(dialog);
       return TRUE;
+    case IDC_PROCESS_NOTE:
+      // The time is asked for only while there is a note to time.
+      EnableWindow(GetDlgItem(dialog, IDC_PROCESS_NOTE_TIME), IsChecked(dialog, IDC_PROCESS_NOTE));
+      return TRUE;
     default:
       return FALSE;
   }
 }
 
+// The note's time from its edit; false after the refusal. While the note is
+// off the time is not asked for, and a text that is no time keeps the one
+// the settings hold.
+bool ReadNoteDuration(HWND dialog, bool noteOn, std::uint32_t& duration) {
+  char* text = GetControlText(dialog, IDC_PROCESS_NOTE_TIME);
+  if (text == nullptr) {
+    RefuseOutOfMemory(dialog);
+    return false;
+  }
+  const TimeoutText read = ReadNoteDurationText(text);
+  ReleaseString(text);
+  if (read.Kind == TimeoutTextKind::Number) {
+    duration = read.Milliseconds;
+    return true;
+  }
+  if (!noteOn) return true;
+  RefuseInput(dialog, "Please enter a time from 500 to 10000 milliseconds.", "Note time", IDC_PROCESS_NOTE_TIME);
+  return false;
+}
+
 bool Store(ProcessMapDialog& state, HWND dialog) {
+  const bool noteOn = IsChecked(dialog, IDC_PROCESS_NOTE);
+  std::uint32_t duration = state.Sets.Settings.NoteDurationMs;
+  // Checked before anything is taken, so that a refusal changes nothing.
+  if (!ReadNoteDuration(dialog, noteOn, duration)) return false;
   RowTexts rows(GetDlgItem(dialog, IDC_PROCESS_LIST));
   // Out of memory: the map stays as it was and the rows stay on screen.
   if (!rows.Read() || !RebuildProcessMap(state.Sets, rows.Rows(), rows.Count())) {
@@ -134,6 +168,8 @@ bool Store(ProcessMapDialog& state, HWND dialog) {
   settings.WhenNothingMatches = ComboGetSelection(GetDlgItem(dialog, IDC_PROCESS_NO_MATCH)) == 1
                                     ? NoMatchRule::KeepActive
                                     : NoMatchRule::DefaultSet;
+  settings.NoteOnSetChange = noteOn;
+  settings.NoteDurationMs = duration;
   return true;
 }
 

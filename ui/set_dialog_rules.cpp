@@ -66,3 +66,10 @@ bool RebuildProcessMap(ControlSetList& sets, const ProcessRowText* rows, std::si
   sets.Processes.Swap(rebuilt);
   return true;
 }
+
+TimeoutText ReadNoteDurationText(const char* text) {
+  TimeoutText read = ReadTimeoutText(text);
+  if (read.Kind == TimeoutTextKind::Number && !ConfigSettings::IsNoteDurationAllowed(read.Milliseconds))
+    read.Kind = TimeoutTextKind::Invalid;
+  return read;
+}

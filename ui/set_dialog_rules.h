@@ -30,6 +30,10 @@ struct TimeoutText {
 // sign, no digits, or a number above 32 bits is Invalid.
 TimeoutText ReadTimeoutText(const char* text);
 
+// The note's time as the process map dialog takes it: a timeout text (as
+// above) from MinNoteDurationMs to MaxNoteDurationMs; Invalid otherwise.
+TimeoutText ReadNoteDurationText(const char* text);
+
 // The question of the delete dialog composed into `buffer` of `size` bytes;
 // a name too long is cut so that the closing quotation mark and question
 // mark still fit. An absent name reads as an empty one.

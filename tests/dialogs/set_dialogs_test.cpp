@@ -625,6 +625,56 @@ TEST_F(SetDialogs, ProcessMapSettingsAreTakenByMouseAndByKeyboardAndSavedWithThe
   EXPECT_EQ(Result().Settings.WhenNothingMatches, NoMatchRule::KeepActive);
 }
 
+// The note of a set change: off at first, with its time asked for only
+// while it is on; a time out of bounds is refused and changes nothing.
+TEST_F(SetDialogs, TheNoteOfASetChangeIsTurnedOnWithItsTimeAndAWrongTimeIsRefused) {
+  Given({"Music"});
+  Session(EditProcessesButton, 0, [&](HWND owner) {
+    HWND map = Opened(owner, MapCaption);
+    ASSERT_NE(map, nullptr);
+    EXPECT_FALSE(Driver::IsChecked(map, IDC_PROCESS_NOTE));
+    EXPECT_EQ(Driver::Text(map, IDC_PROCESS_NOTE_TIME), "1500");
+    EXPECT_FALSE(IsWindowEnabled(Driver::Item(map, IDC_PROCESS_NOTE_TIME)));
+    ASSERT_TRUE(RealClickSettled(map, IDC_PROCESS_NOTE));
+    EXPECT_TRUE(Driver::WaitFor([&] { return IsWindowEnabled(Driver::Item(map, IDC_PROCESS_NOTE_TIME)) != FALSE; }));
+    for (const char* wrong : {"100", "20000", ""}) {
+      if (wrong[0] != '\0') {
+        ASSERT_TRUE(RealTypeChecked(map, IDC_PROCESS_NOTE_TIME, wrong)) << wrong;
+      } else {
+        Driver::SetText(map, IDC_PROCESS_NOTE_TIME, "");  // nothing to type
+      }
+      ASSERT_TRUE(RealClickSettled(map, IDOK));
+      ASSERT_TRUE(ExpectMessage(map, "Note time", "Please enter a time from 500 to 10000 milliseconds.", IDOK,
+                                wrong[0] == '1' ? "process_map_note_time_refused" : nullptr));
+      EXPECT_TRUE(IsWindow(map)) << wrong;
+    }
+    ASSERT_TRUE(RealTypeChecked(map, IDC_PROCESS_NOTE_TIME, "2500"));
+    ASSERT_TRUE(Ready(map));
+    Driver::Screenshot(map, "process_map_note");
+    ASSERT_TRUE(Driver::RealKey(VK_RETURN));
+    EXPECT_TRUE(Driver::WaitUntilGone(map));
+  });
+  EXPECT_TRUE(Result().Settings.NoteOnSetChange);
+  EXPECT_EQ(Result().Settings.NoteDurationMs, 2500u);
+
+  // Off again by keyboard: the time is left alone, and no longer asked for.
+  given_.Settings.NoteOnSetChange = true;
+  given_.Settings.NoteDurationMs = 2500;
+  Session(EditProcessesButton, 0, [&](HWND owner) {
+    HWND map = Opened(owner, MapCaption);
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(Driver::IsChecked(map, IDC_PROCESS_NOTE));
+    ASSERT_TRUE(Driver::RealFocus(map, IDC_PROCESS_NOTE));
+    ASSERT_TRUE(Driver::RealKey(VK_SPACE));
+    EXPECT_TRUE(Driver::WaitFor([&] { return !IsWindowEnabled(Driver::Item(map, IDC_PROCESS_NOTE_TIME)); }));
+    Driver::SetText(map, IDC_PROCESS_NOTE_TIME, "7");  // not asked for while the note is off
+    ASSERT_TRUE(Driver::RealKey(VK_RETURN));
+    EXPECT_TRUE(Driver::WaitUntilGone(map));
+  });
+  EXPECT_FALSE(Result().Settings.NoteOnSetChange);
+  EXPECT_EQ(Result().Settings.NoteDurationMs, 2500u);
+}
+
 TEST_F(SetDialogs, ProcessPathsWithADriveAreRefusedAndBrowseDropsTheDrive) {
   Given({"Music"});
   Session(EditProcessesButton, 0, [&](HWND owner) {

@@ -365,7 +365,8 @@ const Scenario Scenarios[] = {
      [](PressExplanation& t) { Runner(t).Focus(false, true, "\\Device\\HarddiskVolume12\\calc.exe"); },
      {{Play, EventPushed, 100}},
      FOCUS_RUNS "    the program in front is calc.exe (D:\\calc.exe)\n"
-                "    no row of the process map matches it: the default set \"Default\" is chosen\n"},
+                "    no row of the process map matches it: the default set \"Default\" is chosen\n"
+                "No note: notes are off\n"},
     {"a program in front on a volume without a drive letter",
      [](PressExplanation& t) { Runner(t).Focus(true, true, "\\Device\\Mup\\server\\share\\game.exe"); },
      {{Play, EventPushed, 100}},
@@ -375,19 +376,22 @@ const Scenario Scenarios[] = {
      [](PressExplanation& t) { Runner(t).Focus(false, false, "\\Device\\HarddiskVolume2\\x.exe"); },
      {{Play, EventPushed, 100}},
      FOCUS_RUNS "    the program in front (process 42) could not be opened, not even with the limited query right: "
-                "the default set \"Default\" is chosen\n"},
+                "the default set \"Default\" is chosen\n"
+                "No note: notes are off\n"},
     {"a program in front whose path cannot be read",
      [](PressExplanation& t) { Runner(t).Focus(true, true, nullptr); },
      {{Play, EventPushed, 100}},
      FOCUS_RUNS "    the path of the program in front (process 42) could not be read\n"
-                "    no row of the process map matches it: the default set \"Default\" is chosen\n"},
+                "    no row of the process map matches it: the default set \"Default\" is chosen\n"
+                "No note: notes are off\n"},
     {"no window in front to choose by",
      [](PressExplanation& t) {
        Runner(t).Focus(true, true, "\\Device\\HarddiskVolume2\\Games\\Game.exe");
        FakeDesktop::Get().Foreground = 0;
      },
      {{Play, EventPushed, 100}},
-     FOCUS_RUNS "    no window was in front: the default set \"Default\" is chosen\n"},
+     FOCUS_RUNS "    no window was in front: the default set \"Default\" is chosen\n"
+                "No note: notes are off\n"},
 };
 
 TEST(PressExplanationScenarios, EachPressExplainsHowItWasDecided) {

@@ -99,6 +99,13 @@ Window ForegroundWindow() {
   return Instance().Foreground;
 }
 
+void ShowNote(const char* text, std::uint32_t durationMs) {
+  Instance().Notes.push_back(text);
+  Instance().NoteDuration = durationMs;
+}
+
+bool ForegroundIsFullScreen() { return Instance().FullScreen; }
+
 Window ChildOfOtherProcess(Window window, std::uint32_t processId) {
   const auto found = Instance().Children.find(window);
   if (found == Instance().Children.end()) return 0;

@@ -62,6 +62,7 @@ struct State {
   std::uint32_t ShellResult = 42;                      // what ShellExecuteA returns: above 32 is success
   std::map<Desktop::Window, std::string> Titles;       // InternalGetWindowText answers
   std::map<char, std::string> DriveDevices;            // QueryDosDeviceA answers, by drive letter
+  bool FullScreen = false;                             // a program in front runs full screen
   // Runs inside ShellExecuteA, as the host's messages the shell may pump.
   std::function<void()> DuringShell;
 
@@ -81,6 +82,8 @@ struct State {
   std::uint32_t DriveQueries = 0;
   std::vector<std::int32_t> KeyNameQueries;
   std::vector<std::uint32_t> RegisteredControlClasses;
+  std::vector<std::string> Notes;  // the text of each note handed over
+  std::uint32_t NoteDuration = 0;  // of the last one
   // The milliseconds of each Sleep, which returns at once; fixed storage, as
   // start-up may pause while a test makes allocations fail.
   std::uint32_t PauseCount = 0;

@@ -524,6 +524,7 @@ TEST_F(VirtualRemoteTest, WithExplainTheLogTellsWhichProgramInFrontChoseTheSet) 
       // the process map dialog counts it.
       "  plug-in:     the program in front is remote-host.exe (" + WindowsPath(TOBRELFIN_REMOTE_HOST_PATH) + ")",
       "  plug-in:     row 3 of the process map (\"remote-host.exe\") matches it: set 2 \"Browser\" is chosen",
+      "  plug-in: No note: notes are off",
   };
   EXPECT_EQ(expectedPushed, gotPushed) << output;
 
@@ -537,6 +538,7 @@ TEST_F(VirtualRemoteTest, WithExplainTheLogTellsWhichProgramInFrontChoseTheSet) 
       "  plug-in:     the program in front is tobrelfin_window_helper.exe (" +
           WindowsPath(TOBRELFIN_WINDOW_HELPER_PATH) + ")",
       "  plug-in:     row 4 of the process map (\"tobrelfin_window_helper.exe\") matches it: set 1 \"Media\" is chosen",
+      "  plug-in: No note: notes are off",
   };
   EXPECT_EQ(expectedReleased, LinesOfEvent(output, "Hand Released: consumed")) << output;
   EXPECT_NE(std::string::npos,

@@ -91,6 +91,22 @@ TEST(TimeoutText, ReadsLikeAnUnsignedNumberButRefusesSignsAndOverflow) {
   }
 }
 
+TEST(TimeoutText, TheNotesTimeIsATimeoutWithinItsLimits) {
+  const TimeoutCase cases[] = {
+      {"", TimeoutTextKind::Empty, 0},           {"499", TimeoutTextKind::Invalid, 0},
+      {"500", TimeoutTextKind::Number, 500},     {" 1500 ms", TimeoutTextKind::Number, 1500},
+      {"10000", TimeoutTextKind::Number, 10000}, {"10001", TimeoutTextKind::Invalid, 0},
+      {"-1000", TimeoutTextKind::Invalid, 0},
+  };
+  for (const TimeoutCase& c : cases) {
+    const TimeoutText read = ReadNoteDurationText(c.Text);
+    EXPECT_EQ(read.Kind, c.Kind) << '"' << c.Text << '"';
+    if (c.Kind == TimeoutTextKind::Number) {
+      EXPECT_EQ(read.Milliseconds, c.Milliseconds) << '"' << c.Text << '"';
+    }
+  }
+}
+
 TEST(DeleteQuestion, QuotesTheNameAndCutsALongOneToFit) {
   char buffer[DeleteQuestionSize];
   ComposeDeleteQuestion(buffer, sizeof buffer, "Music");
