@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench/bench_harness.h"
+#include "model/entry_timing.h"
 #include "runtime/dispatch.h"
 #include "runtime/plugin_state.h"
 #include "tests/support/fake_desktop.h"
@@ -97,6 +98,69 @@ const int pushedHit = Bench::Register(
 const int pushedFollowing =
     Bench::Register({"BM_PushedKeyMapHit_FollowingTheSameWindow", [] { MakeFollowingSets(true); }, MeasuredLoopPushed,
                      ResetSets, Batch, Allocations});
+
+// A key-map hit whose action posts a message to the window in front, as a
+// mapping that does something does (the fake desktop counts the post).
+const int keyMapHitPosting = Bench::Register({"BM_KeyMapHitPosting",
+                                              [] {
+                                                MakeSets();
+                                                FakeDesktop::Get().Foreground = 0x100;
+                                                Action& action = ActiveSet->Keys.GetEntry(HitButton, EventHeld)->Action;
+                                                action.Reset(ActionType::WindowMessage);
+                                                action.Window.Message = 0x8001;
+                                                action.Flags = ActionEnabled;
+                                              },
+                                              MeasuredLoopHeldHit, ResetSets, Batch, Allocations});
+
+// Entries that run by their press's timing (model/entry_timing.h). A tap:
+// the push holds the Pushed entry, the release runs it; one iteration is
+// both events. A long press: a push and three Held of an entry that runs
+// once per press from the 2nd Held (the first waits, the second runs, the
+// third finds it ran); one iteration is the four events. Every entry posts.
+void PostOn(ControlSet& set, std::uint8_t event, std::uint8_t timing) {
+  FakeDesktop::Get().Foreground = 0x100;
+  Action& action = set.Keys.GetEntry(HitButton, event)->Action;
+  action.Reset(ActionType::WindowMessage);
+  action.Window.Message = 0x8001;
+  action.Flags = static_cast<std::uint8_t>(ActionEnabled | timing);
+}
+
+void MeasuredLoopTap(std::uint64_t iterations) {
+  std::uint64_t consumed = 0;
+  for (std::uint64_t i = 0; i < iterations; ++i) {
+    std::uint32_t button = HitButton;
+    benchmark::DoNotOptimize(button);
+    consumed += HandleKey(0, button, EventPushed);
+    consumed += HandleKey(0, button, EventReleased);
+  }
+  Bench::Check(consumed == 2 * iterations, "a tap's event was not consumed");
+}
+
+void MeasuredLoopLongPress(std::uint64_t iterations) {
+  std::uint64_t consumed = 0;
+  for (std::uint64_t i = 0; i < iterations; ++i) {
+    std::uint32_t button = HitButton;
+    benchmark::DoNotOptimize(button);
+    consumed += HandleKey(0, button, EventPushed);
+    for (int held = 0; held < 3; ++held) consumed += HandleKey(0, button, EventHeld);
+  }
+  Bench::Check(consumed == 4 * iterations, "a long press's event was not consumed");
+}
+
+const int tap = Bench::Register({"BM_TapPushThenRelease",
+                                 [] {
+                                   MakeSets();
+                                   PostOn(*ActiveSet, EventPushed, RunAtReleaseUnlessHeld);
+                                 },
+                                 MeasuredLoopTap, ResetSets, Batch, Allocations});
+
+const int longPress = Bench::Register({"BM_LongPressPushThenThreeHeld",
+                                       [] {
+                                         MakeSets();
+                                         PostOn(*ActiveSet, EventPushed, RunAtReleaseUnlessHeld);
+                                         PostOn(*ActiveSet, EventHeld, RunOncePerPress | WithHeldToLetPass(0, 1));
+                                       },
+                                       MeasuredLoopLongPress, ResetSets, Batch, Allocations});
 
 // 300 enabled two-button sequences in each set; the pushed button begins six
 // of them and ends none, so every push keeps six attempts in progress and

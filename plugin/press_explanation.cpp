@@ -5,10 +5,13 @@
 #include <cstring>
 #include <new>
 
+#include "model/entry_timing.h"
 #include "runtime/desktop.h"
 #include "runtime/plugin_state.h"
 #include "runtime/sets_lock.h"
 #include "text/action_description.h"
+#include "text/entry_timing_text.h"
+#include "text/key_names.h"
 #include "text/name_tables.h"
 
 LineWriter::LineWriter(char* text, std::uint32_t size) : text_(text), size_(size) {
@@ -206,6 +209,9 @@ class PressWords {
   bool Run(const ControlSet& set, const Owner& owner, PressSlot slot);
   bool Feed(const SequenceFeedRecord& feed, const AttemptState& left, PressSlot slot);
   bool Entry(const ControlSet& set, PressSlot slot);
+  bool Timing(const KeyMapEntry& entry, ButtonEvent event);
+  bool Tap();
+  void LetUp();
   void Note(const NoteRecord& note);
 };
 
@@ -644,8 +650,99 @@ bool PressWords::Entry(const ControlSet& set, PressSlot slot) {
   }
   out.Append(" runs:");
   Description(out, entry->Action);
+  const auto event = static_cast<ButtonEvent>(press.Event & 0xFF);
+  const char* timing = EntryTimingText(entry->Action.Flags, event);
+  if (timing[0] != '\0') out.Format(" (%s)", timing);
   out.Append("\n");
+  if (!Timing(*entry, event)) return true;
   return Run(set, *entry, slot);
+}
+
+// The step of an enabled entry's timing at this event; false when the entry
+// did not run but waited, which consumes the event.
+bool PressWords::Timing(const KeyMapEntry& entry, ButtonEvent event) {
+  const std::uint8_t flags = entry.Action.Flags & TimingBitsOf(event);
+  if (flags == 0) return true;
+  if (event == EventPushed) {
+    out.Append("    tap held until the release\n");
+    return false;
+  }
+  const unsigned held = press.Timing.HeldNumber;
+  const int pass = HeldToLetPass(flags);
+  const unsigned from = static_cast<unsigned>(pass) + 1;
+  if (held <= static_cast<unsigned>(pass)) {
+    out.Format("    Held %u of %u: not yet\n", held, from);
+    return false;
+  }
+  if ((flags & RunOncePerPress) != 0 && press.Timing.OnceBefore == &entry) {
+    out.Append("    once per press: already ran\n");
+    return false;
+  }
+  if (pass == 0)
+    out.Append("    once per press: runs\n");
+  else if (held == from)
+    out.Format("    Held %u of %u: runs\n", held, from);
+  else
+    out.Format("    Held %u, %s: runs\n", held, HeldFromChoiceNames[pass]);
+  return true;
+}
+
+// The set whose key map holds `entry`, or null.
+const ControlSet* SetHolding(const KeyMapEntry* entry) {
+  for (std::int32_t i = 0; i < LiveSets.Count; ++i) {
+    const ControlSet* set = LiveSets.Items[i];
+    if (entry >= set->Keys.Entries && entry < set->Keys.Entries + KeyMapSize) return set;
+  }
+  return nullptr;
+}
+
+// What this event did to its button's tap, before the stages. True when a
+// tap ran at the release and was handled.
+bool PressWords::Tap() {
+  const TimingRecord& timing = press.Timing;
+  if (timing.Tap == TapStep::None) return false;
+  const ControlSet* set = SetHolding(timing.TapEntry);
+  if (set == nullptr) return false;
+  switch (timing.Tap) {
+    case TapStep::Dropped:
+      out.Append("An earlier tap is dropped, its Released never came: ");
+      break;
+    case TapStep::Cancelled:
+      out.Append("The hold cancels the tap: ");
+      break;
+    case TapStep::Ran:
+    case TapStep::None:
+      out.Append("Tap runs at the release: ");
+      break;
+  }
+  const auto position = static_cast<std::uint32_t>(timing.TapEntry - set->Keys.Entries);
+  ButtonName(out, position / EventCount);
+  out.Append(" ");
+  EventName(out, position % EventCount);
+  out.Append(" of ");
+  SetName(out, set);
+  out.Append(":");
+  Description(out, timing.TapEntry->Action);
+  out.Append("\n");
+  return timing.Tap == TapStep::Ran && Run(*set, *timing.TapEntry, PressSlot::Tap);
+}
+
+// The keys a set change of this event let up.
+void PressWords::LetUp() {
+  const KeysLetUp& letUp = press.Timing.LetUp;
+  if (letUp.Count == 0) return;
+  out.Append("Let up ");
+  const std::uint32_t told = letUp.Count < KeysLetUp::MaxTold ? letUp.Count : KeysLetUp::MaxTold;
+  for (std::uint32_t i = 0; i < told; ++i) {
+    if (i > 0) out.Append(i + 1 == told && told == letUp.Count ? " and " : ", ");
+    char name[KeyNameBufferSize];
+    GetKeyName(name, sizeof name, letUp.Keys[i]);
+    out.Append(name);
+  }
+  if (told < letUp.Count) out.Format(" and %u more", letUp.Count - told);
+  out.Append(", held down by this plug-in, at the set change");
+  if (letUp.Taken < letUp.Count) out.Format(" (the system took %u of %u key records)", letUp.Taken, letUp.Count);
+  out.Append("\n");
 }
 
 // Whether the press's set change showed a note, or why not.
@@ -675,7 +772,15 @@ void PressWords::Note(const NoteRecord& note) {
 
 void PressWords::Tell() {
   Stages();
-  if (!press.Learned) Note(press.Note);
+  if (press.Learned) return;
+  LetUp();
+  Note(press.Note);
+}
+
+// What became of an event no entry handled: a release whose tap was
+// handled is consumed all the same.
+const char* Unhandled(bool tapHandled) {
+  return tapHandled ? "the tap that ran consumes the release" : "passed on to the host";
 }
 
 void PressWords::Stages() {
@@ -688,6 +793,7 @@ void PressWords::Stages() {
     return;
   }
 
+  const bool tapHandled = Tap();
   if ((press.Event & 0xFFFF) == EventPushed) {
     Front(press.Front);
     if (press.Feeds == 0) {
@@ -718,10 +824,10 @@ void PressWords::Stages() {
   if (second != nullptr) {
     out.Format("not handled in \"%s\", so the default set \"%s\" is asked\n", NameOf(*first), NameOf(*second));
     if (Entry(*second, PressSlot::SecondEntry)) return;
-    out.Format("not handled in \"%s\" either: passed on to the host\n", NameOf(*second));
+    out.Format("not handled in \"%s\" either: %s\n", NameOf(*second), Unhandled(tapHandled));
     return;
   }
-  out.Format("not handled in \"%s\": passed on to the host\n", NameOf(*first));
+  out.Format("not handled in \"%s\": %s\n", NameOf(*first), Unhandled(tapHandled));
 }
 
 }  // namespace

@@ -77,6 +77,15 @@
 #define IDC_MESSAGE_WPARAM 20902
 #define IDC_MESSAGE_LPARAM 20903
 
+// The "Run:" band of every action editor, shown when it is opened from a
+// Pushed or Held row (ui/timing_band_win32.h): hidden in each template where
+// its OK and Cancel stand, TIMING_BAND_HEIGHT dialog units high.
+#define IDC_TIMING_LABEL 21900
+#define IDC_TIMING_TAP 21901
+#define IDC_TIMING_ONCE 21902
+#define IDC_TIMING_FROM 21903
+#define TIMING_BAND_HEIGHT 30
+
 // (end of the action editors)
 
 // ---------------------------------------------------------------------------

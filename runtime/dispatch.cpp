@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "model/entry_timing.h"
+#include "runtime/button_presses.h"
 #include "runtime/desktop.h"
 #include "runtime/keyboard.h"
 #include "runtime/plugin_state.h"
@@ -187,8 +189,10 @@ bool Defer(ControlSet& target, Owner& owner, ActionRecord& record) {
   return handled;
 }
 
+// Inlined wherever it is called: on the path of every entry its few
+// instructions would otherwise double as a call.
 template <typename Owner>
-bool Execute(Owner& owner, ActionRecord& record) {
+[[gnu::always_inline]] inline bool Execute(Owner& owner, ActionRecord& record) {
   const Action& action = owner.Action;
   if (!IsDeferral(action)) return RunAction(action, record);
   ControlSet* target = LiveSets.GetItem(action.Set.SetIndex);
@@ -209,10 +213,78 @@ ControlSet* SecondSet(const ControlSet* first) { return DefaultSet != first ? De
 
 ActionRecord& SlotRecord(PressRecord& press, PressSlot slot) { return press.Actions[static_cast<int>(slot)]; }
 
-bool RunEntry(PressRecord& press, ControlSet* set, std::uint8_t button, std::uint8_t event, PressSlot slot) {
+// An enabled entry with timing bits (model/entry_timing.h), found for this
+// event: a tapping Pushed entry waits for its release, a Held entry for its
+// turn in the press. Waiting consumes the event. Bits that mean nothing for
+// the event leave the entry running as it comes. Out of line, as the other
+// rare paths of a press: the entries without timing keep today's path.
+[[gnu::noinline]] bool RunTimedEntry(PressRecord& press, KeyMapEntry& entry, std::uint8_t button, std::uint8_t event,
+                                     PressSlot slot) {
+  const std::uint8_t flags = entry.Action.Flags;
+  if (event == EventPushed && (flags & RunAtReleaseUnlessHeld) != 0) {
+    Presses.PendingTap[button] = &entry;
+    return true;
+  }
+  if (event != EventHeld || (flags & TimingBitsOf(EventHeld)) == 0) return Execute(entry, SlotRecord(press, slot));
+  const std::uint32_t held = Presses.HeldCount[button];
+  const KeyMapEntry*& ranOnce = Presses.RanOnce[button];
+  press.Timing.HeldNumber = held;
+  press.Timing.OnceBefore = ranOnce;
+  if (held <= static_cast<std::uint32_t>(HeldToLetPass(flags))) return true;
+  if ((flags & RunOncePerPress) != 0) {
+    if (ranOnce == &entry) return true;
+    ranOnce = &entry;
+  }
+  return Execute(entry, SlotRecord(press, slot));
+}
+
+[[gnu::always_inline]] inline bool RunEntry(PressRecord& press, ControlSet* set, std::uint8_t button,
+                                            std::uint8_t event, PressSlot slot) {
   if (set == nullptr) return false;
   KeyMapEntry* entry = set->Keys.GetEntry(button, event);
-  return entry != nullptr && entry->Action.IsEnabled() && Execute(*entry, SlotRecord(press, slot));
+  if (entry == nullptr) return false;
+  const std::uint8_t flags = entry->Action.Flags;  // read once: both tests are of one byte
+  if ((flags & ActionEnabled) == 0) return false;
+  if ((flags & EntryTimingBits) != 0) return RunTimedEntry(press, *entry, button, event, slot);
+  return Execute(*entry, SlotRecord(press, slot));
+}
+
+// What an event does to its button's pending tap: a Pushed drops it (its
+// Released was lost), a Held cancels it, a Released runs the entry found at
+// the push, whatever set is active now (a DeferTo defers now, from there).
+// True when it ran and was handled.
+[[gnu::noinline]] bool SettleTap(PressRecord& press, std::uint8_t button, std::uint8_t event) {
+  KeyMapEntry& tap = *Presses.PendingTap[button];
+  Presses.PendingTap[button] = nullptr;
+  press.Timing.TapEntry = &tap;
+  if (event == EventPushed) {
+    press.Timing.Tap = TapStep::Dropped;
+    return false;
+  }
+  if (event == EventHeld) {
+    press.Timing.Tap = TapStep::Cancelled;
+    return false;
+  }
+  press.Timing.Tap = TapStep::Ran;
+  return Execute(tap, SlotRecord(press, PressSlot::Tap));
+}
+
+// The key-map stage: the first set's entry, then the default set's; with a
+// tap of this button that ran and was handled, the event is consumed in any
+// case.
+[[gnu::always_inline]] inline std::uint32_t AskKeyMaps(PressRecord& press, std::uint8_t code, std::uint8_t keyEvent,
+                                                       bool tapHandled) {
+  // A sequence's action may have moved ActiveSet: ask the sets as they are now.
+  ControlSet* first = FirstSet();
+  press.KeySet = first;
+  if (RunEntry(press, first, code, keyEvent, PressSlot::FirstEntry)) return 1;
+  if (RunEntry(press, SecondSet(first), code, keyEvent, PressSlot::SecondEntry)) return 1;
+  return tapHandled ? 1 : 0;
+}
+
+// An event whose button has a tap pending: the tap is settled first.
+[[gnu::noinline]] std::uint32_t DecideWithTap(PressRecord& press, std::uint8_t code, std::uint8_t keyEvent) {
+  return AskKeyMaps(press, code, keyEvent, SettleTap(press, code, keyEvent));
 }
 
 // How many buttons of `sequence` have matched: the highest progress flag set.
@@ -253,46 +325,56 @@ inline bool Feed(ControlSet& set, ButtonCode code, std::uint32_t now, Sequence**
   return map.ShouldSuppress(result);
 }
 
-std::uint32_t Decide(PressRecord& press, std::uint32_t now, std::uint32_t button, std::uint32_t event) {
-  const auto code = static_cast<std::uint8_t>(button);
-  const auto keyEvent = static_cast<std::uint8_t>(event);
-
-  press.Front.Step = FrontStep::NotAsked;
-  if ((event & 0xFFFF) == EventPushed) {
-    // Only a push follows the program in front: the press's Held and
-    // Released events stay in the set its push ran in.
-    if (LiveSets.Settings.FollowForeground) FollowProgramInFront(press.Front);
-    ControlSet* first = FirstSet();
-    if (first == nullptr) {
-      press.Feeds = 0;
-      press.KeySet = nullptr;
-      return 0;
-    }
-    Sequence* completed = nullptr;
-    press.Feeds = 1;
-    bool suppress = Feed(*first, code, now, &completed, press.Feed[0]);
-    if (completed == nullptr || !Execute(*completed, SlotRecord(press, PressSlot::ActiveSequence))) {
-      // The default set is fed only when the active set's completion, if
-      // any, was not handled; then its decision is the one that counts.
-      ControlSet* second = SecondSet(FirstSet());
-      if (second != nullptr) {
-        press.Feeds = 2;
-        suppress = Feed(*second, code, now, &completed, press.Feed[1]);
-        if (completed != nullptr) Execute(*completed, SlotRecord(press, PressSlot::DefaultSequence));
-      }
-    }
-    if (suppress) {
-      press.KeySet = nullptr;
-      return 1;
+// A Pushed event: it begins a new press of its button; the sequences come
+// first, then the key maps unless a sequence's decision suppresses the
+// event. Out of line, so that the other events take a shorter road.
+[[gnu::always_inline]] inline std::uint32_t DecidePushed(PressRecord& press, std::uint32_t now, std::uint8_t code,
+                                                         std::uint8_t keyEvent) {
+  bool tapHandled = false;
+  if (code < ButtonCount) {
+    Presses.HeldCount[code] = 0;
+    Presses.RanOnce[code] = nullptr;
+    if (Presses.PendingTap[code] != nullptr && keyEvent < EventCount) tapHandled = SettleTap(press, code, keyEvent);
+  }
+  // Only a push follows the program in front: the press's Held and
+  // Released events stay in the set its push ran in.
+  if (LiveSets.Settings.FollowForeground) FollowProgramInFront(press.Front);
+  ControlSet* first = FirstSet();
+  if (first == nullptr) {
+    press.Feeds = 0;
+    press.KeySet = nullptr;
+    return 0;
+  }
+  Sequence* completed = nullptr;
+  press.Feeds = 1;
+  bool suppress = Feed(*first, code, now, &completed, press.Feed[0]);
+  if (completed == nullptr || !Execute(*completed, SlotRecord(press, PressSlot::ActiveSequence))) {
+    // The default set is fed only when the active set's completion, if
+    // any, was not handled; then its decision is the one that counts.
+    ControlSet* second = SecondSet(FirstSet());
+    if (second != nullptr) {
+      press.Feeds = 2;
+      suppress = Feed(*second, code, now, &completed, press.Feed[1]);
+      if (completed != nullptr) Execute(*completed, SlotRecord(press, PressSlot::DefaultSequence));
     }
   }
+  if (suppress) {
+    press.KeySet = nullptr;
+    return 1;
+  }
+  return AskKeyMaps(press, code, keyEvent, tapHandled);
+}
 
-  // A sequence's action may have moved ActiveSet: ask the sets as they are now.
-  ControlSet* first = FirstSet();
-  press.KeySet = first;
-  if (RunEntry(press, first, code, keyEvent, PressSlot::FirstEntry)) return 1;
-  if (RunEntry(press, SecondSet(first), code, keyEvent, PressSlot::SecondEntry)) return 1;
-  return 0;
+// The other events than Pushed: a Held is counted in its button's press,
+// and an event of a button with a tap pending settles it. For a button
+// without timing that is one count and one test.
+[[gnu::always_inline]] inline std::uint32_t DecideOther(PressRecord& press, std::uint8_t code, std::uint8_t keyEvent) {
+  if (code < ButtonCount && keyEvent < EventCount) {
+    if (keyEvent == EventHeld) ++Presses.HeldCount[code];
+    if (Presses.PendingTap[code] != nullptr) [[unlikely]]
+      return DecideWithTap(press, code, keyEvent);
+  }
+  return AskKeyMaps(press, code, keyEvent, false);
 }
 
 // The image path of the open process straight into the record (the
@@ -385,9 +467,12 @@ void FollowProgramInFront(FrontRecord& record) {
   ApplyChoice(focus);
 }
 
-}  // namespace
-
-std::uint32_t HandleKey(std::uint32_t, std::uint32_t button, std::uint32_t event) {
+// A press as HandleKey takes it, whichever road it then goes: under the sets
+// lock, in the ring's next slot, and shown to the dialog instead while it
+// learns. Every event clears what its record tells of a tap and of keys let
+// up.
+template <bool Pushed>
+[[gnu::always_inline]] inline std::uint32_t Press(std::uint32_t button, std::uint32_t event) {
   SetsLock lock;  // a commit on another thread waits until this press is done
   const std::uint32_t now = Desktop::TickCount();
   PressHistory& history = RecentPresses;
@@ -407,9 +492,29 @@ std::uint32_t HandleKey(std::uint32_t, std::uint32_t button, std::uint32_t event
     Desktop::PostWindowMessage(LearningWindow, LearnMessage, button, static_cast<std::int32_t>(event));
     return press.Result = 1;
   }
-  press.Result = Decide(press, now, button, event);
+  const auto code = static_cast<std::uint8_t>(button);
+  const auto keyEvent = static_cast<std::uint8_t>(event);
+  press.Front.Step = FrontStep::NotAsked;
+  press.Timing.Tap = TapStep::None;
+  press.Timing.LetUp.Count = 0;
+  press.Result = Pushed ? DecidePushed(press, now, code, keyEvent) : DecideOther(press, code, keyEvent);
   press.Note = PressNote;
   return press.Result;
+}
+
+// Each road in a function of its own, so that the short one keeps only the
+// registers it needs.
+[[gnu::noinline]] std::uint32_t PressPushed(std::uint32_t button, std::uint32_t event) {
+  return Press<true>(button, event);
+}
+[[gnu::noinline]] std::uint32_t PressOther(std::uint32_t button, std::uint32_t event) {
+  return Press<false>(button, event);
+}
+
+}  // namespace
+
+std::uint32_t HandleKey(std::uint32_t, std::uint32_t button, std::uint32_t event) {
+  return (event & 0xFFFF) == EventPushed ? PressPushed(button, event) : PressOther(button, event);
 }
 
 bool ExecuteAction(KeyMapEntry& entry) { return Execute(entry, OutsideAction); }

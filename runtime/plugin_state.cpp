@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/button_presses.h"
+#include "runtime/keyboard.h"
 #include "runtime/press_record.h"
 #include "runtime/sets_lock.h"
 
@@ -69,12 +71,19 @@ bool SameName(const ControlSet* a, const ControlSet* b) {
 }
 }  // namespace
 
-void ActiveSetChanged(const ControlSet*) { AskForSetNote(); }
+void ActiveSetChanged(const ControlSet*) {
+  // A key held down for one set's mappings must not stay down under another
+  // set's, where no mapping may let it up. A press being handled here tells
+  // it in its record.
+  const KeysLetUp letUp = LetUpHeldKeys();
+  if (letUp.Count != 0 && SetsLock::HeldHere())
+    RecentPresses.Records[RecentPresses.Recorded % RecentPressCount].Timing.LetUp = letUp;
+  AskForSetNote();
+}
 
-Desktop::Window OwnerOrSelf(Desktop::Window window) {
-  if (window == 0) return 0;
-  const Desktop::Window owner = Desktop::WindowOwner(window);
-  return owner != 0 ? owner : window;
+void LetGoOfEverything() {
+  LetUpHeldKeys();
+  ForgetButtonPresses();
 }
 
 bool CommitEditSets() {
@@ -86,7 +95,8 @@ bool CommitEditSets() {
     SetsLock lock;
     const ControlSet* previous = ActiveSet;  // lives on in `fresh` until the lock is given back
     LiveSets.Swap(fresh);                    // the old sets go with `fresh`, once the lock is given back
-    ForgetPress();                           // and so does everything the last press's record points at
+    ForgetPress();                           // and so does everything the last press's record points at,
+    LetGoOfEverything();                     // and every pending tap; no key stays down across it
     DefaultSet = LiveSets.GetItem(0);
     ActiveSet = LiveSets.GetItem(LiveSets.Current);
     // The sets are all new copies: the set is another one when its name is.

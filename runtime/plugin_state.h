@@ -26,17 +26,29 @@ extern std::uint32_t FollowedProcessId;
 extern char FollowedPath[FollowedPathSize];
 
 // Makes the set at `index` of LiveSets current (an index out of range is
-// ignored) and returns the active set.
+// ignored) and returns the active set. When that is another set than
+// before, ActiveSetChanged follows.
 ControlSet* ActivateControlSet(std::int32_t index);
-// What follows when the active set has become another set, by an action, by
-// the program in front or by a commit: the note of the set now active.
+// The one place where whatever follows a change of the active set to another
+// set belongs, by an action, by the program in front or by a commit: every
+// key the plug-in holds down is let up in one SendInput (a commit does that
+// itself, before), and the note of the set now active.
 void ActiveSetChanged(const ControlSet* previous);
+// Every key the plug-in holds down is let up and every pending tap is
+// dropped: at a commit and when the library is unloaded.
+void LetGoOfEverything();
 // The owner of a window when it has one (one level up), else the window.
-Desktop::Window OwnerOrSelf(Desktop::Window window);
-// LiveSets becomes a copy of EditSets and the references are re-pointed.
-// False, with LiveSets unchanged, when memory runs out. The copy is made
-// aside; only the swap waits for a press on another thread, under the sets
-// lock (runtime/sets_lock.h).
+// Inline: every message posted to the window in front asks it.
+inline Desktop::Window OwnerOrSelf(Desktop::Window window) {
+  if (window == 0) return 0;
+  const Desktop::Window owner = Desktop::WindowOwner(window);
+  return owner != 0 ? owner : window;
+}
+// LiveSets becomes a copy of EditSets and the references are re-pointed;
+// then LetGoOfEverything. False, with LiveSets unchanged (and every key and
+// tap as it was), when memory runs out. The copy is made aside; only the
+// swap waits for a press on another thread, under the sets lock
+// (runtime/sets_lock.h).
 bool CommitEditSets();
 // EditSets becomes a copy of LiveSets again, read under the sets lock.
 // False, with EditSets as it was, when memory runs out.

@@ -17,9 +17,10 @@
 #include "runtime/keyboard.h"
 
 // Where an action of the press ran: each stage step runs at most one action
-// (a defer chain ends in one), so each has its own record.
-enum class PressSlot : std::uint8_t { ActiveSequence, DefaultSequence, FirstEntry, SecondEntry };
-constexpr int PressSlotCount = 4;
+// (a defer chain ends in one), so each has its own record; `Tap` is a tap
+// run at its button's release.
+enum class PressSlot : std::uint8_t { ActiveSequence, DefaultSequence, FirstEntry, SecondEntry, Tap };
+constexpr int PressSlotCount = 5;
 
 // Why a defer chain ended.
 enum class DeferStop : std::uint8_t {
@@ -130,6 +131,26 @@ struct NoteRecord {
   const ControlSet* Set;  // the set that became active, when it changed
 };
 
+// What the press did with the entries that run by its timing
+// (model/entry_timing.h) and with the keys the plug-in held down. Every
+// event clears Tap and LetUp.Count; the rest is written where it applies.
+enum class TapStep : std::uint8_t {
+  None,       // this event did nothing with a tap
+  Dropped,    // a Pushed found this button's tap still pending: its Released was lost
+  Cancelled,  // the hold cancels the tap
+  Ran,        // the release ran it (slot Tap)
+};
+struct TimingRecord {
+  TapStep Tap;
+  KeysLetUp LetUp;  // what a set change of this event let up; Count 0: nothing
+  const KeyMapEntry* TapEntry;
+  // Written by a Held whose entry has Held timing: its number in the press
+  // (counting from 1) and the once-per-press entry that had run in the
+  // press before it.
+  std::uint32_t HeldNumber;
+  const KeyMapEntry* OnceBefore;
+};
+
 // A press record's fields say only what its event reached: Feeds and Feed
 // are written for Pushed events alone, and a ring slot keeps an older
 // event's values in the others.
@@ -145,6 +166,7 @@ struct PressRecord {
   std::uint32_t Result;      // what the host was told
   ActionRecord Actions[PressSlotCount];
   NoteRecord Note;  // of the last activation
+  TimingRecord Timing;
 
   // The sequence maps this event fed: 0 to 2, none but for a Pushed event
   // that was not learned.

@@ -40,3 +40,5 @@ void StartPlugin(Desktop::Module module) {
 
   ReadConfiguration();
 }
+
+void StopPlugin() { LetGoOfEverything(); }

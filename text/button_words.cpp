@@ -3,7 +3,9 @@
 #include <cstring>
 #include <vector>
 
+#include "model/entry_timing.h"
 #include "text/action_description.h"
+#include "text/entry_timing_text.h"
 #include "text/name_tables.h"
 
 namespace {
@@ -52,7 +54,9 @@ ButtonWords DescribeButton(const ControlSetList& sets, std::int32_t setIndex, Bu
     const bool ownRuns = own->Action.IsEnabled();
     const KeyMapEntry* runs = nullptr;
     const KeyMap* keys = &set->Keys;
-    if (ownRuns && !PassesOn(own->Action, sets)) {
+    // A tap is held at the push whatever it will do at the release.
+    const bool tap = event == EventPushed && (own->Action.Flags & RunAtReleaseUnlessHeld) != 0;
+    if (ownRuns && (tap || !PassesOn(own->Action, sets))) {
       runs = own;
     } else if (other != nullptr && other->Action.IsEnabled()) {
       runs = other;
@@ -70,8 +74,9 @@ ButtonWords DescribeButton(const ControlSetList& sets, std::int32_t setIndex, Bu
   return words;
 }
 
-std::string EntryTimingWords(const KeyMap& /*keys*/, ButtonCode /*button*/, ButtonEvent /*event*/) {
-  return std::string();
+std::string EntryTimingWords(const KeyMap& keys, ButtonCode button, ButtonEvent event) {
+  const KeyMapEntry* entry = keys.GetEntry(button, event);
+  return entry != nullptr ? EntryTimingText(entry->Action.Flags, event) : std::string();
 }
 
 std::string EventLabel(const EventWords& words) {

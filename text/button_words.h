@@ -47,12 +47,12 @@ struct ButtonWords {
 ButtonWords DescribeButton(const ControlSetList& sets, std::int32_t setIndex, ButtonCode button);
 
 // When the entry of `button` and `event` in `keys` runs, if not simply when
-// its event arrives ("on release, unless held", "once per press"): nothing
-// yet, every entry runs when its event arrives. Every word of timing on the
-// sheet and in the tooltips comes from here.
+// its event arrives ("on release, unless held", "once per press", "once,
+// from 2nd Held"; text/entry_timing_text.h), else nothing. Every word of
+// timing on the sheet and in the tooltips comes from here.
 std::string EntryTimingWords(const KeyMap& keys, ButtonCode button, ButtonEvent event);
 
-// The event's name with its timing, "Held" or "Held (from the 2nd Held)".
+// The event's name with its timing, "Held" or "Held (from 2nd Held)".
 std::string EventLabel(const EventWords& words);
 // What the event runs: "Press Shift+H." or "Default: Press F5.".
 std::string EventAction(const EventWords& words);

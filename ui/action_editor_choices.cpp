@@ -1,5 +1,7 @@
 #include "ui/action_editor_choices.h"
 
+#include "model/entry_timing.h"
+#include "text/entry_timing_text.h"
 #include "text/key_names.h"
 #include "ui/set_positions.h"
 
@@ -74,4 +76,39 @@ void StoreWindowMessage(Action& action, const WindowMessageChoice& choice) {
   action.Window.Message = choice.Message;
   action.Window.WParam = choice.WParam;
   action.Window.LParam = choice.LParam;
+}
+
+TimingRow TimingRowOf(bool keyMapRow, ButtonEvent event) {
+  if (!keyMapRow) return TimingRow::None;
+  return event == EventPushed ? TimingRow::Pushed : event == EventHeld ? TimingRow::Held : TimingRow::None;
+}
+
+TimingChoice TimingChoiceOf(const Action& action, TimingRow row) {
+  switch (row) {
+    case TimingRow::Pushed:
+      return {(action.Flags & RunAtReleaseUnlessHeld) != 0 ? 1 : 0, 0};
+    case TimingRow::Held:
+      return {(action.Flags & RunOncePerPress) != 0 ? 1 : 0, HeldToLetPass(action.Flags)};
+    case TimingRow::None:
+      break;
+  }
+  return {0, 0};
+}
+
+void StoreTiming(Action& action, TimingRow row, const TimingChoice& choice) {
+  const bool second = PositionOr(choice.RunPosition, 0) == 1;
+  switch (row) {
+    case TimingRow::Pushed:
+      action.Flags =
+          static_cast<std::uint8_t>((action.Flags & ~RunAtReleaseUnlessHeld) | (second ? RunAtReleaseUnlessHeld : 0));
+      return;
+    case TimingRow::Held: {
+      const int from = PositionOr(choice.FromPosition, 0);
+      const std::uint8_t flags = WithHeldToLetPass(action.Flags, from < HeldFromChoiceCount ? from : 0);
+      action.Flags = static_cast<std::uint8_t>((flags & ~RunOncePerPress) | (second ? RunOncePerPress : 0));
+      return;
+    }
+    case TimingRow::None:
+      return;
+  }
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "model/action.h"
+#include "model/buttons.h"
 
 // "Open a program". The texts point into the Action, or to an empty text for
 // an absent string or another type; they live as long as the Action does.
@@ -54,3 +55,18 @@ struct WindowMessageChoice {
 };
 WindowMessageChoice WindowMessageChoiceOf(const Action& action);
 void StoreWindowMessage(Action& action, const WindowMessageChoice& choice);
+
+// When the entry of the row an editor was opened from runs: a Pushed row
+// offers "Run:" at the push or at the release, unless the button is held; a
+// Held row on every Held or once per press, and from the 1st to 4th Held.
+// Other rows (Released, sequences) offer nothing, and their Flags stay.
+enum class TimingRow : std::uint8_t { None, Pushed, Held };
+TimingRow TimingRowOf(bool keyMapRow, ButtonEvent event);
+struct TimingChoice {
+  int RunPosition;   // Pushed: TapChoiceNames; Held: HeldRepeatChoiceNames
+  int FromPosition;  // Held: HeldFromChoiceNames, the Held events to let pass
+};
+TimingChoice TimingChoiceOf(const Action& action, TimingRow row);
+// Sets the row's bits of Flags from the choice, keeping every other bit; a
+// list without a selection counts as its first position.
+void StoreTiming(Action& action, TimingRow row, const TimingChoice& choice);

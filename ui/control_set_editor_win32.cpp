@@ -5,6 +5,7 @@
 #include "ui/combo_lists_win32.h"
 #include "ui/controls_win32.h"
 #include "ui/dialog_frame_win32.h"
+#include "ui/timing_band_win32.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ struct ControlSetEditor {
   const ControlSetList& Sets;
   // The index of the set the action belongs to, which the set list leaves out.
   int OwnerSetIndex;
+  TimingRow Row;
 };
 
 // The set list means nothing while the mode is activation by focus.
@@ -30,6 +32,7 @@ void Open(ControlSetEditor& editor, HWND dialog) {
   ComboSetSelection(mode, choice.ModePosition);
   ComboSetSelection(sets, choice.SetPosition);
   EnableSetList(dialog);
+  OpenTimingBand(dialog, editor.Row, editor.Edited);
 }
 
 bool Store(ControlSetEditor& editor, HWND dialog) {
@@ -39,6 +42,7 @@ bool Store(ControlSetEditor& editor, HWND dialog) {
     RefuseInput(dialog, "Please select a control set.", "No control set selected", IDC_CONTROL_SET_TARGET);
     return false;
   }
+  StoreTimingBand(dialog, editor.Row, editor.Edited);
   return true;
 }
 
@@ -50,7 +54,7 @@ bool Command(ControlSetEditor&, HWND dialog, int control, int notification) {
 
 }  // namespace
 
-bool EditControlSetAction(HWND owner, Action& action, const ControlSetList& sets, int ownerSetIndex) {
-  ControlSetEditor editor{action, sets, ownerSetIndex};
+bool EditControlSetAction(HWND owner, Action& action, const ControlSetList& sets, int ownerSetIndex, TimingRow row) {
+  ControlSetEditor editor{action, sets, ownerSetIndex, row};
   return RunConfirmDialog<ControlSetEditor, Open, Store, Command>(owner, IDD_CONTROL_SET_EDITOR, editor);
 }

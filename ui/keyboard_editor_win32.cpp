@@ -5,11 +5,13 @@
 #include "ui/combo_lists_win32.h"
 #include "ui/controls_win32.h"
 #include "ui/dialog_frame_win32.h"
+#include "ui/timing_band_win32.h"
 
 namespace {
 
 struct KeyboardEditor {
   Action& Edited;
+  TimingRow Row;
 };
 
 // The three modifier boxes and the bit each stands for.
@@ -31,6 +33,7 @@ void Open(KeyboardEditor& editor, HWND dialog) {
   ComboSetSelection(key, choice.KeyPosition);
   ComboSetSelection(stroke, choice.StrokePosition);
   for (const auto& box : ModifierBoxes) SetChecked(dialog, box.Control, (choice.Modifiers & box.Bit) != 0);
+  OpenTimingBand(dialog, editor.Row, editor.Edited);
 }
 
 bool Store(KeyboardEditor& editor, HWND dialog) {
@@ -39,12 +42,13 @@ bool Store(KeyboardEditor& editor, HWND dialog) {
   for (const auto& box : ModifierBoxes)
     if (IsChecked(dialog, box.Control)) choice.Modifiers |= box.Bit;
   StoreKeyboard(editor.Edited, choice);
+  StoreTimingBand(dialog, editor.Row, editor.Edited);
   return true;
 }
 
 }  // namespace
 
-bool EditKeyboardAction(HWND owner, Action& action) {
-  KeyboardEditor editor{action};
+bool EditKeyboardAction(HWND owner, Action& action, TimingRow row) {
+  KeyboardEditor editor{action, row};
   return RunConfirmDialog<KeyboardEditor, Open, Store>(owner, IDD_KEYBOARD_EDITOR, editor);
 }

@@ -11,7 +11,6 @@
 #include "text/file_error_text.h"
 #include "text/name_tables.h"
 #include "text/sequence_text.h"
-#include "ui/action_description_win32.h"
 #include "ui/add_set_dialog_win32.h"
 #include "ui/combo_lists_win32.h"
 #include "ui/confirm_no_action_win32.h"
@@ -219,9 +218,10 @@ void ShowSet(MainDialog& state, int index) {
 }
 
 // A page switch changes only the descriptions that differ.
-void DescribeIfChanged(HWND control, const Action& action, const ControlSetList& sets) {
+void DescribeIfChanged(HWND control, const Action& action, MainView view, std::int64_t entry,
+                       const ControlSetList& sets) {
   char text[ActionDescriptionSize];
-  ComposeActionDescription(action, sets, text, sizeof text);
+  ComposeRowDescription(action, view, entry, sets, text, sizeof text);
   SetTextIfChanged(control, text);
 }
 
@@ -249,7 +249,7 @@ void FillRow(MainDialog& state, HWND dialog, const ControlSetList& sets, const C
   if (action == nullptr) action = &blank;
   SetCheckedIfChanged(Item(state, dialog, IDC_MAIN_ROW_ENABLED + row), action->IsEnabled());
   ComboSelectIfChanged(Item(state, dialog, IDC_MAIN_ROW_ACTION_TYPE + row), ActionTypePosition(action->Type));
-  DescribeIfChanged(Item(state, dialog, IDC_MAIN_ROW_DESCRIPTION + row), *action, sets);
+  DescribeIfChanged(Item(state, dialog, IDC_MAIN_ROW_DESCRIPTION + row), *action, view, entry, sets);
 }
 
 // Shows page `page` of `view` of `set`; with `rebuild`, the view's page tabs
@@ -342,31 +342,34 @@ void AddRow(MainDialog& state, HWND dialog) {
 // Opens the editor of type `type` on the Action of row `row` of `set`, whose
 // entry exists (ReadRow ran first); `sets` is the list a Control Set action
 // chooses from. True when the editor rewrote the Action.
+// A Pushed or Held row's editor also offers when its entry runs.
 bool EditAction(const MainDialog& state, HWND dialog, const ControlSetList& sets, ControlSet& set, int row, int type) {
-  Action* action = EntryAction(set, state.View, RowEntryOf(state, row));
+  const std::int64_t entry = RowEntryOf(state, row);
+  Action* action = EntryAction(set, state.View, entry);
   if (action == nullptr) return false;
+  const TimingRow timing = RowTiming(state.View, entry);
   bool edited = false;
   switch (static_cast<ActionType>(type)) {
     case ActionType::NoAction:
       edited = ConfirmNoAction(dialog, *action);
       break;
     case ActionType::RunProgram:
-      edited = EditProgramAction(dialog, *action);
+      edited = EditProgramAction(dialog, *action, timing);
       break;
     case ActionType::UseKeyboard:
-      edited = EditKeyboardAction(dialog, *action);
+      edited = EditKeyboardAction(dialog, *action, timing);
       break;
     case ActionType::ControlSetAction:
-      edited = EditControlSetAction(dialog, *action, sets, state.AcceptedSetIndex);
+      edited = EditControlSetAction(dialog, *action, sets, state.AcceptedSetIndex, timing);
       break;
     case ActionType::WindowMessage:
-      edited = EditWindowMessageAction(dialog, *action);
+      edited = EditWindowMessageAction(dialog, *action, timing);
       break;
     case ActionType::UseMouse:  // no editor
       return false;
   }
   // The unknown types have no editor either: edited stays false.
-  if (edited) DescribeAction(dialog, IDC_MAIN_ROW_DESCRIPTION + row, *action, sets);
+  if (edited) DescribeIfChanged(Item(state, dialog, IDC_MAIN_ROW_DESCRIPTION + row), *action, state.View, entry, sets);
   return edited;
 }
 

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "model/owned_string.h"
+#include "text/action_description.h"
+#include "text/entry_timing_text.h"
 #include "text/name_tables.h"
 #include "text/sequence_text.h"
 
@@ -16,6 +18,26 @@ int LastVisibleRow(bool onLastPage, const bool (&shown)[MainRowsPerPage], bool s
     skipped = true;
   }
   return -1;
+}
+
+TimingRow RowTiming(MainView view, std::int64_t entry) {
+  if (view != MainView::Buttons || entry < 0 || entry >= ButtonEntryCount) return TimingRow::None;
+  return TimingRowOf(true, EntryButton(entry).Event);
+}
+
+void ComposeRowDescription(const Action& action, MainView view, std::int64_t entry, const ControlSetList& sets,
+                           char* text, std::size_t size) {
+  switch (RowTiming(view, entry)) {
+    case TimingRow::Pushed:
+      ComposeEntryDescription(action, EventPushed, sets, text, size);
+      return;
+    case TimingRow::Held:
+      ComposeEntryDescription(action, EventHeld, sets, text, size);
+      return;
+    case TimingRow::None:
+      break;
+  }
+  ComposeActionDescription(action, sets, text, size);
 }
 
 void FormatButtonLabel(std::int64_t entry, char* text, std::uint32_t size) {

@@ -6,9 +6,13 @@
 
 #include <cstdint>
 
+#include <cstddef>
+
 #include "model/action.h"
 #include "model/buttons.h"
 #include "model/control_set.h"
+#include "model/control_set_list.h"
+#include "ui/action_editor_choices.h"
 
 enum class MainView { Buttons, Sequences };
 
@@ -65,6 +69,17 @@ int LearnedSequenceButton(std::uint32_t button, std::uint32_t event);
 // comma already (blanks after it aside). A new string, released by the
 // caller with ReleaseString; null when memory runs out.
 char* AppendLearnedButton(const char* text, ButtonCode button);
+
+// Which timing choices the editors offer for `entry` of `view`: a Pushed or
+// Held row of the Buttons view; none for the other rows and every sequence.
+TimingRow RowTiming(MainView view, std::int64_t entry);
+
+// The description a row shows for its `action`, naming sets from `sets`:
+// the action's, and for a Pushed or Held row whose entry runs by its
+// press's timing, that timing in brackets after it (" Press Shift+H. (on
+// release, unless held)"). Every other row shows the action's alone.
+void ComposeRowDescription(const Action& action, MainView view, std::int64_t entry, const ControlSetList& sets,
+                           char* text, std::size_t size);
 
 // The last row the dialog counts as shown. On a page that is not the last,
 // that is row 20; on the last page it is the lowest row whose check box is

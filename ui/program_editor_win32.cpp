@@ -10,6 +10,7 @@
 #include "ui/combo_lists_win32.h"
 #include "ui/controls_win32.h"
 #include "ui/dialog_frame_win32.h"
+#include "ui/timing_band_win32.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ constexpr int ProgramStartLength = 259;
 
 struct ProgramEditor {
   Action& Edited;
+  TimingRow Row;
 };
 
 void Open(ProgramEditor& editor, HWND dialog) {
@@ -30,6 +32,7 @@ void Open(ProgramEditor& editor, HWND dialog) {
   HWND showState = GetDlgItem(dialog, IDC_PROGRAM_SHOW_STATE);
   FillShowStateList(showState);
   ComboSetSelection(showState, choice.ShowPosition);
+  OpenTimingBand(dialog, editor.Row, editor.Edited);
 }
 
 bool AskForProgram(HWND dialog, char* file) {
@@ -87,6 +90,7 @@ bool Store(ProgramEditor& editor, HWND dialog) {
   }
   StoreProgram(editor.Edited, program, parameters, directory,
                ComboGetSelection(GetDlgItem(dialog, IDC_PROGRAM_SHOW_STATE)));
+  StoreTimingBand(dialog, editor.Row, editor.Edited);
   return true;
 }
 
@@ -106,7 +110,7 @@ bool Command(ProgramEditor&, HWND dialog, int control, int notification) {
 
 }  // namespace
 
-bool EditProgramAction(HWND owner, Action& action) {
-  ProgramEditor editor{action};
+bool EditProgramAction(HWND owner, Action& action, TimingRow row) {
+  ProgramEditor editor{action, row};
   return RunConfirmDialog<ProgramEditor, Open, Store, Command>(owner, IDD_PROGRAM_EDITOR, editor);
 }

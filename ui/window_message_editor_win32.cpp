@@ -8,11 +8,13 @@
 #include "ui/controls_win32.h"
 #include "ui/decimal_text.h"
 #include "ui/dialog_frame_win32.h"
+#include "ui/timing_band_win32.h"
 
 namespace {
 
 struct WindowMessageEditor {
   Action& Edited;
+  TimingRow Row;
 };
 
 constexpr const char* UnsignedRange = "Please enter a number from 0 to 4294967295.";
@@ -26,6 +28,7 @@ void Open(WindowMessageEditor& editor, HWND dialog) {
   SetDlgItemInt(dialog, IDC_MESSAGE_NUMBER, choice.Message, FALSE);
   SetDlgItemInt(dialog, IDC_MESSAGE_WPARAM, choice.WParam, FALSE);
   SetDlgItemInt(dialog, IDC_MESSAGE_LPARAM, static_cast<UINT>(choice.LParam), TRUE);
+  OpenTimingBand(dialog, editor.Row, editor.Edited);
 }
 
 // Reads one field; false, with the editor left open and the field's text as
@@ -50,12 +53,13 @@ bool Store(WindowMessageEditor& editor, HWND dialog) {
       !ReadField(dialog, IDC_MESSAGE_LPARAM, ReadSigned32, &choice.LParam, SignedRange))
     return false;
   StoreWindowMessage(editor.Edited, choice);
+  StoreTimingBand(dialog, editor.Row, editor.Edited);
   return true;
 }
 
 }  // namespace
 
-bool EditWindowMessageAction(HWND owner, Action& action) {
-  WindowMessageEditor editor{action};
+bool EditWindowMessageAction(HWND owner, Action& action, TimingRow row) {
+  WindowMessageEditor editor{action, row};
   return RunConfirmDialog<WindowMessageEditor, Open, Store>(owner, IDD_WINDOW_MESSAGE_EDITOR, editor);
 }

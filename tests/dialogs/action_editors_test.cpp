@@ -14,6 +14,7 @@
 #include <string>
 
 #include "model/action.h"
+#include "model/entry_timing.h"
 #include "resources/resource.h"
 #include "runtime/plugin_state.h"
 #include "tests/dialogs/editor_keys.h"
@@ -128,11 +129,14 @@ TEST_F(EditorTest, CancelEscAndCloseBoxLeaveTheActionUnchanged) {
     int Field;  // a control the case changes before closing
     bool IsEdit;
   } editors[] = {
-      {ProgramCaption, EditProgramAction, IDC_PROGRAM_PATH, true},
-      {KeyboardCaption, EditKeyboardAction, IDC_KEYBOARD_KEY, false},
+      {ProgramCaption, [](HWND owner, Action& action) { return EditProgramAction(owner, action); }, IDC_PROGRAM_PATH,
+       true},
+      {KeyboardCaption, [](HWND owner, Action& action) { return EditKeyboardAction(owner, action); }, IDC_KEYBOARD_KEY,
+       false},
       {ControlSetCaption, [](HWND owner, Action& action) { return EditControlSetAction(owner, action, EditSets, 0); },
        IDC_CONTROL_SET_TARGET, false},
-      {MessageCaption, EditWindowMessageAction, IDC_MESSAGE_NUMBER, true},
+      {MessageCaption, [](HWND owner, Action& action) { return EditWindowMessageAction(owner, action); },
+       IDC_MESSAGE_NUMBER, true},
   };
   enum Close { CancelButton, EscapeKey, CloseBox };
   for (const auto& editor : editors) {
@@ -145,6 +149,8 @@ TEST_F(EditorTest, CancelEscAndCloseBoxLeaveTheActionUnchanged) {
                               [&] {
                                 HWND dialog = Driver::FindDialog(Host(), editor.Caption);
                                 ASSERT_NE(dialog, nullptr);
+                                for (int band : {IDC_TIMING_LABEL, IDC_TIMING_TAP, IDC_TIMING_ONCE, IDC_TIMING_FROM})
+                                  EXPECT_FALSE(Driver::IsShown(dialog, band)) << "a row without timing";
                                 if (editor.IsEdit)
                                   Driver::SetText(dialog, editor.Field, "123");
                                 else
@@ -629,6 +635,142 @@ TEST_F(EditorTest, WindowMessageEditorRefusesNumbersThatDoNotFit) {
     EXPECT_EQ(action.Value.Window.WParam, c.Field == IDC_MESSAGE_WPARAM ? 0u : 1u);
     EXPECT_EQ(action.Value.Window.LParam, c.Field == IDC_MESSAGE_LPARAM ? 0 : 2);
   }
+}
+
+// ---- The "Run:" band of a Pushed or a Held row ------------------------------
+
+struct BandEditor {
+  const char* Caption;
+  const char* Picture;
+  std::function<bool(HWND, Action&, TimingRow)> Open;
+  int LastField;  // the control before the band in the tab order
+  ActionType Type;
+};
+const BandEditor BandEditors[] = {
+    {ProgramCaption, "program_editor", [](HWND o, Action& a, TimingRow r) { return EditProgramAction(o, a, r); },
+     IDC_PROGRAM_SHOW_STATE, ActionType::RunProgram},
+    {KeyboardCaption, "keyboard_editor", [](HWND o, Action& a, TimingRow r) { return EditKeyboardAction(o, a, r); },
+     IDC_KEYBOARD_STROKE, ActionType::UseKeyboard},
+    {ControlSetCaption, "control_set_editor",
+     [](HWND o, Action& a, TimingRow r) { return EditControlSetAction(o, a, EditSets, 0, r); }, IDC_CONTROL_SET_TARGET,
+     ActionType::ControlSetAction},
+    {MessageCaption, "window_message_editor",
+     [](HWND o, Action& a, TimingRow r) { return EditWindowMessageAction(o, a, r); }, IDC_MESSAGE_LPARAM,
+     ActionType::WindowMessage},
+};
+
+RECT ScreenRect(HWND dialog, int id) {
+  RECT box{};
+  GetWindowRect(GetDlgItem(dialog, id), &box);
+  return box;
+}
+
+// The band lies above OK and Cancel, inside the dialog; what it shows is the
+// row's.
+void ExpectBand(HWND dialog, TimingRow row) {
+  const bool pushed = row == TimingRow::Pushed;
+  EXPECT_TRUE(Driver::IsShown(dialog, IDC_TIMING_LABEL));
+  EXPECT_EQ(Driver::Text(dialog, IDC_TIMING_LABEL), "Run:");
+  EXPECT_EQ(Driver::IsShown(dialog, IDC_TIMING_TAP), pushed);
+  EXPECT_EQ(Driver::IsShown(dialog, IDC_TIMING_ONCE), !pushed);
+  EXPECT_EQ(Driver::IsShown(dialog, IDC_TIMING_FROM), !pushed);
+  RECT client{};
+  GetClientRect(dialog, &client);
+  MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  const RECT list = ScreenRect(dialog, pushed ? IDC_TIMING_TAP : IDC_TIMING_ONCE);
+  for (int button : {IDOK, IDCANCEL}) {
+    const RECT box = ScreenRect(dialog, button);
+    EXPECT_GT(box.top, list.bottom) << "button " << button << " below the band";
+    EXPECT_LE(box.bottom, client.bottom) << "button " << button << " inside the dialog";
+  }
+}
+
+// The control that has the keyboard focus in the dialog's thread.
+HWND Focus(HWND dialog) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
+TEST_F(EditorTest, FromAPushedRowEveryEditorOffersTheTapChosenWithTheMouse) {
+  AddSets({"Music"});
+  for (const BandEditor& editor : BandEditors) {
+    SCOPED_TRACE(editor.Caption);
+    OwnedAction action;
+    action.Value.Flags = SomeFlags;
+    const bool result =
+        Run([&] { return editor.Open(Host(), action.Value, TimingRow::Pushed); },
+            [&] {
+              HWND dialog = Driver::FindReadyDialog(Host(), Host(), editor.Caption);
+              ASSERT_NE(dialog, nullptr);
+              ExpectBand(dialog, TimingRow::Pushed);
+              ASSERT_EQ(Driver::ComboCount(dialog, IDC_TIMING_TAP), 2);
+              EXPECT_EQ(Driver::ComboEntry(dialog, IDC_TIMING_TAP, 0), "at the push");
+              EXPECT_EQ(Driver::ComboEntry(dialog, IDC_TIMING_TAP, 1), "at the release, unless the button is held");
+              EXPECT_EQ(Driver::ComboSelection(dialog, IDC_TIMING_TAP), 0);
+              ASSERT_TRUE(Driver::RealChoose(dialog, IDC_TIMING_TAP, 1));
+              EXPECT_TRUE(Driver::Screenshot(dialog, (std::string(editor.Picture) + "_pushed").c_str()));
+              ASSERT_TRUE(Driver::RealClickSettled(Host(), dialog, IDOK));
+              EXPECT_TRUE(Driver::WaitUntilGone(dialog));
+            });
+    EXPECT_TRUE(result);
+    EXPECT_EQ(action.Value.Type, editor.Type);
+    EXPECT_EQ(action.Value.Flags, SomeFlags | RunAtReleaseUnlessHeld);
+  }
+}
+
+TEST_F(EditorTest, FromAHeldRowEveryEditorOffersOnceAndFromTheNthHeldByTheKeyboard) {
+  AddSets({"Music"});
+  for (const BandEditor& editor : BandEditors) {
+    SCOPED_TRACE(editor.Caption);
+    OwnedAction action;
+    action.Value.Flags = SomeFlags;  // once per press, from the 1st Held
+    const bool result = Run([&] { return editor.Open(Host(), action.Value, TimingRow::Held); },
+                            [&] {
+                              HWND dialog = Driver::FindReadyDialog(Host(), Host(), editor.Caption);
+                              ASSERT_NE(dialog, nullptr);
+                              ExpectBand(dialog, TimingRow::Held);
+                              ASSERT_EQ(Driver::ComboCount(dialog, IDC_TIMING_ONCE), 2);
+                              EXPECT_EQ(Driver::ComboEntry(dialog, IDC_TIMING_ONCE, 0), "on every Held");
+                              EXPECT_EQ(Driver::ComboEntry(dialog, IDC_TIMING_ONCE, 1), "once per press");
+                              ASSERT_EQ(Driver::ComboCount(dialog, IDC_TIMING_FROM), 4);
+                              EXPECT_EQ(Driver::ComboEntry(dialog, IDC_TIMING_FROM, 3), "from the 4th Held");
+                              EXPECT_EQ(Driver::ComboSelection(dialog, IDC_TIMING_ONCE), 1);
+                              EXPECT_EQ(Driver::ComboSelection(dialog, IDC_TIMING_FROM), 0);
+                              // Tab from the editor's last field reaches both lists, then OK.
+                              ASSERT_TRUE(Driver::RealFocus(dialog, editor.LastField));
+                              const int order[] = {IDC_TIMING_ONCE, IDC_TIMING_FROM, IDOK};
+                              for (int id : order) {
+                                ASSERT_TRUE(Driver::RealKey(VK_TAB));
+                                ASSERT_TRUE(Driver::WaitFor([&] { return Focus(dialog) == GetDlgItem(dialog, id); }))
+                                    << id;
+                              }
+                              ASSERT_TRUE(ArrowTo(dialog, IDC_TIMING_ONCE, VK_UP, 1, 0));
+                              ASSERT_TRUE(ArrowTo(dialog, IDC_TIMING_FROM, VK_DOWN, 2, 2));
+                              EXPECT_TRUE(Driver::Screenshot(dialog, (std::string(editor.Picture) + "_held").c_str()));
+                              Driver::RealKey(VK_RETURN);
+                              EXPECT_TRUE(Driver::WaitUntilGone(dialog));
+                            });
+    EXPECT_TRUE(result);
+    EXPECT_EQ(action.Value.Type, editor.Type);
+    EXPECT_EQ(action.Value.Flags, (SomeFlags & ~RunOncePerPress) | WithHeldToLetPass(0, 2));
+  }
+}
+
+TEST_F(EditorTest, ABandChangedAndCancelledLeavesTheFlags) {
+  OwnedAction action;
+  action.Value.Flags = SomeFlags;
+  const bool result = Run([&] { return EditKeyboardAction(Host(), action.Value, TimingRow::Held); },
+                          [&] {
+                            HWND dialog = Driver::FindReadyDialog(Host(), Host(), KeyboardCaption);
+                            ASSERT_NE(dialog, nullptr);
+                            ASSERT_TRUE(ArrowTo(dialog, IDC_TIMING_FROM, VK_DOWN, 3, 3));
+                            Driver::RealKey(VK_ESCAPE);
+                            EXPECT_TRUE(Driver::WaitUntilGone(dialog));
+                          });
+  EXPECT_FALSE(result);
+  EXPECT_EQ(action.Value.Flags, SomeFlags);
+  EXPECT_EQ(action.Value.Type, ActionType::NoAction);
 }
 
 }  // namespace

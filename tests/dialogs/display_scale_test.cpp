@@ -100,6 +100,8 @@ void CheckBox(HWND host, HWND owner, const char* caption, const char* name, int 
 
 // Rows of page 1 of the Buttons view (entry = row) that hold each editor's action.
 constexpr int ProgramRow = 0, KeyboardRow = 1, ControlSetRow = 2, MessageRow = 3, MouseRow = 4;
+// Rows of no action: button 1 Held, button 2 Pushed.
+constexpr int HeldRow = 5, PushedRow = 7;
 
 // Sets with short names and, on page 1 of "Default", an action of every
 // type, the longest descriptions the fixed texts give among them.
@@ -246,6 +248,16 @@ TEST_F(DisplayScale, ActionEditorsTheirRefusalsAndFileDialogs) {
     HWND sets = Driver::FindDialog(dialog, "Control set functionality");
     Check(Host(), sets, "control_set_editor");
     ASSERT_TRUE(Driver::Close(sets));
+
+    // The other two editors from a Pushed and a Held row too: every editor
+    // shows its "Run:" band (the keyboard editor's row is a Pushed one, the
+    // control set editor's a Held one).
+    Driver::Choose(dialog, TypeList(HeldRow), static_cast<int>(ActionType::RunProgram));
+    Check(Host(), Driver::FindDialog(dialog, "Open a program"), "program_editor_held");
+    ASSERT_TRUE(Driver::Close(Driver::FindDialog(dialog, "Open a program")));
+    Driver::Choose(dialog, TypeList(PushedRow), static_cast<int>(ActionType::WindowMessage));
+    Check(Host(), Driver::FindDialog(dialog, "Send a message to a window"), "window_message_editor_pushed");
+    ASSERT_TRUE(Driver::Close(Driver::FindDialog(dialog, "Send a message to a window")));
 
     Driver::Click(dialog, EditButton(MessageRow));
     HWND message = Driver::FindDialog(dialog, "Send a message to a window");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/control_set_list.h"
+#include "model/entry_timing.h"
 #include "plugin/plugin_exports.h"
 #include "resources/resource.h"
 #include "tests/dialogs/configure_session.h"
@@ -311,6 +312,76 @@ TEST_F(EditorSessionTest, AChoiceThatChangesNothingPutsTheListBack) {
   EXPECT_EQ(Shown(program.Run.Program), "old.exe");
   EXPECT_EQ(Shown(program.Run.Parameters), "-v");
   EXPECT_EQ(program.Run.ShowCommand, 3);
+}
+
+// When an entry runs, chosen in the editors of a Pushed and a Held row: by
+// mouse and by keyboard, shown after the rows' descriptions, kept when the
+// row's type changes, and saved. Button 1's rows are 3 (Released), 4
+// (Pushed) and 5 (Held).
+TEST_F(EditorSessionTest, TheTimingOfPushedAndHeldRowsIsChosenShownKeptAndSaved) {
+  ControlSetList start;
+  ASSERT_NE(start.AddNamed("Default"), nullptr);
+  Action& pushed = EntryOfRow(start, 0, 4);
+  pushed.Reset(ActionType::UseKeyboard);
+  pushed.Keys = {0x48, ModifierShift, KeyStroke::Press};
+  pushed.Flags = ActionEnabled | 0x80;  // a bit this build gives no meaning
+  Action& released = EntryOfRow(start, 0, 3);
+  MakeSetAction(released, 0, ControlSetMode::Activate);
+  released.Flags = ActionEnabled | RunAtReleaseUnlessHeld;  // means nothing on a Released entry
+  ASSERT_NO_FATAL_FAILURE(Start(start));
+  ControlSetList saved;
+  const std::int32_t result = Configure([&](HWND dialog) {
+    EXPECT_EQ(Driver::Text(dialog, Description(4)), " Press Shift+H.") << "no timing, no words";
+    EXPECT_EQ(Driver::Text(dialog, Description(3)), " Activate control set \"Default\".");
+
+    // The Pushed row, with the mouse.
+    HWND editor = OpenFromEdit(dialog, 4, KeyboardCaption);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(Driver::Ready(Host(), editor));
+    EXPECT_EQ(Driver::ComboSelection(editor, IDC_TIMING_TAP), 0);
+    ASSERT_TRUE(Driver::RealChoose(editor, IDC_TIMING_TAP, 1));
+    ASSERT_TRUE(Driver::RealClickSettled(Host(), editor, IDOK));
+    ASSERT_TRUE(Driver::WaitUntilGone(editor));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Driver::Text(dialog, Description(4)), " Press Shift+H. (on release, unless held)");
+
+    // The Held row gets a window message, its timing with the keyboard.
+    editor = OpenFromList(dialog, 5, WindowMessageItem, MessageCaption);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(Driver::Ready(Host(), editor));
+    EXPECT_FALSE(Driver::IsShown(editor, IDC_TIMING_TAP));
+    ASSERT_TRUE(TypeInto(editor, IDC_MESSAGE_NUMBER, "32771"));
+    ASSERT_TRUE(ArrowTo(editor, IDC_TIMING_ONCE, VK_DOWN, 1, 1));
+    ASSERT_TRUE(ArrowTo(editor, IDC_TIMING_FROM, VK_DOWN, 2, 2));
+    ASSERT_NO_FATAL_FAILURE(ConfirmEditor(editor));
+    EXPECT_EQ(Driver::Text(dialog, Description(5)), "SendMessage(Window,32771,0,0) (once, from 3rd Held)");
+    EXPECT_TRUE(Driver::Screenshot(dialog, "main_dialog_timing_rows"));
+
+    // Another type for the Pushed row opens on the timing it has; a Cancel
+    // keeps everything.
+    editor = OpenFromList(dialog, 4, WindowMessageItem, MessageCaption);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(Driver::ComboSelection(editor, IDC_TIMING_TAP), 1);
+    Driver::Click(editor, IDCANCEL);
+    ASSERT_TRUE(Driver::WaitUntilGone(editor));
+    // And a program chosen for it keeps it.
+    editor = OpenFromList(dialog, 4, RunProgramItem, ProgramCaption);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(TypeInto(editor, IDC_PROGRAM_PATH, "C:\\bin\\tap.exe"));
+    ASSERT_NO_FATAL_FAILURE(ConfirmEditor(editor));
+    EXPECT_EQ(Driver::Text(dialog, Description(4)), " Execute \"tap.exe\". (on release, unless held)");
+    EXPECT_EQ(Driver::Text(dialog, Description(3)), " Activate control set \"Default\".");
+    ASSERT_TRUE(ConfirmAndReload(dialog, saved));
+  });
+  ASSERT_EQ(result, 1);
+  const Action& tap = EntryOfRow(saved, 0, 4);
+  EXPECT_EQ(tap.Type, ActionType::RunProgram);
+  EXPECT_EQ(tap.Flags, ActionEnabled | RunAtReleaseUnlessHeld | 0x80);
+  const Action& hold = EntryOfRow(saved, 0, 5);
+  EXPECT_EQ(hold.Type, ActionType::WindowMessage);
+  EXPECT_EQ(hold.Window.Message, 32771u);
+  EXPECT_EQ(hold.Flags, RunOncePerPress | WithHeldToLetPass(0, 2)) << "a row chosen while clear stays disabled";
+  EXPECT_EQ(EntryOfRow(saved, 0, 3).Flags, ActionEnabled | RunAtReleaseUnlessHeld);
 }
 
 // The whole road: a button mapped to each kind of action through the dialogs

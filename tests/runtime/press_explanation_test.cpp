@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/entry_timing.h"
 #include "plugin/press_explanation.h"
 #include "plugin/recent_presses.h"
 #include "runtime/dispatch.h"
@@ -611,4 +612,116 @@ TEST_F(PressExplanation, EachKeptPushTellsTheSequencesAsItLeftThem) {
       "  sequence 0 \"1,2,3\" started: 1 of 3 buttons",
   };
   EXPECT_EQ(told, expected) << text;
+}
+
+namespace {
+
+// Play's push holds a tap posting 16 until its release; its Held entry
+// posts 17 once per press from the 2nd Held.
+void TapAndHold(PressExplanation& t) {
+  auto& r = Runner(t);
+  Post(r.Entry(1, Play, EventPushed).Action, 16);
+  r.Entry(1, Play, EventPushed).Action.Flags |= RunAtReleaseUnlessHeld;
+  Post(r.Entry(1, Play, EventHeld).Action, 17);
+  r.Entry(1, Play, EventHeld).Action.Flags |= RunOncePerPress | WithHeldToLetPass(0, 1);
+}
+
+#define TAP_HELD                                                                                                 \
+  "Key map of set 1 \"Games\": \"Play\" \"Pushed\" runs: SendMessage(Window,16,0,0) (on release, unless held)\n" \
+  "    tap held until the release\n"
+#define HOLD_ENTRY \
+  "Key map of set 1 \"Games\": \"Play\" \"Held\" runs: SendMessage(Window,17,0,0) (once, from 2nd Held)\n"
+
+const Scenario TimingScenarios[] = {
+    {"a tap held at the push",
+     TapAndHold,
+     {{Play, EventPushed, 100}},
+     "\"Play\" \"Pushed\": consumed\n" NO_SEQUENCES TAP_HELD},
+    {"the tap run at the release",
+     TapAndHold,
+     {{Play, EventPushed, 100}, {Play, EventReleased, 200}},
+     "\"Play\" \"Released\": consumed\n"
+     "Tap runs at the release: \"Play\" \"Pushed\" of set 1 \"Games\": SendMessage(Window,16,0,0)\n"
+     "    posted to \"Untitled - Notepad\" (notepad.exe)\n"
+     "Key map of set 1 \"Games\": \"Play\" \"Released\" has no action\n"
+     "not handled in \"Games\", so the default set \"Default\" is asked\n"
+     "Key map of set 0 \"Default\": \"Play\" \"Released\" has no action\n"
+     "not handled in \"Default\" either: the tap that ran consumes the release\n"},
+    {"the hold cancels the tap; the Held entry waits for the 2nd Held",
+     TapAndHold,
+     {{Play, EventPushed, 100}, {Play, EventHeld, 600}},
+     "\"Play\" \"Held\": consumed\n"
+     "The hold cancels the tap: \"Play\" \"Pushed\" of set 1 \"Games\": SendMessage(Window,16,0,0)\n" HOLD_ENTRY
+     "    Held 1 of 2: not yet\n"},
+    {"the 2nd Held runs the Held entry",
+     TapAndHold,
+     {{Play, EventPushed, 100}, {Play, EventHeld, 600}, {Play, EventHeld, 850}},
+     "\"Play\" \"Held\": consumed\n" HOLD_ENTRY "    Held 2 of 2: runs\n"
+     "    posted to \"Untitled - Notepad\" (notepad.exe)\n"},
+    {"the 3rd Held finds it ran in this press",
+     TapAndHold,
+     {{Play, EventPushed, 100}, {Play, EventHeld, 600}, {Play, EventHeld, 850}, {Play, EventHeld, 1100}},
+     "\"Play\" \"Held\": consumed\n" HOLD_ENTRY "    once per press: already ran\n"},
+    {"a push that finds the tap of a lost Released",
+     TapAndHold,
+     {{Play, EventPushed, 100}, {Play, EventPushed, 900}},
+     "\"Play\" \"Pushed\": consumed\n"
+     "An earlier tap is dropped, its Released never came: \"Play\" \"Pushed\" of set 1 \"Games\": "
+     "SendMessage(Window,16,0,0)\n"
+     "Sequences of set 1 \"Games\": 800 ms since the last push, timeout 5000 ms\n"
+     "  no sequence holds this button\n"
+     "Sequences of set 0 \"Default\": 800 ms since the last push, timeout 5000 ms\n"
+     "  no sequence holds this button\n"
+     "Suppress \"When part of a sequence is matched\": the key map is asked\n" TAP_HELD},
+    {"a set change lets up the keys held down",
+     [](PressExplanation& t) {
+       auto& r = Runner(t);
+       Keys(r.Entry(1, Stop, EventHeld).Action, 0x41, ModifierShift);
+       r.Entry(1, Stop, EventHeld).Action.Keys.Stroke = KeyStroke::HoldDown;
+       MakeSetAction(r.Entry(1, Play, EventPushed).Action, 0, ControlSetMode::Activate);
+       Enable(r.Entry(1, Play, EventPushed).Action);
+     },
+     {{Stop, EventHeld, 100}, {Play, EventPushed, 200}},
+     "\"Play\" \"Pushed\": consumed\n" NO_SEQUENCES
+     "Key map of set 1 \"Games\": \"Play\" \"Pushed\" runs: Activate control set \"Default\".\n"
+     "Let up A and Shift, held down by this plug-in, at the set change\n"
+     "No note: notes are off\n"},
+};
+
+#undef TAP_HELD
+#undef HOLD_ENTRY
+
+TEST(PressExplanationScenarios, TimedEntriesAndHeldKeysExplainEachStep) {
+  for (const Scenario& scenario : TimingScenarios) {
+    SCOPED_TRACE(scenario.Name);
+    ScenarioRunner runner;
+    runner.SetUp();
+    scenario.Arrange(runner);
+    runner.PressAll(scenario.Presses);
+    EXPECT_EQ(Explained(), scenario.Lines);
+    runner.TearDown();
+  }
+}
+
+}  // namespace
+
+// Each event clears what it tells of taps and keys let up: the ring's slot
+// of an earlier event tells nothing of them to a later one.
+TEST_F(PressExplanation, ATapOrALetUpIsToldOnlyForTheEventThatDidIt) {
+  Keys(Entry(1, Stop, EventHeld).Action, 0x41, 0);
+  Entry(1, Stop, EventHeld).Action.Keys.Stroke = KeyStroke::HoldDown;
+  MakeSetAction(Entry(1, Play, EventPushed).Action, 0, ControlSetMode::Activate);
+  Enable(Entry(1, Play, EventPushed).Action);
+  Post(Entry(0, One, EventPushed).Action, 16);
+  Entry(0, One, EventPushed).Action.Flags |= RunAtReleaseUnlessHeld;
+  PressAll({{Stop, EventHeld, 100}, {Play, EventPushed, 200}});
+  ASSERT_NE(Explained().find("Let up A"), std::string::npos) << Explained();
+  PressAll({{One, EventPushed, 300}, {One, EventReleased, 400}});
+  ASSERT_NE(Explained().find("Tap runs at the release"), std::string::npos) << Explained();
+  for (std::uint32_t i = 0; i < RecentPressCount; ++i) {
+    PressAll({{Stop, EventReleased, 500 + i}});
+    const std::string text = Explained();
+    EXPECT_EQ(text.find("Let up"), std::string::npos) << i << text;
+    EXPECT_EQ(text.find("Tap"), std::string::npos) << i << text;
+  }
 }

@@ -16,6 +16,7 @@
 #include "tests/support/fake_desktop.h"
 
 inline void ResetPlugin() {
+  LetGoOfEverything();  // no key held down, no tap pending from the test before
   LiveSets.Clear();
   LiveSets.Processes.Clear();
   LiveSets.Settings.Reset();

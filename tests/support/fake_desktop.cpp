@@ -156,7 +156,7 @@ std::uint32_t SendKeyInputs(const KeyInput* inputs, std::uint32_t count) {
   State& s = Instance();
   if (s.SendCalls < FakeDesktop::MaxRecorded) {
     FakeDesktop::SentKeys& call = s.Sent[s.SendCalls];
-    call.Count = count > 8 ? 8 : count;
+    call.Count = count > FakeDesktop::MaxKeysPerCall ? FakeDesktop::MaxKeysPerCall : count;
     for (std::uint32_t i = 0; i < call.Count; ++i) call.Records[i] = inputs[i];
   }
   ++s.SendCalls;

@@ -15,10 +15,11 @@
 namespace FakeDesktop {
 
 constexpr std::uint32_t MaxRecorded = 64;
+constexpr std::uint32_t MaxKeysPerCall = 32;  // an action sends at most 8; letting keys up, more
 
 struct SentKeys {
   std::uint32_t Count;
-  Desktop::KeyInput Records[8];
+  Desktop::KeyInput Records[MaxKeysPerCall];
 };
 
 struct PostedMessage {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "model/entry_timing.h"
 #include "model/owned_string.h"
 #include "tests/support/action_builders.h"
 #include "tests/support/fake_desktop.h"
@@ -129,10 +130,31 @@ TEST_F(ButtonWordsTest, TimingWordsStandBesideTheirEvent) {
   held.Event = EventHeld;
   held.Description.Text = "Press F5.";
   EXPECT_EQ("Held", EventLabel(held));
-  held.Timing = "from the 2nd Held";
+  held.Timing = "from 2nd Held";
   held.FromDefault = true;
-  EXPECT_EQ("Held (from the 2nd Held)", EventLabel(held));
+  EXPECT_EQ("Held (from 2nd Held)", EventLabel(held));
   EXPECT_EQ("Default: Press F5.", EventAction(held));
+}
+
+// The words of each entry's timing, with the entry that runs: a tap of the
+// set's own even when it would pass its release on, a timed Held entry of
+// the default set where the set has none.
+TEST_F(ButtonWordsTest, EachEventCarriesTheTimingOfTheEntryThatRuns) {
+  MakeSetAction(At(1, EventPushed), 7, ControlSetMode::DeferTo);  // to no set
+  At(1, EventPushed).Flags = ActionEnabled | RunAtReleaseUnlessHeld;
+  Keys(0, EventPushed, 0x74);
+  Keys(0, EventHeld, 0x74);
+  At(0, EventHeld).Flags |= RunOncePerPress | WithHeldToLetPass(0, 1);
+  Keys(1, EventReleased, 0x41);
+  At(1, EventReleased).Flags |= RunAtReleaseUnlessHeld;  // nothing on a Released entry
+  EXPECT_EQ(
+      "Pushed (on release, unless held): Invalid control set.\n"
+      "Held (once, from 2nd Held): Default: Press F5.\n"
+      "Released: Press A.\n",
+      Text(1));
+  EXPECT_EQ("on release, unless held", EntryTimingWords(sets_.GetItem(1)->Keys, Play, EventPushed));
+  EXPECT_EQ("", EntryTimingWords(sets_.GetItem(1)->Keys, Play, EventReleased));
+  EXPECT_EQ("", EntryTimingWords(sets_.GetItem(1)->Keys, ButtonCount, EventPushed));
 }
 
 }  // namespace

@@ -66,6 +66,11 @@ TEST_F(CfgTool, DumpOfTheExampleShowsEverySetEntrySequenceAndTheProcessMap) {
       "    Number 3 Pushed: enabled, Run Program: Execute \"cmd.exe\".\n"
       "        flags 0x01, type 1, program \"cmd.exe\", parameters \"/c echo Started by Tobrelfin at %TIME%> "
       "\"%AppData%\\Tobrelfin-example.txt\"\", directory (absent), show command 0 (Hide)\n",
+      // The timing of an entry after its description, as the dialog's rows show it.
+      "    Number 4 Pushed: enabled, Use Keyboard: Press T. (on release, unless held)\n"
+      "        flags 0x03, type 2, virtual key 0x54 (T), modifiers 0x00 (none), stroke 0 (Press)\n",
+      "    Number 4 Held: enabled, Window Message: SendMessage(Window,32772,4,0) (once, from 2nd Held)\n"
+      "        flags 0x0D, type 5,",
       "    Hand Pushed: enabled, Control Set: Activate control set based on window focus.\n",
       "    OK Pushed: enabled, Use Mouse: Mouse action.\n",
       "    0: A,B,C: enabled, Window Message: SendMessage(Window,32770,3,0)\n",

@@ -91,6 +91,29 @@ const char ExpectedExampleStart[] =
     "parameters = '/c echo Started by Tobrelfin at %TIME%> \"%AppData%\\Tobrelfin-example.txt\"'\n"
     "show = \"Hide\"\n"
     "\n"
+    "# Number 4, Pushed: Press T. (on release, unless held)\n"
+    "[[set.key]]\n"
+    "button = \"4\"\n"
+    "event = \"Pushed\"\n"
+    "enabled = true\n"
+    "run = \"on release unless held\"\n"
+    "action = \"Use Keyboard\"\n"
+    "key = \"T\"\n"
+    "stroke = \"Press\"\n"
+    "\n"
+    "# Number 4, Held: SendMessage(Window,32772,4,0) (once, from 2nd Held)\n"
+    "[[set.key]]\n"
+    "button = \"4\"\n"
+    "event = \"Held\"\n"
+    "enabled = true\n"
+    "once = true\n"
+    "from_held = 2\n"
+    "action = \"Window Message\"\n"
+    "target = \"Window with focus\"\n"
+    "message = 32772\n"
+    "wparam = 4\n"
+    "lparam = 0\n"
+    "\n"
     "# Hand, Pushed: Activate control set based on window focus.\n"
     "[[set.key]]\n"
     "button = \"Hand\"\n"
@@ -126,10 +149,10 @@ TEST_F(ConfigText, TheExampleExportsAsExpectedAndImportsToTheSameBytes) {
   EXPECT_EQ("", exported.Err);
   EXPECT_EQ(ExpectedExampleStart, exported.Out.substr(0, sizeof ExpectedExampleStart - 1));
   for (const char* piece : ExpectedExamplePieces) EXPECT_NE(std::string::npos, exported.Out.find(piece)) << piece;
-  // Entries that do nothing and are disabled are left out: 8 + 7 + 9 in use.
+  // Entries that do nothing and are disabled are left out: 10 + 7 + 9 in use.
   std::size_t entries = 0;
   for (std::size_t at = 0; (at = exported.Out.find("[[set.key]]", at)) != std::string::npos; ++at) ++entries;
-  EXPECT_EQ(24u, entries);
+  EXPECT_EQ(26u, entries);
 
   const std::string text = Path("example.toml");
   ASSERT_TRUE(WriteFile(text, exported.Out));
@@ -234,7 +257,9 @@ TEST_F(ConfigText, ValuesWithoutANameSurviveTheRoundTripInARawForm) {
 #endif
       "button = \"0\"\nevent = \"Released\"\nenabled = false\nextra_flags = 0x80\naction = \"No Action\"\n",
       // The apostrophe rules out a literal string: a basic one with escapes.
-      "enabled = true\nextra_flags = 0xFE\naction = \"Run Program\"\nprogram = \"C:\\\\It's \\\"here\\\"\\\\x.exe\"\n",
+      // Of a Pushed entry's bits, "run" names bit 1; extra_flags keeps the rest.
+      "enabled = true\nextra_flags = 0xFC\nrun = \"on release unless held\"\naction = \"Run Program\"\n"
+      "program = \"C:\\\\It's \\\"here\\\"\\\\x.exe\"\n",
       "show = -3\n",
       "key = 0x0C\nmodifiers = 0x47\nstroke = 7\n",
       "key = 0xFF\nstroke = \"Press\"\n",
@@ -415,6 +440,23 @@ const ErrorCase ErrorCases[] = {
     {SET ENTRY "action = \"Use Keyboard\"\nkey = \"A\"\nstroke = \"Tap\"\n", 8, 10, "unknown stroke \"Tap\""},
     {SET ENTRY "enabled = \"yes\"\naction = \"No Action\"\n", 6, 11, "enabled must be true or false"},
     {SET ENTRY "extra_flags = 3\naction = \"No Action\"\n", 6, 15, "extra_flags holds bit 0"},
+    {SET ENTRY "run = \"later\"\naction = \"No Action\"\n", 6, 7,
+     "unknown run \"later\"; use \"at the push\" or \"on release unless held\""},
+    {SET ENTRY "run = true\naction = \"No Action\"\n", 6, 7, "run must be \"at the push\" or"},
+    {SET ENTRY "extra_flags = 0x82\nrun = \"at the push\"\naction = \"No Action\"\n", 7, 7,
+     "run gives bits 0x02, which extra_flags holds too"},
+    {SET ENTRY "once = true\naction = \"No Action\"\n", 6, 1,
+     "once belongs to a Held key-map entry: it says when that entry runs"},
+    {SET "[[set.key]]\nbutton = \"1\"\nevent = \"Held\"\nrun = \"at the push\"\naction = \"No Action\"\n", 6, 1,
+     "run belongs to a Pushed key-map entry"},
+    {SET "[[set.key]]\nbutton = \"1\"\nevent = \"Held\"\nfrom_held = 5\naction = \"No Action\"\n", 6, 13,
+     "from_held 5 is out of range (1 to 4)"},
+    {SET "[[set.key]]\nbutton = \"1\"\nevent = \"Held\"\nonce = 1\naction = \"No Action\"\n", 6, 8,
+     "once must be true or false"},
+    {SET "[[set.key]]\nbutton = \"1\"\nevent = \"Held\"\nextra_flags = 0x08\nfrom_held = 2\naction = \"No Action\"\n",
+     7, 13, "from_held gives bits 0x18, which extra_flags holds too"},
+    {SET "[[set.sequence]]\nbuttons = \"A\"\nfrom_held = 2\naction = \"No Action\"\n", 5, 1,
+     "from_held belongs to a Held key-map entry"},
     {SET ENTRY "action = \"Control Set\"\nset = \"Musik\"\n", 7, 7, "no control set is named \"Musik\""},
     {SET ENTRY "action = \"Control Set\"\nmode = \"Activate\"\n", 3, 1, "a Control Set action needs a set"},
     {SET "[[set]]\nname = \"DEFAULT\"\n" ENTRY "action = \"Control Set\"\nset = \"default\"\n", 9, 7,
@@ -451,6 +493,77 @@ const ErrorCase ErrorCases[] = {
 
 #undef SET
 #undef ENTRY
+
+// When an entry runs has keys of its own, which name the bits they stand
+// for; extra_flags keeps the rest. A text of an older cfgtool, which gave
+// those bits in extra_flags, imports to the same bytes.
+TEST_F(ConfigText, TheTimingOfPushedAndHeldEntriesHasNamedKeys) {
+  ControlSetList list;
+  ASSERT_NE(list.AddNamed("Default"), nullptr);
+  ControlSet& set = *list.Items[0];
+  Action& tap = set.Keys.GetEntry(1, EventPushed)->Action;
+  MakeSetAction(tap, 0, ControlSetMode::Activate);
+  tap.Flags = 0x43;  // enabled, on release unless held, and bit 6
+  Action& hold = set.Keys.GetEntry(1, EventHeld)->Action;
+  MakeSetAction(hold, 0, ControlSetMode::Activate);
+  hold.Flags = 0x17;  // enabled, bit 1 (nothing on a Held entry), once, from the 3rd Held
+  Action& plain = set.Keys.GetEntry(1, EventReleased)->Action;
+  plain.Flags = 0x1E;  // disabled, every timing bit, none of them meaning anything here
+  Sequence* sequence = set.Sequences.Append();
+  ASSERT_NE(sequence, nullptr);
+  const ButtonCode buttons[] = {1};
+  ASSERT_TRUE(sequence->SetButtons(buttons, 1));
+  sequence->Action.Flags = 0x07;
+  const std::string binary = Path("timing.cfg");
+  ASSERT_TRUE(WriteFile(binary, Serialized(list)));
+
+  const CfgToolOutcome exported = RunCfgToolWith({"export", binary.c_str()});
+  ASSERT_EQ(CfgToolOk, exported.Status) << exported.Err;
+  const char* const forms[] = {
+      "# Number 1, Pushed: Activate control set \"Default\". (on release, unless held)\n[[set.key]]\nbutton = \"1\"\n"
+      "event = \"Pushed\"\nenabled = true\nextra_flags = 0x40\nrun = \"on release unless held\"\naction = \"Control "
+      "Set\"\n",
+      "# Number 1, Held: Activate control set \"Default\". (once, from 3rd Held)\n[[set.key]]\nbutton = \"1\"\n"
+      "event = \"Held\"\nenabled = true\nextra_flags = 0x02\nonce = true\nfrom_held = 3\naction = \"Control Set\"\n",
+      "event = \"Released\"\nenabled = false\nextra_flags = 0x1E\naction = \"No Action\"\n",
+      "buttons = \"1\"\nenabled = true\nextra_flags = 0x06\naction = \"No Action\"\n",
+  };
+  for (const char* form : forms) EXPECT_NE(std::string::npos, exported.Out.find(form)) << form << exported.Out;
+
+  // Both forms of the text give the file's bytes back.
+  std::string older = exported.Out;
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{
+                                     "extra_flags = 0x40\nrun = \"on release unless held\"\n", "extra_flags = 0x42\n"},
+                                 {"extra_flags = 0x02\nonce = true\nfrom_held = 3\n", "extra_flags = 0x16\n"}}) {
+    const std::size_t at = older.find(from);
+    ASSERT_NE(std::string::npos, at) << from;
+    older.replace(at, from.size(), to);
+  }
+  for (const std::string& text : {exported.Out, older}) {
+    const std::string textFile = Path("timing.toml");
+    const std::string again = Path("again.cfg");
+    ASSERT_TRUE(WriteFile(textFile, text));
+    const CfgToolOutcome imported = RunCfgToolWith({"import", textFile.c_str(), again.c_str(), "--force"});
+    ASSERT_EQ(CfgToolOk, imported.Status) << imported.Err;
+    EXPECT_EQ(ReadFile(binary), ReadFile(again));
+  }
+
+  // By hand: the defaults are left out, and letter case does not matter.
+  const std::string text =
+      "[[set]]\n[[set.key]]\nbutton = \"2\"\nevent = \"Pushed\"\nrun = \"On Release Unless Held\"\naction = \"No "
+      "Action\"\n"
+      "[[set.key]]\nbutton = \"3\"\nevent = \"Pushed\"\nrun = \"at the push\"\naction = \"No Action\"\n"
+      "[[set.key]]\nbutton = \"2\"\nevent = \"Held\"\nfrom_held = 1\nonce = false\naction = \"No Action\"\n"
+      "[[set.key]]\nbutton = \"3\"\nevent = \"Held\"\nfrom_held = 4\naction = \"No Action\"\n";
+  ControlSetList read;
+  TextError error;
+  ASSERT_TRUE(ReadConfigurationText(text.data(), text.size(), read, error)) << error.Line << ": " << error.Message;
+  const KeyMap& keys = read.Items[0]->Keys;
+  EXPECT_EQ(ActionEnabled | 0x02, keys.GetEntry(2, EventPushed)->Action.Flags);
+  EXPECT_EQ(ActionEnabled, keys.GetEntry(3, EventPushed)->Action.Flags);
+  EXPECT_EQ(ActionEnabled, keys.GetEntry(2, EventHeld)->Action.Flags);
+  EXPECT_EQ(ActionEnabled | 0x18, keys.GetEntry(3, EventHeld)->Action.Flags);
+}
 
 TEST(ConfigTextImport, MistakesAreReportedWithTheirLineColumnAndWhatIsWrong) {
   for (const ErrorCase& c : ErrorCases) {

@@ -200,6 +200,56 @@ TEST_F(VirtualRemoteTest, AHeldButtonIsPushedThenHeldAgainAndAgainThenReleased) 
   EXPECT_GE(firstHeldAt - pushedAt, 280) << output;
 }
 
+// The example's Number 4 is a tap or a hold: a click types T when the button
+// comes up; held down through the repeats, it posts WM_APP+4 once, at its
+// 2nd Held, and types nothing. The log shows each under its event.
+TEST_F(VirtualRemoteTest, ATapTypesAtTheReleaseAndAHoldRunsOnlyItsOwnActionOnce) {
+  RemoteHost host(folder_);
+  ASSERT_TRUE(host.Start(RemoteArguments("--hold-delay 300 --hold-repeat 100")));
+  ASSERT_NE(nullptr, host.WaitForWindow()) << host.Errors();
+  ASSERT_TRUE(host.ClickExplain());  // the events and what reached the window only
+
+  EXPECT_TRUE(host.Click("4", "Number 4 Released: consumed")) << host.Output();
+  ASSERT_TRUE(host.WaitForOutput("virtual remote: WM_KEYUP T (0x54)")) << host.Output();
+  HWND four = host.Button("4");
+  ASSERT_NE(nullptr, four);
+  ASSERT_TRUE(MoveMouseTo(four));
+  LeftButton(true);
+  Sleep(850);
+  LeftButton(false);
+  ASSERT_TRUE(host.WaitForOutput("Number 4 Released: passed on")) << host.Output();
+  const std::string output = host.Output();
+  EXPECT_EQ(0u, host.Close()) << host.Errors();
+
+  std::vector<std::string> got;
+  for (const std::string& line : Lines(output))
+    if (!Untimed(line).empty()) got.push_back(Untimed(line));
+  const std::vector<std::string> tap = {
+      "Number 4 Pushed: consumed",
+      "Number 4 Released: consumed",
+      "  virtual remote: WM_KEYDOWN T (0x54)",
+      "  virtual remote: WM_CHAR 't'",
+      "  virtual remote: WM_KEYUP T (0x54)",
+      "Number 4 Pushed: consumed",
+      "Number 4 Held: consumed",
+      "Number 4 Held: consumed",
+      "  virtual remote: WM_APP+4 (0x8004) wParam 4 lParam 0",
+  };
+  ASSERT_GE(got.size(), tap.size()) << output;
+  EXPECT_EQ(tap, std::vector<std::string>(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(tap.size())))
+      << output;
+  // Then only more Held, consumed and doing nothing, and the release.
+  std::size_t held = 2;
+  for (std::size_t i = tap.size(); i + 1 < got.size(); ++i) {
+    EXPECT_EQ("Number 4 Held: consumed", got[i]) << output;
+    ++held;
+  }
+  EXPECT_EQ("Number 4 Released: passed on", got.back()) << output;
+  EXPECT_GE(held, 3u) << output;
+  EXPECT_EQ(1u, Count(output, "WM_APP+4")) << output;
+  EXPECT_EQ(1u, Count(output, "WM_KEYDOWN T (0x54)")) << output;
+}
+
 TEST_F(VirtualRemoteTest, ADoubleClickIsTwoPresses) {
   RemoteHost host(folder_);
   ASSERT_TRUE(host.Start(RemoteArguments()));

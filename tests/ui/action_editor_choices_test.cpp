@@ -7,6 +7,7 @@
 #include <string>
 
 #include "model/action.h"
+#include "model/entry_timing.h"
 #include "tests/support/action_builders.h"
 #include "ui/action_editor_choices.h"
 #include "ui/decimal_text.h"
@@ -209,6 +210,54 @@ TEST(WindowMessageChoice, OpensOnTheActionOrOnZeros) {
   EXPECT_EQ(none.Value.Window.WParam, 2u);
   EXPECT_EQ(none.Value.Window.LParam, -3);
   EXPECT_EQ(none.Value.Flags, SomeFlags);
+}
+
+TEST(TimingChoice, OnlyPushedAndHeldKeyMapRowsOfferIt) {
+  EXPECT_EQ(TimingRowOf(true, EventPushed), TimingRow::Pushed);
+  EXPECT_EQ(TimingRowOf(true, EventHeld), TimingRow::Held);
+  EXPECT_EQ(TimingRowOf(true, EventReleased), TimingRow::None);
+  EXPECT_EQ(TimingRowOf(false, EventPushed), TimingRow::None) << "a sequence's row";
+}
+
+TEST(TimingChoice, OpensOnTheRowsBitsAndStoresThemKeepingEveryOtherBit) {
+  struct Case {
+    TimingRow Row;
+    std::uint8_t Flags;  // before
+    TimingChoice Opened;
+    TimingChoice Stored;
+    std::uint8_t After;
+  } const cases[] = {
+      {TimingRow::Pushed, 0xE1, {0, 0}, {1, -1}, 0xE3},
+      {TimingRow::Pushed, 0xFF, {1, 0}, {0, 3}, 0xFD},
+      {TimingRow::Pushed, 0x03, {1, 0}, {-1, 0}, 0x01},  // no selection: the first choice, at the push
+      {TimingRow::Held, 0xE3, {0, 0}, {1, 2}, 0xF7},
+      {TimingRow::Held, 0x1D, {1, 3}, {0, 0}, 0x01},
+      {TimingRow::Held, 0x0C, {1, 1}, {-1, -1}, 0x00},
+      {TimingRow::Held, 0x01, {0, 0}, {0, 9}, 0x01},  // a position beyond the list: the 1st Held
+      {TimingRow::None, 0xFF, {0, 0}, {0, 0}, 0xFF},
+      {TimingRow::None, 0x01, {0, 0}, {1, 3}, 0x01},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << static_cast<int>(c.Row) << " flags " << int{c.Flags});
+    OwnedAction action;
+    MakeSetAction(action.Value, 1, ControlSetMode::Activate);
+    action.Value.Flags = c.Flags;
+    const TimingChoice opened = TimingChoiceOf(action.Value, c.Row);
+    EXPECT_EQ(opened.RunPosition, c.Opened.RunPosition);
+    EXPECT_EQ(opened.FromPosition, c.Opened.FromPosition);
+    StoreTiming(action.Value, c.Row, c.Stored);
+    EXPECT_EQ(action.Value.Flags, c.After);
+  }
+}
+
+TEST(TimingChoice, AnotherTypeChosenForTheRowKeepsItsTiming) {
+  OwnedAction action;
+  MakeProgramAction(action.Value, "a.exe", nullptr, nullptr, 1);
+  action.Value.Flags = ActionEnabled | RunOncePerPress | WithHeldToLetPass(0, 1);
+  EXPECT_EQ(TimingChoiceOf(action.Value, TimingRow::Held).FromPosition, 1);
+  StoreKeyboard(action.Value, {0x47, 0, 0});
+  StoreTiming(action.Value, TimingRow::Held, TimingChoiceOf(action.Value, TimingRow::Held));
+  EXPECT_EQ(action.Value.Flags, ActionEnabled | RunOncePerPress | WithHeldToLetPass(0, 1));
 }
 
 TEST(DecimalText, UnsignedFieldsTakeZeroTo4294967295) {

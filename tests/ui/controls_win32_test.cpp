@@ -13,7 +13,6 @@
 #include "text/action_description.h"
 #include "text/key_names.h"
 #include "text/name_tables.h"
-#include "ui/action_description_win32.h"
 #include "ui/combo_lists_win32.h"
 #include "ui/controls_win32.h"
 #include "ui/set_positions.h"
@@ -123,26 +122,6 @@ TEST(RealKeyNames, CodesWithoutOwnNameGetTheSystemsNameOrUnknownKey) {
     EXPECT_LE(tinyLength, 4) << std::hex << code;
     EXPECT_EQ(static_cast<std::size_t>(tinyLength), std::string(tiny).size()) << std::hex << code;
   }
-}
-
-TEST_F(ComboListTest, DescribeActionSetsTheControlTextNamingSetsFromTheGivenList) {
-  ControlSetList sets;
-  ASSERT_NE(sets.AddNamed("Default"), nullptr);
-  ASSERT_NE(sets.AddNamed("Music"), nullptr);
-  Action action;
-  action.Reset(ActionType::ControlSetAction);
-  action.Set.SetIndex = 1;
-  DescribeAction(parent_, DescriptionId, action, sets);
-  char text[ActionDescriptionSize];
-  GetWindowTextA(label_, text, sizeof(text));
-  EXPECT_STREQ(text, " Activate control set \"Music\".");
-
-  action.Reset(ActionType::WindowMessage);
-  action.Window.Message = 16;
-  action.Window.LParam = -1;
-  DescribeAction(parent_, DescriptionId, action, sets);
-  GetWindowTextA(label_, text, sizeof(text));
-  EXPECT_STREQ(text, "SendMessage(Window,16,0,-1)");
 }
 
 TEST_F(ComboListTest, ControlSetListLeavesOutOneSetAndPositionsMapBack) {

@@ -8,8 +8,11 @@
 #include <string>
 
 #include "model/control_set.h"
+#include "model/entry_timing.h"
 #include "model/owned_string.h"
+#include "tests/support/action_builders.h"
 #include "tests/support/test_allocator.h"
+#include "text/action_description.h"
 #include "text/name_tables.h"
 #include "text/sequence_text.h"
 #include "ui/main_page.h"
@@ -159,6 +162,43 @@ TEST(MainPage, TheCheckBoxSetsOnlyTheEnabledBitInEitherView) {
   EXPECT_EQ(EntryAction(*set, MainView::Sequences, 1), nullptr);  // the blank row
   EXPECT_EQ(ReadRowInto(*set, MainView::Sequences, 5, "0", true, &rest), RowRead::NoEntry);
   EXPECT_EQ(ReadRowInto(*set, MainView::Buttons, 180, nullptr, true, &rest), RowRead::NoEntry);
+}
+
+TEST(MainPage, OnlyPushedAndHeldRowsShowTheirTimingAfterTheDescription) {
+  ControlSetList sets;
+  ASSERT_NE(sets.AddNamed("Default"), nullptr);
+  ASSERT_NE(sets.AddNamed("Music"), nullptr);
+  Action action;
+  MakeSetAction(action, 1, ControlSetMode::Activate);
+  action.Flags = ActionEnabled | RunAtReleaseUnlessHeld | RunOncePerPress | WithHeldToLetPass(0, 2);
+  struct Case {
+    MainView View;
+    std::int64_t Entry;
+    TimingRow Timing;
+    const char* Text;
+  } const cases[] = {
+      {MainView::Buttons, 3 * 7 + EventPushed, TimingRow::Pushed,
+       " Activate control set \"Music\". (on release, unless held)"},
+      {MainView::Buttons, 3 * 7 + EventHeld, TimingRow::Held, " Activate control set \"Music\". (once, from 3rd Held)"},
+      {MainView::Buttons, 3 * 7 + EventReleased, TimingRow::None, " Activate control set \"Music\"."},
+      {MainView::Sequences, 1, TimingRow::None, " Activate control set \"Music\"."},
+      {MainView::Buttons, 180, TimingRow::None, " Activate control set \"Music\"."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Entry);
+    EXPECT_EQ(RowTiming(c.View, c.Entry), c.Timing);
+    char text[ActionDescriptionSize];
+    ComposeRowDescription(action, c.View, c.Entry, sets, text, sizeof text);
+    EXPECT_STREQ(text, c.Text);
+  }
+  // Without the bits, exactly the action's description.
+  action.Reset(ActionType::WindowMessage);
+  action.Window.Message = 16;
+  action.Window.LParam = -1;
+  action.Flags = ActionEnabled | 0xE0;
+  char text[ActionDescriptionSize];
+  ComposeRowDescription(action, MainView::Buttons, EventHeld, sets, text, sizeof text);
+  EXPECT_STREQ(text, "SendMessage(Window,16,0,-1)");
 }
 
 TEST(MainPage, OutOfMemoryChangesNothing) {

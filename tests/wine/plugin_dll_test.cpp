@@ -413,6 +413,54 @@ TEST_F(PluginDll, UseKeyboardKeysReachTheForegroundWindowInOrder) {
   }
 }
 
+// Keys the DLL holds down ("Hold down") come up when the set changes and
+// when the host frees the DLL, each time in one SendInput: the window in
+// front sees every key go down and up again, and the system holds none.
+TEST_F(PluginDll, KeysHeldDownGoUpAtASetChangeAndWhenTheDllIsFreed) {
+  ControlSetList list;
+  ASSERT_NE(nullptr, list.AddNamed("Default"));
+  ASSERT_NE(nullptr, list.AddNamed("Second"));
+  list.Current = 1;
+  auto holdDown = [&](int set, std::uint8_t key, std::uint8_t modifiers) {
+    Action& action = MapKey(list, set, 8, EventPushed, ActionType::UseKeyboard);
+    action.Keys.VirtualKey = key;
+    action.Keys.Modifiers = modifiers;
+    action.Keys.Stroke = KeyStroke::HoldDown;
+  };
+  holdDown(1, 'A', ModifierShift);
+  holdDown(0, 'B', ModifierControl);
+  MapKey(list, 1, 9, EventPushed, ActionType::ControlSetAction).Set.SetIndex = 0;
+  ASSERT_NO_FATAL_FAILURE(Save(list));
+  ASSERT_NO_FATAL_FAILURE(Load());
+
+  const HWND window = Windows().Plain;
+  ASSERT_TRUE(PumpToFront(window));
+  auto expectKeys = [&](const std::vector<std::pair<UINT, WPARAM>>& expected) {
+    ASSERT_TRUE(PumpUntil([&] { return received.size() >= expected.size(); })) << received.size() << " arrived";
+    PumpFor(200);
+    ASSERT_EQ(expected.size(), received.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(expected[i].first, received[i].Message) << i;
+      EXPECT_EQ(expected[i].second, received[i].WParam) << i;
+    }
+    received.clear();
+  };
+  received.clear();
+  EXPECT_EQ(1u, Key(8, EventPushed));
+  ASSERT_NO_FATAL_FAILURE(expectKeys({{WM_KEYDOWN, VK_SHIFT}, {WM_KEYDOWN, 'A'}}));
+  EXPECT_NE(0, GetAsyncKeyState(VK_SHIFT) & 0x8000);
+  EXPECT_EQ(1u, Key(9, EventPushed));  // to "Default"
+  ASSERT_NO_FATAL_FAILURE(expectKeys({{WM_KEYUP, 'A'}, {WM_KEYUP, VK_SHIFT}}));
+  EXPECT_EQ(0, GetAsyncKeyState(VK_SHIFT) & 0x8000);
+  EXPECT_EQ(0, GetAsyncKeyState('A') & 0x8000);
+
+  EXPECT_EQ(1u, Key(8, EventPushed));
+  ASSERT_NO_FATAL_FAILURE(expectKeys({{WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, 'B'}}));
+  Unload();
+  ASSERT_NO_FATAL_FAILURE(expectKeys({{WM_KEYUP, 'B'}, {WM_KEYUP, VK_CONTROL}}));
+  EXPECT_EQ(0, GetAsyncKeyState(VK_CONTROL) & 0x8000);
+}
+
 TEST_F(PluginDll, RunProgramStartsTheProgramWithItsParametersInItsDirectory) {
   const std::string work = folder_ + "\\work folder";
   ASSERT_TRUE(CreateDirectoryA(work.c_str(), nullptr));

@@ -10,6 +10,7 @@
 #include "storage/config_stream.h"
 #include "storage/file_replace.h"
 #include "text/action_description.h"
+#include "text/entry_timing_text.h"
 #include "text/key_names.h"
 #include "text/name_tables.h"
 #include "text/sequence_text.h"
@@ -78,11 +79,13 @@ Text32 ModifierText(std::uint8_t modifiers) {
   return text;
 }
 
-// One line of description and one of the raw fields, indented.
-void PrintAction(std::FILE* out, const ControlSetList& list, const Action& action) {
+// One line of description and one of the raw fields, indented. The
+// description of an entry of `event` tells its timing as the dialog's row
+// does; a sequence has no event (EventCount).
+void PrintAction(std::FILE* out, const ControlSetList& list, const Action& action, ButtonEvent event) {
   const unsigned type = static_cast<unsigned>(action.Type);
   char description[ActionDescriptionSize];
-  ComposeActionDescription(action, list, description, sizeof description);
+  ComposeEntryDescription(action, event, list, description, sizeof description);
   std::fprintf(out, "%s, %s:%s%s\n", action.IsEnabled() ? "enabled" : "disabled",
                type < static_cast<unsigned>(ActionTypeCount) ? ActionTypeNames[type] : "Unknown type",
                description[0] == ' ' ? "" : " ", description);
@@ -139,7 +142,8 @@ void PrintKeyMap(std::FILE* out, const ControlSetList& list, const KeyMap& keys)
   int used = 0;
   for (const KeyMapEntry& entry : keys.Entries) used += InUse(entry.Action) ? 1 : 0;
   std::fprintf(out, "  Key map: %d of %d entries in use\n", used, KeyMapSize);
-  for (const KeyMapEntry& entry : keys.Entries) {
+  for (int i = 0; i < KeyMapSize; ++i) {
+    const KeyMapEntry& entry = keys.Entries[i];
     if (!InUse(entry.Action)) continue;
     if (entry.Button < ButtonCount)
       std::fprintf(out, "    %s", ButtonNames[entry.Button]);
@@ -149,7 +153,7 @@ void PrintKeyMap(std::FILE* out, const ControlSetList& list, const KeyMap& keys)
       std::fprintf(out, " %s: ", EventNames[entry.Event]);
     else
       std::fprintf(out, " event %u: ", entry.Event);
-    PrintAction(out, list, entry.Action);
+    PrintAction(out, list, entry.Action, static_cast<ButtonEvent>(i % EventCount));
   }
 }
 
@@ -163,7 +167,7 @@ void PrintSequences(std::FILE* out, const ControlSetList& list, const SequenceMa
                  : text[0] == '\0' ? "(no buttons)"
                                    : text);
     ReleaseString(text);
-    PrintAction(out, list, sequence.Action);
+    PrintAction(out, list, sequence.Action, EventCount);
     std::fputs("        buttons", out);
     for (std::uint32_t b = 0; b < sequence.Length && sequence.Buttons != nullptr; ++b)
       std::fprintf(out, " %u", sequence.Buttons[b]);

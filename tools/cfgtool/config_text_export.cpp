@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "model/control_set_list.h"
+#include "model/entry_timing.h"
 #include "model/owned_string.h"
 #include "text/action_description.h"
+#include "text/entry_timing_text.h"
 #include "text/name_tables.h"
 #include "tools/cfgtool/config_text_names.h"
 #include "tools/cfgtool/text_encoding.h"
@@ -236,23 +238,43 @@ class TextWriter {
     out_ += '"';
   }
 
-  // "# Number 1, Pushed: Press Shift+H." above each entry.
-  void Description(const Action& action) {
+  // "# Number 1, Pushed: Press Shift+H." above each entry, with the entry's
+  // timing as the dialog's row shows it; a sequence has no event (EventCount).
+  void Description(const Action& action, ButtonEvent event) {
     char description[ActionDescriptionSize];
-    ComposeActionDescription(action, list_, description, sizeof description);
+    ComposeEntryDescription(action, event, list_, description, sizeof description);
     Comment(description[0] == ' ' ? description + 1 : description);
   }
 
   // The keys every action has, then its payload's. "enabled" is always
-  // written; "extra_flags" only when flag bits above bit 0 are set, as hex
-  // without bit 0; "action" by its type's name, or by its number for a type
-  // without one, which carries no payload.
-  void WriteAction(const Action& action) {
+  // written; "extra_flags" only when flag bits above bit 0 are set that no
+  // key names, as hex without bit 0; an entry of `event` names the bits of
+  // its timing ("run" for a Pushed entry, "once" and "from_held" for a Held
+  // one) where they are set; "action" by its type's name, or by its number
+  // for a type without one, which carries no payload. A sequence has no
+  // event (EventCount): its bits go to extra_flags.
+  void WriteAction(const Action& action, ButtonEvent event) {
     Key("enabled");
     out_ += action.IsEnabled() ? "true\n" : "false\n";
-    if ((action.Flags & ~ActionEnabled) != 0) {
+    const std::uint8_t named = event < EventCount ? TimingBitsOf(event) : 0;
+    if ((action.Flags & ~ActionEnabled & ~named) != 0) {
       Key("extra_flags");
-      Hex(action.Flags & ~ActionEnabled & 0xFF);
+      Hex(action.Flags & ~ActionEnabled & ~named & 0xFF);
+      out_ += '\n';
+    }
+    const std::uint8_t timing = action.Flags & named;
+    if ((timing & RunAtReleaseUnlessHeld) != 0) {
+      Key("run");
+      Quoted(RunWords[1]);
+      out_ += '\n';
+    }
+    if ((timing & RunOncePerPress) != 0) {
+      Key("once");
+      out_ += "true\n";
+    }
+    if (HeldToLetPass(timing) != 0) {
+      Key("from_held");
+      Decimal(HeldToLetPass(timing) + 1);
       out_ += '\n';
     }
     Key("action");
@@ -398,13 +420,13 @@ class TextWriter {
       out_ += ", ";
       out_ += EventNames[event];
       out_ += ": ";
-      Description(action);
+      Description(action, static_cast<ButtonEvent>(event));
       out_ += "\n[[set.key]]\nbutton = ";
       Quoted(ButtonShortNames[button]);
       out_ += "\nevent = ";
       Quoted(EventNames[event]);
       out_ += '\n';
-      WriteAction(action);
+      WriteAction(action, static_cast<ButtonEvent>(event));
     }
 
     for (std::uint32_t i = 0; i < set.Sequences.Count; ++i) {
@@ -414,7 +436,7 @@ class TextWriter {
       out_ += "\n# Sequence ";
       Decimal(i);
       out_ += ": ";
-      Description(sequence.Action);
+      Description(sequence.Action, EventCount);
       out_ += "\n[[set.sequence]]\nbuttons = ";
       if (named) {
         out_ += '"';
@@ -432,7 +454,7 @@ class TextWriter {
         out_ += ']';
       }
       out_ += '\n';
-      WriteAction(sequence.Action);
+      WriteAction(sequence.Action, EventCount);
     }
   }
 

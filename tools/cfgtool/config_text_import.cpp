@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "model/control_set_list.h"
+#include "model/entry_timing.h"
 #include "model/owned_string.h"
 #include "storage/config_settings_block.h"
 #include "text/name_tables.h"
@@ -44,6 +45,9 @@ const char* const SettingsKeys[] = {"follow_foreground", "when_nothing_matches",
                                     "note_duration_ms", "record"};
 const char* const RecordKeys[] = {"tag", "hex"};
 const char* const ActionKeys[] = {"enabled", "extra_flags", "action"};
+// The timing of a Pushed and of a Held key-map entry (model/entry_timing.h).
+const char* const PushedTimingKeys[] = {"run"};
+const char* const HeldTimingKeys[] = {"once", "from_held"};
 
 // The payload fields of each action type, by type value.
 const char* const RunProgramKeys[] = {"program", "parameters", "directory", "show"};
@@ -444,7 +448,7 @@ class Importer {
       return Fail(table.source(), Printf("%s, %s has a second entry in this set (the first is at line %lu)",
                                          ButtonNames[button], EventNames[event], seenAt[position]));
     seenAt[position] = table.source().begin.line != 0 ? table.source().begin.line : 1;
-    return ReadAction(table, Keys(EntryKeys), what, keys.Entries[position].Action);
+    return ReadAction(table, Keys(EntryKeys), what, keys.Entries[position].Action, static_cast<ButtonEvent>(event));
   }
 
   bool ReadSequence(const toml::table& table, SequenceMap& sequences) {
@@ -476,7 +480,7 @@ class Importer {
     } else {
       return Fail(buttons->source(), "buttons must be sequence text (\"A, B, C\") or a list of button codes");
     }
-    return ReadAction(table, Keys(SequenceKeys), what, sequence->Action);
+    return ReadAction(table, Keys(SequenceKeys), what, sequence->Action, EventCount);
   }
 
   bool ReadProcess(const toml::table& table) {
@@ -496,16 +500,27 @@ class Importer {
   // `own`. "action" is required: a type's name, or a number from 0 to 255
   // (a type without a name carries nothing). Every other key must be one of
   // the table's own, "enabled" (true when left out), "extra_flags" (bits 1 to
-  // 7, never bit 0) or a payload field of that type; a field of another type
-  // is named as such. The payload's fields are then read by type.
-  bool ReadAction(const toml::table& table, KeyList own, const char* what, Action& action) {
+  // 7, never bit 0), the timing keys of an entry of `event` (a sequence's
+  // is EventCount: none), or a payload field of that type; a field of
+  // another type, or a timing key of another event, is named as such. The
+  // payload's fields are then read by type.
+  bool ReadAction(const toml::table& table, KeyList own, const char* what, Action& action, ButtonEvent event) {
     const toml::node* typeNode = table.get("action");
     if (typeNode == nullptr) return Missing(table, "an action (action = \"Use Keyboard\" or another type)", what);
     std::int64_t type = 0;
     if (!Choice(*typeNode, "action", ActionTypeNames, ActionTypeCount, 0, 255, type)) return false;
     const KeyList payload = PayloadKeys(static_cast<ActionType>(type));
+    const KeyList timing = event == EventPushed ? Keys(PushedTimingKeys)
+                           : event == EventHeld ? Keys(HeldTimingKeys)
+                                                : KeyList{nullptr, 0};
     for (auto&& [key, node] : table) {
-      if (Holds(own, key.str()) || Holds(Keys(ActionKeys), key.str()) || Holds(payload, key.str())) continue;
+      if (Holds(own, key.str()) || Holds(Keys(ActionKeys), key.str()) || Holds(payload, key.str()) ||
+          Holds(timing, key.str()))
+        continue;
+      if (Holds(Keys(PushedTimingKeys), key.str()) || Holds(Keys(HeldTimingKeys), key.str()))
+        return Fail(key.source(),
+                    Printf("%s belongs to a %s key-map entry: it says when that entry runs", Shown(key.str()).c_str(),
+                           Holds(Keys(PushedTimingKeys), key.str()) ? "Pushed" : "Held"));
       for (int other = 0; other < ActionTypeCount; ++other)
         if (Holds(PayloadKeys(static_cast<ActionType>(other)), key.str()))
           return Fail(key.source(), Printf("%s is not a field of %s action", Shown(key.str()).c_str(),
@@ -525,6 +540,7 @@ class Importer {
         return Fail(node->source(), "extra_flags holds bit 0, which is enabled; give only the bits above it");
     }
     action.Flags = static_cast<std::uint8_t>(extra | (enabled ? ActionEnabled : 0));
+    if (!ReadTiming(table, static_cast<std::uint8_t>(extra), action.Flags)) return false;
 
     switch (action.Type) {
       case ActionType::NoAction:
@@ -541,6 +557,42 @@ class Importer {
         return ReadWindowMessage(table, action.Window);
     }
     return true;  // the types without a name carry nothing, as NoAction
+  }
+
+  // The timing keys of the entry, where given, set the bits they name:
+  // "run" ("at the push" clears RunAtReleaseUnlessHeld, "on release unless
+  // held" sets it), "once" (RunOncePerPress) and "from_held" (1 to 4: the
+  // Held the entry first runs at). Such a bit given in extra_flags as well
+  // is a mistake, whatever the two say. ReadAction let only the keys of the
+  // entry's own event through.
+  bool ReadTiming(const toml::table& table, std::uint8_t extra, std::uint8_t& flags) {
+    std::int64_t value = 0;
+    if (const toml::node* node = table.get("run")) {
+      if (!node->is_string()) return Fail(node->source(), "run must be " + WordList(RunWords, RunWordCount));
+      value = FindWord(RunWords, RunWordCount, node->as_string()->get().c_str());
+      if (value < 0 || node->as_string()->get().find('\0') != std::string::npos)
+        return Fail(node->source(), Printf("unknown run \"%s\"; use %s", Shown(node->as_string()->get()).c_str(),
+                                           WordList(RunWords, RunWordCount).c_str()));
+      if (!Alone(*node, "run", extra, RunAtReleaseUnlessHeld)) return false;
+      flags = static_cast<std::uint8_t>((flags & ~RunAtReleaseUnlessHeld) | (value == 1 ? RunAtReleaseUnlessHeld : 0));
+    }
+    if (const toml::node* node = table.get("once")) {
+      bool once = false;
+      if (!Boolean(*node, "once", once) || !Alone(*node, "once", extra, RunOncePerPress)) return false;
+      flags = static_cast<std::uint8_t>((flags & ~RunOncePerPress) | (once ? RunOncePerPress : 0));
+    }
+    if (const toml::node* node = table.get("from_held")) {
+      if (!Integer(*node, "from_held", 1, MaxFromHeld, value) || !Alone(*node, "from_held", extra, HeldToLetPassMask))
+        return false;
+      flags = WithHeldToLetPass(flags, static_cast<int>(value) - 1);
+    }
+    return true;
+  }
+
+  bool Alone(const toml::node& node, const char* key, std::uint8_t extra, std::uint8_t bits) {
+    if ((extra & bits) == 0) return true;
+    return Fail(node.source(), Printf("%s gives bits 0x%02X, which extra_flags holds too; give them in one place", key,
+                                      static_cast<unsigned>(bits)));
   }
 
   // Every field may be left out: a string left out stays absent, "show"

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "model/entry_timing.h"
 #include "model/owned_string.h"
 #include "text/name_tables.h"
 
@@ -12,6 +13,10 @@ const char* const ModifierWords[] = {"Shift", "Ctrl", "Alt"};
 const std::uint8_t ModifierBits[] = {ModifierShift, ModifierControl, ModifierAlt};
 static_assert(std::size(ModifierWords) == ModifierWordCount && std::size(ModifierBits) == ModifierWordCount,
               "ModifierWords and ModifierBits: one entry for each modifier");
+
+static_assert(MaxFromHeld == MaxHeldToLetPass + 1, "from_held counts the Held events let pass, plus one");
+const char* const RunWords[] = {"at the push", "on release unless held"};
+static_assert(std::size(RunWords) == RunWordCount, "RunWords: one entry for each way a Pushed entry runs");
 
 int FindWord(const char* const* table, int count, const char* word) {
   for (int i = 0; i < count; ++i)

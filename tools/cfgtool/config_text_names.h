@@ -17,6 +17,13 @@ constexpr int ModifierWordCount = 3;
 extern const char* const ModifierWords[];  // ModifierWordCount
 extern const std::uint8_t ModifierBits[];  // ModifierWordCount
 
+// When a Pushed entry runs, by bit RunAtReleaseUnlessHeld (clear, set):
+// the words of its key "run".
+constexpr int RunWordCount = 2;
+extern const char* const RunWords[];  // RunWordCount
+// The highest "from_held" of a Held entry: from the 4th Held.
+constexpr int MaxFromHeld = 4;
+
 // The position of `word` in `table` (ASCII letter case ignored), or -1.
 int FindWord(const char* const* table, int count, const char* word);
 

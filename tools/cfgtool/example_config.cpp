@@ -5,14 +5,16 @@
 #include <initializer_list>
 
 #include "model/control_set_list.h"
+#include "model/entry_timing.h"
 #include "model/owned_string.h"
 
 namespace {
 
-// Messages the example posts; WM_APP (0x8000) plus 1, 2 and 3.
+// Messages the example posts; WM_APP (0x8000) plus 1 to 4.
 constexpr std::uint32_t ExampleKeyMapMessage = 0x8001;    // Number 2 of "Default"
 constexpr std::uint32_t ExampleSequenceMessage = 0x8002;  // the sequence A, B, C
 constexpr std::uint32_t ExampleFocusMessage = 0x8003;     // Number 2 of "Browser"
+constexpr std::uint32_t ExampleHoldMessage = 0x8004;      // Number 4 of "Default", held
 
 // The file the example's program start leaves in the AppData folder, and
 // the cmd.exe parameters that write it. cmd.exe is on every Windows; it
@@ -24,6 +26,7 @@ constexpr char TraceCommandEnd[] = "\"";
 
 // Virtual keys the example types.
 constexpr std::uint8_t KeyH = 0x48;
+constexpr std::uint8_t KeyT = 0x54;
 constexpr std::uint8_t KeyF5 = 0x74;
 constexpr std::uint8_t KeyTab = 0x09;
 constexpr std::uint8_t KeyPageUp = 0x21;
@@ -39,9 +42,10 @@ constexpr std::uint8_t KeyStopMedia = 0xB2;
 constexpr std::uint8_t KeyPlayPause = 0xB3;
 
 // Button codes the example maps.
-constexpr ButtonCode Number1 = 1, Number2 = 2, Number3 = 3, Hand = 10, ChannelUp = 23, ChannelDown = 24, VolumeUp = 25,
-                     VolumeDown = 26, Mute = 27, Up = 30, Down = 31, Left = 32, Right = 33, Ok = 34, FastForward = 35,
-                     Rewind = 36, Play = 37, Stop = 39, ButtonA = 42, ButtonB = 43, ButtonC = 44, Web = 49, Power = 52;
+constexpr ButtonCode Number1 = 1, Number2 = 2, Number3 = 3, Number4 = 4, Hand = 10, ChannelUp = 23, ChannelDown = 24,
+                     VolumeUp = 25, VolumeDown = 26, Mute = 27, Up = 30, Down = 31, Left = 32, Right = 33, Ok = 34,
+                     FastForward = 35, Rewind = 36, Play = 37, Stop = 39, ButtonA = 42, ButtonB = 43, ButtonC = 44,
+                     Web = 49, Power = 52;
 
 constexpr std::int32_t DefaultIndex = 0, MediaIndex = 1, BrowserIndex = 2;
 
@@ -95,6 +99,13 @@ bool FillDefault(ControlSet& set) {
   std::strcat(trace, ExampleTraceFile);
   std::strcat(trace, TraceCommandEnd);
   if (!SetProgram(Pushed(set, Number3), "cmd.exe", trace, 0)) return false;
+  // Tap or hold: a tap types T at the release; held, the button posts its
+  // message once, at the 2nd Held (after about 0.75 s), and types nothing.
+  SetKeys(Pushed(set, Number4), KeyT);
+  Pushed(set, Number4).Flags |= RunAtReleaseUnlessHeld;
+  Action& held = set.Keys.GetEntry(Number4, EventHeld)->Action;
+  SetMessage(held, WindowTarget::FocusWindow, ExampleHoldMessage, 4, 0);
+  held.Flags = WithHeldToLetPass(held.Flags | RunOncePerPress, 1);
   SetControlSet(Pushed(set, Play), MediaIndex, ControlSetMode::Activate);
   SetControlSet(Pushed(set, Web), BrowserIndex, ControlSetMode::Activate);
   SetControlSet(Pushed(set, Hand), DefaultIndex, ControlSetMode::ActivateByFocus);
