@@ -9,6 +9,7 @@
 #include <new>
 
 #include "model/control_set_list.h"
+#include "model/owned_string.h"
 #include "storage/config_load.h"
 #include "storage/config_settings_block.h"
 #include "storage/config_stream.h"
@@ -26,14 +27,6 @@ constexpr std::size_t EndingCount = sizeof TemporaryEndings - 1;
 // one of them is taken (by files that are not leftovers of this writer)
 // are the last two, then three, replaced: 65,640 names in all.
 constexpr std::size_t MostReplaced = 3;
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameIgnoringAsciiCase(const char* a, const char* b) {
-  for (; *a != '\0' && LowerAscii(*a) == LowerAscii(*b); ++a, ++b) {
-  }
-  return LowerAscii(*a) == LowerAscii(*b);
-}
 
 // How many of the last characters of the file name in `path` (of `length`
 // bytes) a temporary name may replace: at most MostReplaced, never a folder
@@ -72,7 +65,7 @@ std::size_t CandidateCount(std::size_t replaced) {
 void SweepLeftovers(char* candidate, const char* path, std::size_t length) {
   for (std::size_t index = 0; index < EndingCount; ++index) {
     NameCandidate(candidate, length, 1, index);
-    if (!SameIgnoringAsciiCase(candidate, path))
+    if (!EqualIgnoringAsciiCase(candidate, path))
       RemoveLeftover(candidate, InterruptedSaveMark, sizeof InterruptedSaveMark - 1);
   }
   std::memcpy(candidate, path, length + 1);
@@ -171,7 +164,7 @@ std::FILE* CreateTemporaryFor(const char* path, char*& temporaryPath) {
     for (std::size_t index = 0; index < count && reason == EEXIST; ++index) {
       NameCandidate(candidate, length, replaced, index);
       // On Windows "x.cfG" would be the target itself.
-      if (SameIgnoringAsciiCase(candidate, path)) continue;
+      if (EqualIgnoringAsciiCase(candidate, path)) continue;
       std::FILE* stream = CreateMarkedFile(candidate, InterruptedSaveMark, sizeof InterruptedSaveMark - 1);
       // Beyond the first names the sweep did not look: a leftover there
       // goes when the search meets it.
