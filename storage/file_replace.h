@@ -10,10 +10,15 @@
 
 #include "model/owned_string.h"
 
-// What a path names, found without opening it (opening a FIFO can block).
+// What a path names, found without reading it (opening a FIFO to read can
+// block): what both tools tell before they open or replace a path.
 enum class PathKind : std::uint8_t { Missing, Regular, Folder, Fifo, Device, Other };
 // What `path` names, through any symbolic links; `isLink`, when given, tells
-// whether `path` itself is one. A link to nothing is Missing and a link.
+// whether `path` itself is one. A link to nothing is Missing and a link. On
+// Windows, where the attributes say nothing, the path is opened without any
+// access right and its type read: under Wine a FIFO or a device has no
+// attributes, and a Unix link to nothing is not listed; with `isLink` given,
+// a name that is taken by nothing visible reads as such a link.
 PathKind ExaminePath(const char* path, bool* isLink);
 
 // How a message names what `kind` is when it is no file to read or write

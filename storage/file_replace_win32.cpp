@@ -202,6 +202,26 @@ bool NameIsTaken(const wchar_t* wide) {
   return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
 }
 
+// What `wide` is by the type of an opened handle: opening without any
+// access right neither blocks on a FIFO nor changes anything.
+PathKind KindOfHandle(const wchar_t* wide) {
+  const HANDLE file = CreateFileW(wide, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return PathKind::Missing;
+  const DWORD type = GetFileType(file);
+  CloseHandle(file);
+  switch (type) {
+    case FILE_TYPE_DISK:
+      return PathKind::Regular;
+    case FILE_TYPE_PIPE:
+      return PathKind::Fifo;
+    case FILE_TYPE_CHAR:
+      return PathKind::Device;
+    default:
+      return PathKind::Other;
+  }
+}
+
 }  // namespace
 
 PathKind ExaminePath(const char* path, bool* isLink) {
@@ -209,11 +229,26 @@ PathKind ExaminePath(const char* path, bool* isLink) {
   wchar_t* wide = WidePath(path);
   if (wide == nullptr) return PathKind::Missing;
   const DWORD attributes = GetFileAttributesW(wide);
+  PathKind kind = PathKind::Missing;
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if (isLink != nullptr) *isLink = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::Folder
+           : (attributes & FILE_ATTRIBUTE_DEVICE) != 0  ? PathKind::Device
+                                                        : PathKind::Regular;
+  } else {
+    // Where the attributes say nothing, a closer look: under Wine a FIFO or
+    // a device has none (yet opens, and a FIFO then blocks a read), and a
+    // symbolic link to nothing is not listed at all, though a rename
+    // replaces it. A disk file whose attributes could not be read is left
+    // to the open.
+    const PathKind opened = KindOfHandle(wide);
+    if (opened != PathKind::Missing && opened != PathKind::Regular)
+      kind = opened;
+    else if (opened == PathKind::Missing && isLink != nullptr && NameIsTaken(wide))
+      *isLink = true;
+  }
   delete[] wide;
-  if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::Missing;
-  if (isLink != nullptr) *isLink = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return PathKind::Folder;
-  return (attributes & FILE_ATTRIBUTE_DEVICE) != 0 ? PathKind::Device : PathKind::Regular;
+  return kind;
 }
 
 bool ResolveSaveTarget(const char* path, char*& target) {

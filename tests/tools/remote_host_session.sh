@@ -200,6 +200,13 @@ for target in "$work/fifo.script:a FIFO" "/dev/null:a device or other special fi
     if grep -q 'virtual remote' "$work/out10.txt"; then fail "--record $path $force opened the window"; fi
   done
 done
+# A FIFO given as the script is refused before it is opened, as natively:
+# a read of it would wait for a writer that never comes.
+timeout 60 "$wine" "$host" --plugin "$plugin" --script "$work/fifo.script" >"$work/out10.txt" 2>"$work/err10.txt"
+got=$?
+[ $got -eq 2 ] || fail "--script FIFO: status $got, not 2: $(cat "$work/err10.txt")"
+grep -q "fifo.script: is a FIFO, not a regular file; it was not read" "$work/err10.txt" ||
+  fail "--script FIFO said: $(cat "$work/err10.txt")"
 [ -p "$work/fifo.script" ] && [ -L "$work/dangling.script" ] && [ ! -e "$work/nowhere.script" ] ||
   fail "a refused recording target changed"
 

@@ -15,7 +15,6 @@
 #include "text/name_tables.h"
 #include "text/sequence_text.h"
 #include "tools/cfgtool/cfgtool_command.h"
-#include "tools/common/tool_path_kind.h"
 
 namespace {
 
@@ -250,7 +249,7 @@ void PrintHeader(std::FILE* out, const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-const char* NotARegularFile(const char* path) { return SpecialPathKindName(ExamineToolPath(path, nullptr)); }
+const char* NotARegularFile(const char* path) { return SpecialPathKindName(ExaminePath(path, nullptr)); }
 
 bool DumpConfiguration(const char* path, std::FILE* out, std::FILE* err) {
   if (const char* kind = NotARegularFile(path)) {

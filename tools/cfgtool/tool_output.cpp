@@ -13,7 +13,6 @@
 #include "storage/config_stream.h"
 #include "storage/file_replace.h"
 #include "tools/cfgtool/cfgtool_command.h"
-#include "tools/common/tool_path_kind.h"
 
 namespace {
 
@@ -21,7 +20,7 @@ namespace {
 // or a regular file (or a link to one), else what it is.
 const char* SpecialKindOf(const char* path) {
   bool link = false;
-  switch (ExamineToolPath(path, &link)) {
+  switch (ExaminePath(path, &link)) {
     case PathKind::Regular:
       return nullptr;
     case PathKind::Missing:

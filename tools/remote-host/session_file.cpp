@@ -5,17 +5,16 @@
 
 #include "storage/config_save.h"
 #include "storage/file_replace.h"
-#include "tools/common/tool_path_kind.h"
 #include "tools/remote-host/same_file.h"
 
 namespace {
 
 // What `path` names when it is no file to record into; null for a regular
-// file or nothing. Under Wine a FIFO, a device or a link to nothing shows
-// as nothing to the plain look: the tools' closer one tells them.
+// file or nothing (ExaminePath tells a FIFO, a device or a link to nothing
+// under Wine too).
 const char* SpecialKind(const char* path) {
   bool link = false;
-  const PathKind kind = ExamineToolPath(path, &link);
+  const PathKind kind = ExaminePath(path, &link);
   if (kind == PathKind::Missing && link) return "a symbolic link to nothing";
   return SpecialPathKindName(kind);
 }
