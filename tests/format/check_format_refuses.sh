@@ -24,7 +24,7 @@ fi
 printf '#!/bin/sh\necho "Ubuntu clang-format version 17.0.6"\n' >"$tree/clang-format-17"
 chmod +x "$tree/clang-format-17"
 output=$(CLANG_FORMAT="$tree/clang-format-17" sh "$here/check_format.sh" "$tree")
-if [ $? -ne 1 ] || ! printf '%s\n' "$output" | grep -q 'laid out by clang-format 14, and .* is of version 17'; then
+if [ $? -ne 1 ] || ! printf '%s\n' "$output" | grep -q 'laid out by clang-format 14, and .* is of version 17;'; then
   echo "the check did not refuse clang-format 17:"
   printf '%s\n' "$output"
   exit 1

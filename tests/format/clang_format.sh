@@ -14,9 +14,9 @@ find_clang_format() {
   fi
   version=$("$format" --version 2>/dev/null | sed -n 's/.*clang-format version \([0-9][0-9]*\)\..*/\1/p')
   if [ "$version" != "$clang_format_major" ]; then
-    echo "format: the sources are laid out by clang-format $clang_format_major, and $format is" \
-      "${version:+of version $version}${version:-not clang-format}; install clang-format-$clang_format_major" \
-      "(bash scripts/setup.sh installs it) or name it in CLANG_FORMAT"
+    if [ -n "$version" ]; then what="of version $version"; else what="not clang-format"; fi
+    echo "format: the sources are laid out by clang-format $clang_format_major, and $format is $what;" \
+      "install clang-format-$clang_format_major (bash scripts/setup.sh installs it) or name it in CLANG_FORMAT"
     return 1
   fi
 }
