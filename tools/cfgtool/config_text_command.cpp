@@ -12,14 +12,13 @@
 #include <string>
 
 #include "model/control_set_list.h"
-#include "storage/config_load.h"
 #include "storage/config_save.h"
-#include "storage/config_stream.h"
 #include "storage/file_replace.h"
 #include "tools/cfgtool/cfgtool_command.h"
 #include "tools/cfgtool/config_dump.h"
 #include "tools/cfgtool/config_text_export.h"
 #include "tools/cfgtool/config_text_import.h"
+#include "tools/cfgtool/shown_configuration.h"
 #include "tools/cfgtool/tool_output.h"
 
 namespace {
@@ -75,41 +74,12 @@ int Export(const char* path, const char* outPath, bool force, std::FILE* out, st
     std::fprintf(err, "cfgtool: OUT is FILE itself (%s); it was left alone\n", path);
     return CfgToolRefused;
   }
-  if (const char* kind = NotARegularFile(path)) {
-    std::fprintf(err, "cfgtool: %s is %s, not a regular file; it was not opened\n", path, kind);
-    return CfgToolBadText;
-  }
-  LoadReport report{};
-  std::size_t size = 0;
-  std::uint8_t* data = ReadConfigurationFile(path, &size, &report);
-  if (data == nullptr) {
-    std::fprintf(err, "cfgtool: %s: %s\n", path, report.Message);
-    return CfgToolBadText;
-  }
-  ControlSetList list;
-  const bool loaded = LoadConfigurationBytes(list, data, size, &report);
-  // The reader keeps 0 for a stored current index that names no set; the
-  // text keeps what the file holds.
-  std::int32_t storedCurrent = list.Current;
-  if (loaded) {
-    ConfigReader header(data, size);
-    std::uint8_t version = 0;
-    std::int32_t count = 0;
-    if (header.ReadU8(version) && header.ReadI32(count)) header.ReadI32(storedCurrent);
-  }
-  delete[] data;
-  if (list.Count == 0) {
-    std::fprintf(err, "cfgtool: %s does not load: %s, at byte offset %llu; nothing was exported\n", path,
-                 report.Message, static_cast<unsigned long long>(report.Offset));
-    return CfgToolBadText;
-  }
-
-  std::string note;
-  if (!loaded)
-    note = "The file did not load completely (" + std::string(report.Message) + ", at byte offset " +
-           std::to_string(report.Offset) + "): this is what could be read.";
+  ShownConfiguration shown;
+  if (!ReadShownConfiguration(path, "nothing was exported", shown, err)) return CfgToolBadText;
+  const ControlSetList& list = shown.List;
+  const std::string note = IncompleteNote(shown);
   std::string text;
-  AppendConfigurationText(list, storedCurrent, loaded ? nullptr : note.c_str(), text);
+  AppendConfigurationText(list, shown.StoredCurrent, shown.Loaded ? nullptr : note.c_str(), text);
 
   if (outPath == nullptr) {
     // The same bytes as in OUT; a failed write is told by FinishOutput.
@@ -119,14 +89,7 @@ int Export(const char* path, const char* outPath, bool force, std::FILE* out, st
         WriteToolFile(outPath, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), force, err);
     if (written != CfgToolOk) return written;
   }
-  if (!loaded) {
-    std::fprintf(err, "cfgtool: %s did not load completely: %s, at byte offset %llu; exported what could be read\n",
-                 path, report.Message, static_cast<unsigned long long>(report.Offset));
-    return CfgToolBadText;
-  }
-  if (report.Message[0] != '\0')
-    std::fprintf(err, "cfgtool: note: %s: %s (byte offset %llu)\n", path, report.Message,
-                 static_cast<unsigned long long>(report.Offset));
+  if (!TellHowItLoaded(path, shown, "exported what could be read", err)) return CfgToolBadText;
   if (outPath != nullptr)
     std::fprintf(out, "Exported %s to %s (%ld control set%s)\n", path, outPath, static_cast<long>(list.Count),
                  list.Count == 1 ? "" : "s");

@@ -6,11 +6,10 @@
 #include <vector>
 
 #include "model/control_set_list.h"
-#include "storage/config_load.h"
 #include "tools/cfgtool/cfgtool_command.h"
-#include "tools/cfgtool/config_dump.h"
 #include "tools/cfgtool/sheet_document.h"
 #include "tools/cfgtool/sheet_text.h"
+#include "tools/cfgtool/shown_configuration.h"
 #include "tools/cfgtool/text_encoding.h"
 #include "tools/cfgtool/tool_output.h"
 
@@ -88,25 +87,9 @@ int Sheet(const char* path, const char* outPath, const char* setName, bool force
     std::fprintf(err, "cfgtool: OUT is FILE itself (%s); it was left alone (name another OUT)\n", path);
     return CfgToolRefused;
   }
-  if (const char* kind = NotARegularFile(path)) {
-    std::fprintf(err, "cfgtool: %s is %s, not a regular file; it was not opened\n", path, kind);
-    return CfgToolNotLoaded;
-  }
-  LoadReport report{};
-  std::size_t size = 0;
-  std::uint8_t* data = ReadConfigurationFile(path, &size, &report);
-  if (data == nullptr) {
-    std::fprintf(err, "cfgtool: %s: %s\n", path, report.Message);
-    return CfgToolNotLoaded;
-  }
-  ControlSetList list;
-  const bool loaded = LoadConfigurationBytes(list, data, size, &report);
-  delete[] data;
-  if (list.Count == 0) {
-    std::fprintf(err, "cfgtool: %s does not load: %s, at byte offset %llu; no sheet was written\n", path,
-                 report.Message, static_cast<unsigned long long>(report.Offset));
-    return CfgToolNotLoaded;
-  }
+  ShownConfiguration shown;
+  if (!ReadShownConfiguration(path, "no sheet was written", shown, err)) return CfgToolNotLoaded;
+  const ControlSetList& list = shown.List;
 
   SheetOptions options;
   const std::string name(path);
@@ -120,9 +103,7 @@ int Sheet(const char* path, const char* outPath, const char* setName, bool force
       return CfgToolNotLoaded;
     }
   }
-  if (!loaded)
-    options.Note = "The file did not load completely (" + std::string(report.Message) + ", at byte offset " +
-                   std::to_string(report.Offset) + "): this is what could be read.";
+  options.Note = IncompleteNote(shown);
   std::string page;
   AppendSheet(list, options, page);
 
@@ -134,14 +115,7 @@ int Sheet(const char* path, const char* outPath, const char* setName, bool force
         WriteToolFile(outPath, reinterpret_cast<const std::uint8_t*>(page.data()), page.size(), force, err);
     if (written != CfgToolOk) return written;
   }
-  if (!loaded) {
-    std::fprintf(err, "cfgtool: %s did not load completely: %s, at byte offset %llu; drew what could be read\n", path,
-                 report.Message, static_cast<unsigned long long>(report.Offset));
-    return CfgToolNotLoaded;
-  }
-  if (report.Message[0] != '\0')
-    std::fprintf(err, "cfgtool: note: %s: %s (byte offset %llu)\n", path, report.Message,
-                 static_cast<unsigned long long>(report.Offset));
+  if (!TellHowItLoaded(path, shown, "drew what could be read", err)) return CfgToolNotLoaded;
   if (!IsStandardStream(outPath)) {
     const long sets = options.OnlySet >= 0 ? 1 : static_cast<long>(list.Count);
     std::fprintf(out, "Wrote the sheet of %s to %s (%ld control set%s, a page each)\n", path, outPath, sets,
