@@ -10,7 +10,7 @@
 namespace {
 
 constexpr std::size_t BlockHeaderSize = 4 + 4;
-constexpr std::size_t RecordHeaderSize = 2 + 4;
+constexpr std::size_t RecordHeaderSize = SettingsRecordHeaderSize;
 constexpr std::size_t ChecksumSize = 4;
 
 struct KnownSetting {
@@ -25,6 +25,14 @@ constexpr KnownSetting KnownSettings[] = {
     {SettingTag::NoteDurationMs, "note_duration_ms", 4},
 };
 constexpr int KnownCount = sizeof KnownSettings / sizeof KnownSettings[0];
+
+// What the records of every known setting take: WriteSettingsBlock writes
+// each of them, by its length here.
+constexpr std::uint64_t KnownRecordsSize() {
+  std::uint64_t size = 0;
+  for (const KnownSetting& setting : KnownSettings) size += RecordHeaderSize + setting.Length;
+  return size;
+}
 
 const KnownSetting* Known(std::uint16_t tag) {
   for (const KnownSetting& setting : KnownSettings)
@@ -108,9 +116,10 @@ SettingsBlockOutcome ReadRecords(const std::uint8_t* begin, const std::uint8_t* 
   return SettingsBlockOutcome::Read;
 }
 
-void WriteRecordHeader(ConfigWriter& file, SettingTag tag, std::uint32_t length) {
+// The header of the record of `tag`, of the length KnownSettings gives it.
+void WriteRecordHeader(ConfigWriter& file, SettingTag tag) {
   file.WriteU16(static_cast<std::uint16_t>(tag));
-  file.WriteU32(length);
+  file.WriteU32(Known(static_cast<std::uint16_t>(tag))->Length);
 }
 
 }  // namespace
@@ -166,20 +175,20 @@ SettingsBlockOutcome ReadSettingsBlock(ConfigReader& file, ConfigSettings& setti
 
 bool WriteSettingsBlock(const ConfigSettings& settings, ConfigWriter& file) {
   const std::size_t start = file.Size();
-  const std::uint64_t length = 3 * (RecordHeaderSize + 1) + (RecordHeaderSize + 4) + settings.UnknownSize;
+  const std::uint64_t length = KnownRecordsSize() + settings.UnknownSize;
   if (length > 0xFFFFFFFFu) {
     file.Fail();
     return false;
   }
   file.Write(SettingsMagic, sizeof SettingsMagic);
   file.WriteU32(static_cast<std::uint32_t>(length));
-  WriteRecordHeader(file, SettingTag::FollowForeground, 1);
+  WriteRecordHeader(file, SettingTag::FollowForeground);
   file.WriteU8(settings.FollowForeground ? 1 : 0);
-  WriteRecordHeader(file, SettingTag::WhenNothingMatches, 1);
+  WriteRecordHeader(file, SettingTag::WhenNothingMatches);
   file.WriteU8(static_cast<std::uint8_t>(settings.WhenNothingMatches));
-  WriteRecordHeader(file, SettingTag::NoteOnSetChange, 1);
+  WriteRecordHeader(file, SettingTag::NoteOnSetChange);
   file.WriteU8(settings.NoteOnSetChange ? 1 : 0);
-  WriteRecordHeader(file, SettingTag::NoteDurationMs, 4);
+  WriteRecordHeader(file, SettingTag::NoteDurationMs);
   file.WriteU32(settings.NoteDurationMs);
   file.Write(settings.UnknownRecords, settings.UnknownSize);
   if (file.Failed()) return false;

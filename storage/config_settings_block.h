@@ -19,6 +19,8 @@ class ConfigWriter;
 class ConfigSettings;
 
 constexpr char SettingsMagic[4] = {'T', 'b', 'S', 't'};
+// A record's header: its u16 tag and u32 length, little-endian.
+constexpr std::size_t SettingsRecordHeaderSize = 2 + 4;
 
 // The tags of the records this build knows; each value's form beside it.
 enum class SettingTag : std::uint16_t {

@@ -148,7 +148,10 @@ bool ReadNoteDuration(HWND dialog, bool noteOn, std::uint32_t& duration) {
     return true;
   }
   if (!noteOn) return true;
-  RefuseInput(dialog, "Please enter a time from 500 to 10000 milliseconds.", "Note time", IDC_PROCESS_NOTE_TIME);
+  char refusal[80];
+  std::snprintf(refusal, sizeof refusal, "Please enter a time from %lu to %lu milliseconds.",
+                static_cast<unsigned long>(MinNoteDurationMs), static_cast<unsigned long>(MaxNoteDurationMs));
+  RefuseInput(dialog, refusal, "Note time", IDC_PROCESS_NOTE_TIME);
   return false;
 }
 

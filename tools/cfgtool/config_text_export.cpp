@@ -7,6 +7,8 @@
 #include "model/control_set_list.h"
 #include "model/entry_timing.h"
 #include "model/owned_string.h"
+#include "storage/config_settings_block.h"
+#include "storage/config_stream.h"
 #include "text/action_description.h"
 #include "text/entry_timing_text.h"
 #include "text/name_tables.h"
@@ -205,15 +207,17 @@ class TextWriter {
     out_ += "  # show the set's name on the screen when the set changes\n";
     Key("note_duration_ms");
     Decimal(settings.NoteDurationMs);
-    out_ += "  # how long the note stays, 500 to 10000 ms\n";
+    out_ += "  # how long the note stays, ";
+    Decimal(MinNoteDurationMs);
+    out_ += " to ";
+    Decimal(MaxNoteDurationMs);
+    out_ += " ms\n";
     const std::uint8_t* record = settings.UnknownRecords;
     const std::uint8_t* end = record + settings.UnknownSize;
-    while (record != nullptr && end - record >= 6) {
-      const unsigned tag = static_cast<unsigned>(record[0] | (record[1] << 8));
-      const std::size_t length = static_cast<std::size_t>(record[2]) | (static_cast<std::size_t>(record[3]) << 8) |
-                                 (static_cast<std::size_t>(record[4]) << 16) |
-                                 (static_cast<std::size_t>(record[5]) << 24);
-      record += 6;
+    while (record != nullptr && static_cast<std::size_t>(end - record) >= SettingsRecordHeaderSize) {
+      const unsigned tag = LoadU16(record);
+      const std::size_t length = LoadU32(record + 2);
+      record += SettingsRecordHeaderSize;
       if (length > static_cast<std::size_t>(end - record)) break;  // the reader never keeps such a record
       out_ += "\n[[settings.record]]  # of a newer build, kept as it is\n";
       Key("tag");

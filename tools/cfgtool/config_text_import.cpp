@@ -25,6 +25,7 @@
 #include "model/entry_timing.h"
 #include "model/owned_string.h"
 #include "storage/config_settings_block.h"
+#include "storage/config_stream.h"
 #include "text/name_tables.h"
 #include "text/sequence_text.h"
 #include "tools/cfgtool/config_text_names.h"
@@ -343,9 +344,10 @@ class Importer {
     if (!hex->is_string()) return Fail(hex->source(), "hex must be a string of hex digit pairs");
     std::string value;
     if (!HexBytes(*hex, "hex", value)) return false;
-    std::string record;
-    for (int i = 0; i < 2; ++i) record += static_cast<char>((tag >> (8 * i)) & 0xFF);
-    for (int i = 0; i < 4; ++i) record += static_cast<char>((value.size() >> (8 * i)) & 0xFF);
+    std::uint8_t header[SettingsRecordHeaderSize];
+    StoreU16(header, static_cast<std::uint16_t>(tag));
+    StoreU32(header + 2, static_cast<std::uint32_t>(value.size()));
+    std::string record(reinterpret_cast<const char*>(header), sizeof header);
     record += value;
     if (!settings.KeepUnknown(reinterpret_cast<const std::uint8_t*>(record.data()), record.size()))
       return OutOfMemory(table.source());
