@@ -13,10 +13,10 @@
 #include <string>
 
 #include "model/control_set_list.h"
-#include "model/owned_string.h"
 #include "plugin/plugin_exports.h"
 #include "resources/resource.h"
 #include "tests/dialogs/configure_session.h"
+#include "tests/support/action_builders.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/win32_support.h"
 #include "text/sequence_text.h"
@@ -99,13 +99,6 @@ void BuildSets(ControlSetList& list) {
   sequence->Action.Window.Message = SequenceMessage;
   sequence->Action.Flags = ActionEnabled;
   list.SetCurrent(1);
-}
-
-std::string SequenceText(const Sequence& sequence) {
-  char* text = FormatSequence(sequence);
-  std::string result = text != nullptr ? text : "<null>";
-  ReleaseString(text);
-  return result;
 }
 
 class LearnModeTest : public PluginDialogTest {

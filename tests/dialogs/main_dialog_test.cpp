@@ -15,14 +15,13 @@
 #include <vector>
 
 #include "model/control_set_list.h"
-#include "model/owned_string.h"
 #include "plugin/plugin_exports.h"
 #include "resources/resource.h"
 #include "tests/dialogs/configure_session.h"
+#include "tests/support/action_builders.h"
 #include "tests/support/appdata_folder.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/win32_support.h"
-#include "text/sequence_text.h"
 
 namespace {
 
@@ -59,13 +58,6 @@ void BuildSets(ControlSetList& list, std::uint32_t sequences) {
     action.Flags = ActionEnabled;
   }
   list.SetCurrent(1);
-}
-
-std::string SequenceText(const Sequence& sequence) {
-  char* text = FormatSequence(sequence);
-  std::string result = text != nullptr ? text : "<null>";
-  ReleaseString(text);
-  return result;
 }
 
 bool ReadFile(const std::string& path, std::string& bytes) { return ReadWholeFile(path, bytes); }

@@ -6,6 +6,8 @@
 
 #include "model/action.h"
 #include "model/owned_string.h"
+#include "model/sequence_map.h"
+#include "text/sequence_text.h"
 
 // An owned copy of `text`; null stays null.
 inline char* Owned(const char* text) {
@@ -22,6 +24,15 @@ inline void MakeSetAction(Action& action, std::int32_t index, ControlSetMode mod
 
 // A string for messages and comparisons that tells an absent one from an empty one.
 inline std::string Shown(const char* text) { return text != nullptr ? std::string(text) : std::string("<absent>"); }
+
+// The sequence's text as the dialogs show it ("Play,Stop"); "<null>" when
+// memory ran out.
+inline std::string SequenceText(const Sequence& sequence) {
+  char* text = FormatSequence(sequence);
+  std::string result = text != nullptr ? text : "<null>";
+  ReleaseString(text);
+  return result;
+}
 
 // Owns an action and releases its strings however the test ends.
 struct OwnedAction {

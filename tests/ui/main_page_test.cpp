@@ -100,20 +100,13 @@ std::unique_ptr<ControlSet> SetWithSequences(std::uint32_t count) {
   return set;
 }
 
-std::string Buttons(const Sequence& sequence) {
-  char* text = FormatSequence(sequence);
-  std::string result = text != nullptr ? text : "<null>";
-  ReleaseString(text);
-  return result;
-}
-
 TEST(MainPage, ReadingTheBlankRowAppendsASequenceForItsText) {
   auto set = SetWithSequences(2);
   const char* rest = "untouched";
   ASSERT_EQ(ReadRowInto(*set, MainView::Sequences, 2, "play, pause", true, &rest), RowRead::Read);
   EXPECT_EQ(rest, nullptr);
   ASSERT_EQ(set->Sequences.Count, 3u);
-  EXPECT_EQ(Buttons(*set->Sequences.GetItem(2)), "Play,Pause");
+  EXPECT_EQ(SequenceText(*set->Sequences.GetItem(2)), "Play,Pause");
   EXPECT_TRUE(set->Sequences.GetItem(2)->Action.IsEnabled());
   EXPECT_EQ(set->Sequences.GetItem(2)->Action.Type, ActionType::NoAction);
 
@@ -133,7 +126,7 @@ TEST(MainPage, ABadSequenceTextKeepsButtonsAndFlagAndSaysWhereItFails) {
   const char* rest = nullptr;
   ASSERT_EQ(ReadRowInto(*set, MainView::Sequences, 1, text, true, &rest), RowRead::BadSequence);
   EXPECT_STREQ(rest, "Nope,Stop");
-  EXPECT_EQ(Buttons(*set->Sequences.GetItem(1)), "1");
+  EXPECT_EQ(SequenceText(*set->Sequences.GetItem(1)), "1");
   EXPECT_EQ(set->Sequences.GetItem(1)->Action.Flags, 0x80);
 
   // On the blank row the new sequence stays, empty, as the row's home.
@@ -214,7 +207,7 @@ TEST(MainPage, OutOfMemoryChangesNothing) {
   EXPECT_EQ(blank, RowRead::OutOfMemory);
   EXPECT_EQ(existing, RowRead::OutOfMemory);
   EXPECT_EQ(set->Sequences.Count, count);
-  EXPECT_EQ(Buttons(*set->Sequences.GetItem(0)), "0");
+  EXPECT_EQ(SequenceText(*set->Sequences.GetItem(0)), "0");
 }
 
 TEST(MainPage, TheSequenceErrorQuotesAtMostSixtyCharactersOfTheRest) {
@@ -300,7 +293,7 @@ TEST(MainPage, ALearnedPushJoinsTheSequenceTextAsTypingWould) {
       EXPECT_NE(failed, nullptr);
     } else {
       EXPECT_EQ(failed, nullptr);
-      EXPECT_EQ(Buttons(sequence), c.Buttons);
+      EXPECT_EQ(SequenceText(sequence), c.Buttons);
     }
     ReleaseString(joined);
   }
