@@ -3,6 +3,7 @@
 // through HandleKey as the host does, and compares the whole explanation.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -95,6 +96,21 @@ class ScenarioRunner : public PressExplanation {
 };
 
 ScenarioRunner& Runner(PressExplanation& t) { return static_cast<ScenarioRunner&>(t); }
+
+// Each scenario on sets of its own: arranged, pressed, and its whole
+// explanation compared.
+template <std::size_t Count>
+void ExpectEachExplained(const Scenario (&scenarios)[Count]) {
+  for (const Scenario& scenario : scenarios) {
+    SCOPED_TRACE(scenario.Name);
+    ScenarioRunner runner;
+    runner.SetUp();
+    scenario.Arrange(runner);
+    runner.PressAll(scenario.Presses);
+    EXPECT_EQ(Explained(), scenario.Lines);
+    runner.TearDown();
+  }
+}
 
 void Post(Action& action, std::uint32_t message, WindowTarget target = WindowTarget::FocusWindow) {
   MakePost(action, message);
@@ -395,17 +411,7 @@ const Scenario Scenarios[] = {
                 "No note: notes are off\n"},
 };
 
-TEST(PressExplanationScenarios, EachPressExplainsHowItWasDecided) {
-  for (const Scenario& scenario : Scenarios) {
-    SCOPED_TRACE(scenario.Name);
-    ScenarioRunner runner;
-    runner.SetUp();
-    scenario.Arrange(runner);
-    runner.PressAll(scenario.Presses);
-    EXPECT_EQ(Explained(), scenario.Lines);
-    runner.TearDown();
-  }
-}
+TEST(PressExplanationScenarios, EachPressExplainsHowItWasDecided) { ExpectEachExplained(Scenarios); }
 
 }  // namespace
 
@@ -691,17 +697,7 @@ const Scenario TimingScenarios[] = {
 #undef TAP_HELD
 #undef HOLD_ENTRY
 
-TEST(PressExplanationScenarios, TimedEntriesAndHeldKeysExplainEachStep) {
-  for (const Scenario& scenario : TimingScenarios) {
-    SCOPED_TRACE(scenario.Name);
-    ScenarioRunner runner;
-    runner.SetUp();
-    scenario.Arrange(runner);
-    runner.PressAll(scenario.Presses);
-    EXPECT_EQ(Explained(), scenario.Lines);
-    runner.TearDown();
-  }
-}
+TEST(PressExplanationScenarios, TimedEntriesAndHeldKeysExplainEachStep) { ExpectEachExplained(TimingScenarios); }
 
 }  // namespace
 
