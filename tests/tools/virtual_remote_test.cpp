@@ -39,6 +39,30 @@ bool WaitFor(Done done, DWORD wait = DefaultWait) {
   return Driver::WaitFor(done, wait);
 }
 
+// Every line of the output that says something, without its time: each
+// event with what reached the window under it.
+std::vector<std::string> LoggedLines(const std::string& output) {
+  std::vector<std::string> logged;
+  for (const std::string& line : Lines(output))
+    if (!Untimed(line).empty()) logged.push_back(Untimed(line));
+  return logged;
+}
+
+// What a click of 1 (the example types Shift+H) and then of 2 (it posts
+// WM_APP+1) logs.
+const std::vector<std::string> OneThenTwoLogged = {
+    "Number 1 Pushed: consumed",
+    "  virtual remote: WM_KEYDOWN Shift (0x10)",
+    "  virtual remote: WM_KEYDOWN H (0x48)",
+    "  virtual remote: WM_CHAR 'H'",
+    "  virtual remote: WM_KEYUP H (0x48)",
+    "  virtual remote: WM_KEYUP Shift (0x10)",
+    "Number 1 Released: passed on",
+    "Number 2 Pushed: consumed",
+    "  virtual remote: WM_APP+1 (0x8001) wParam 2 lParam 42",
+    "Number 2 Released: passed on",
+};
+
 // remote-host of this build, its output kept in the test's folder.
 class RemoteHost : public RemoteHostProcess {
  public:
@@ -89,24 +113,9 @@ TEST_F(VirtualRemoteTest, ClicksPushAndReleaseAndTheLogShowsWhatReachedTheWindow
   const std::string output = host.Output();
 
   // The events in order, each with what reached the window under it.
-  std::vector<std::string> got;
-  for (const std::string& line : Lines(output))
-    if (!Untimed(line).empty()) got.push_back(Untimed(line));
-  const std::vector<std::string> expected = {
-      "Number 1 Pushed: consumed",
-      "  virtual remote: WM_KEYDOWN Shift (0x10)",
-      "  virtual remote: WM_KEYDOWN H (0x48)",
-      "  virtual remote: WM_CHAR 'H'",
-      "  virtual remote: WM_KEYUP H (0x48)",
-      "  virtual remote: WM_KEYUP Shift (0x10)",
-      "Number 1 Released: passed on",
-      "Number 2 Pushed: consumed",
-      "  virtual remote: WM_APP+1 (0x8001) wParam 2 lParam 42",
-      "Number 2 Released: passed on",
-      "Number 5 Pushed: passed on",
-      "Number 5 Released: passed on",
-  };
-  EXPECT_EQ(expected, got) << output;
+  std::vector<std::string> expected = OneThenTwoLogged;
+  expected.insert(expected.end(), {"Number 5 Pushed: passed on", "Number 5 Released: passed on"});
+  EXPECT_EQ(expected, LoggedLines(output)) << output;
 
   // The log pane holds the console's lines from the window's opening on.
   HWND log = FindChild(host.Window(), "Edit", nullptr);
@@ -138,22 +147,11 @@ TEST_F(VirtualRemoteTest, AQuickClickFilesWhatThePushDidUnderThePush) {
   ASSERT_TRUE(host.WaitForOutput("Number 2 Released: passed on", 3)) << host.Output();
   const std::string output = host.Output();
   std::vector<std::string> got;
-  for (const std::string& line : Lines(output))
-    if (!Untimed(line).empty() && line.find("is in the foreground") == std::string::npos) got.push_back(Untimed(line));
+  for (const std::string& line : LoggedLines(output))
+    if (line.find("is in the foreground") == std::string::npos) got.push_back(line);
   std::vector<std::string> expected;
   for (int round = 0; round < 3; ++round)
-    expected.insert(expected.end(), {
-                                        "Number 1 Pushed: consumed",
-                                        "  virtual remote: WM_KEYDOWN Shift (0x10)",
-                                        "  virtual remote: WM_KEYDOWN H (0x48)",
-                                        "  virtual remote: WM_CHAR 'H'",
-                                        "  virtual remote: WM_KEYUP H (0x48)",
-                                        "  virtual remote: WM_KEYUP Shift (0x10)",
-                                        "Number 1 Released: passed on",
-                                        "Number 2 Pushed: consumed",
-                                        "  virtual remote: WM_APP+1 (0x8001) wParam 2 lParam 42",
-                                        "Number 2 Released: passed on",
-                                    });
+    expected.insert(expected.end(), OneThenTwoLogged.begin(), OneThenTwoLogged.end());
   EXPECT_EQ(expected, got) << output;
   EXPECT_EQ(0u, host.Close()) << host.Errors();
 }
@@ -221,9 +219,7 @@ TEST_F(VirtualRemoteTest, ATapTypesAtTheReleaseAndAHoldRunsOnlyItsOwnActionOnce)
   const std::string output = host.Output();
   EXPECT_EQ(0u, host.Close()) << host.Errors();
 
-  std::vector<std::string> got;
-  for (const std::string& line : Lines(output))
-    if (!Untimed(line).empty()) got.push_back(Untimed(line));
+  const std::vector<std::string> got = LoggedLines(output);
   const std::vector<std::string> tap = {
       "Number 4 Pushed: consumed",
       "Number 4 Released: consumed",
