@@ -138,6 +138,17 @@ class ConfigText : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(folder_.Made()); }
   std::string Path(const char* name) const { return folder_.File(name); }
 
+  // `import` of `text`, from a file of that name, writes exactly the bytes
+  // of the file `binary`.
+  void ExpectImportGives(const std::string& text, const char* textName, const std::string& binary) {
+    const std::string textFile = Path(textName);
+    const std::string again = Path("again.cfg");
+    ASSERT_TRUE(WriteFile(textFile, text));
+    const CfgToolOutcome imported = RunCfgToolWith({"import", textFile.c_str(), again.c_str(), "--force"});
+    ASSERT_EQ(CfgToolOk, imported.Status) << imported.Err;
+    EXPECT_EQ(ReadFile(binary), ReadFile(again));
+  }
+
   TempFolder folder_;
 };
 
@@ -154,12 +165,7 @@ TEST_F(ConfigText, TheExampleExportsAsExpectedAndImportsToTheSameBytes) {
   for (std::size_t at = 0; (at = exported.Out.find("[[set.key]]", at)) != std::string::npos; ++at) ++entries;
   EXPECT_EQ(26u, entries);
 
-  const std::string text = Path("example.toml");
-  ASSERT_TRUE(WriteFile(text, exported.Out));
-  const std::string again = Path("again.cfg");
-  const CfgToolOutcome imported = RunCfgToolWith({"import", text.c_str(), again.c_str()});
-  ASSERT_EQ(CfgToolOk, imported.Status) << imported.Err;
-  EXPECT_EQ(ReadFile(binary), ReadFile(again));
+  ASSERT_NO_FATAL_FAILURE(ExpectImportGives(exported.Out, "example.toml", binary));
 
   // The same through a file named on the command line.
   const std::string named = Path("named.toml");
@@ -282,12 +288,7 @@ TEST_F(ConfigText, ValuesWithoutANameSurviveTheRoundTripInARawForm) {
   };
   for (const char* form : forms) EXPECT_NE(std::string::npos, text.find(form)) << form;
 
-  const std::string textFile = Path("odd.toml");
-  ASSERT_TRUE(WriteFile(textFile, text));
-  const std::string again = Path("again.cfg");
-  const CfgToolOutcome imported = RunCfgToolWith({"import", textFile.c_str(), again.c_str()});
-  ASSERT_EQ(CfgToolOk, imported.Status) << imported.Err;
-  EXPECT_EQ(ReadFile(binary), ReadFile(again));
+  ASSERT_NO_FATAL_FAILURE(ExpectImportGives(text, "odd.toml", binary));
 }
 
 // The settings after the process map: none in the text of a file at its
@@ -325,12 +326,7 @@ TEST_F(ConfigText, SettingsAndANewerBuildsRecordsSurviveTheRoundTrip) {
                          "\n[[settings.record]]  # of a newer build, kept as it is\ntag = 9\nhex = \"\"\n"))
       << text.substr(settings);
 
-  const std::string textFile = Path("settings.toml");
-  ASSERT_TRUE(WriteFile(textFile, text));
-  const std::string again = Path("again.cfg");
-  const CfgToolOutcome imported = RunCfgToolWith({"import", textFile.c_str(), again.c_str()});
-  ASSERT_EQ(CfgToolOk, imported.Status) << imported.Err;
-  EXPECT_EQ(ReadFile(binary), ReadFile(again));
+  ASSERT_NO_FATAL_FAILURE(ExpectImportGives(text, "settings.toml", binary));
 
   // An empty table, and one of words in other letter cases.
   for (const char* table : {"[settings]\n", "[settings]\nwhen_nothing_matches = \"KEEP\"\n"}) {
@@ -539,14 +535,8 @@ TEST_F(ConfigText, TheTimingOfPushedAndHeldEntriesHasNamedKeys) {
     ASSERT_NE(std::string::npos, at) << from;
     older.replace(at, from.size(), to);
   }
-  for (const std::string& text : {exported.Out, older}) {
-    const std::string textFile = Path("timing.toml");
-    const std::string again = Path("again.cfg");
-    ASSERT_TRUE(WriteFile(textFile, text));
-    const CfgToolOutcome imported = RunCfgToolWith({"import", textFile.c_str(), again.c_str(), "--force"});
-    ASSERT_EQ(CfgToolOk, imported.Status) << imported.Err;
-    EXPECT_EQ(ReadFile(binary), ReadFile(again));
-  }
+  for (const std::string& text : {exported.Out, older})
+    ASSERT_NO_FATAL_FAILURE(ExpectImportGives(text, "timing.toml", binary));
 
   // By hand: the defaults are left out, and letter case does not matter.
   const std::string text =
