@@ -136,6 +136,9 @@ TEST(HostScript, AWrongLineIsReportedWithItsNumberAndNothingIsKept) {
       {"press \x1B[31m\n", "1: unknown button \"\\x1B[31m\""},
       {"press Lautst\xC3\xA4rke\n", "1: unknown button \"Lautst\xC3\xA4rke\""},
       {"press \xC3\n", "1: unknown button \"\\xC3\""},
+      // An overlong form and a surrogate look like UTF-8 and are none.
+      {"press \xE0\x80\xB1\n", "1: unknown button \"\\xE0\\x80\\xB1\""},
+      {"press \xED\xA0\x80\n", "1: unknown button \"\\xED\\xA0\\x80\""},
   };
   for (const Case& c : cases) {
     std::vector<HostEvent> events(1, HostEvent{HostEventKind::Configure, 0, 0, "kept"});

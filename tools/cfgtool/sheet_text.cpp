@@ -5,6 +5,7 @@
 
 #include "tools/cfgtool/sheet_font_widths.h"
 #include "tools/cfgtool/text_encoding.h"
+#include "tools/common/utf8.h"
 
 namespace {
 
@@ -18,33 +19,11 @@ constexpr double BoldWidening = 1.15;
 // Decodes one character at `at`, moving past it; a byte that does not begin
 // well-formed UTF-8 reads as U+FFFD and is passed alone.
 char32_t NextCharacter(const std::string& text, std::size_t& at) {
-  const unsigned char first = static_cast<unsigned char>(text[at]);
-  if (first < 0x80) {
-    ++at;
-    return first;
-  }
-  const std::size_t length = first >= 0xF8 ? 1 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC2 ? 2 : 1;
-  if (length == 1 || text.size() - at < length) {
-    ++at;
-    return Replacement;
-  }
-  char32_t value = first & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    const unsigned char next = static_cast<unsigned char>(text[at + k]);
-    if ((next & 0xC0) != 0x80) {
-      ++at;
-      return Replacement;
-    }
-    value = (value << 6) | (next & 0x3F);
-  }
-  // Overlong forms, surrogates and what lies beyond U+10FFFF are no characters.
-  if ((length == 3 && (value < 0x800 || (value >= 0xD800 && value <= 0xDFFF))) ||
-      (length == 4 && (value < 0x10000 || value > 0x10FFFF))) {
-    ++at;
-    return Replacement;
-  }
-  at += length;
-  return value;
+  char32_t character = Replacement;
+  const std::size_t length =
+      Utf8SequenceAt(reinterpret_cast<const unsigned char*>(text.data()) + at, text.size() - at, &character);
+  at += length > 0 ? length : 1;
+  return length > 0 ? character : Replacement;
 }
 
 void AppendCharacter(std::string& out, char32_t c) {

@@ -12,6 +12,7 @@
 #include "storage/file_replace.h"
 #include "text/name_tables.h"
 #include "text/sequence_text.h"
+#include "tools/common/utf8.h"
 
 namespace {
 
@@ -25,13 +26,7 @@ std::string EscapedWord(const std::string& word) {
   for (std::size_t i = 0; i < size;) {
     const unsigned char c = bytes[i];
     // The length of a well-formed UTF-8 sequence starting here, 0 if none.
-    std::size_t length = c < 0x80                          ? 1
-                         : (c & 0xE0) == 0xC0 && c >= 0xC2 ? 2
-                         : (c & 0xF0) == 0xE0              ? 3
-                         : (c & 0xF8) == 0xF0 && c <= 0xF4 ? 4
-                                                           : 0;
-    for (std::size_t k = 1; k < length; ++k)
-      if (i + k >= size || (bytes[i + k] & 0xC0) != 0x80) length = 0;
+    std::size_t length = Utf8SequenceAt(bytes + i, size - i);
     if (length == 1 && (c < 0x20 || c == 0x7F)) length = 0;
     if (length == 0) {
       char escaped[5];
