@@ -271,15 +271,26 @@ TEST(CfgToolErrors, AConfigurationLargerThanThePluginReadsIsNotWritten) {
 }
 
 #ifndef _WIN32
+namespace {
+
+// The example in `folder` as Tobrelfin.cfg (`binary`) and its text beside it
+// as mine.toml (`text`).
+void WriteExampleAndItsText(const TempFolder& folder, std::string& binary, std::string& text) {
+  binary = folder.File("Tobrelfin.cfg");
+  ASSERT_EQ(CfgToolOk, RunCfgToolWith({"example", binary.c_str()}).Status);
+  text = folder.File("mine.toml");
+  ASSERT_EQ(CfgToolOk, RunCfgToolWith({"export", binary.c_str(), text.c_str()}).Status);
+}
+
+}  // namespace
+
 // Output that cannot be written is a failure of the command, told on
 // standard error, whatever the command printed.
 TEST(CfgToolErrors, OutputThatCannotBeWrittenFailsTheCommand) {
   TempFolder folder;
   ASSERT_TRUE(folder.Made());
-  const std::string binary = folder.File("Tobrelfin.cfg");
-  ASSERT_EQ(CfgToolOk, RunCfgToolWith({"example", binary.c_str()}).Status);
-  const std::string text = folder.File("mine.toml");
-  ASSERT_EQ(CfgToolOk, RunCfgToolWith({"export", binary.c_str(), text.c_str()}).Status);
+  std::string binary, text;
+  ASSERT_NO_FATAL_FAILURE(WriteExampleAndItsText(folder, binary, text));
   const std::vector<std::vector<const char*>> calls = {{"dump", binary.c_str()},        {"export", binary.c_str()},
                                                        {"export", binary.c_str(), "-"}, {"example", "-"},
                                                        {"import", text.c_str(), "-"},   {"--help"}};
@@ -320,10 +331,8 @@ void HoldTheWrite(int) {
 TEST(CfgToolErrors, AnInterruptedImportRemovesItsTemporaryFile) {
   TempFolder folder;
   ASSERT_TRUE(folder.Made());
-  const std::string binary = folder.File("Tobrelfin.cfg");
-  ASSERT_EQ(CfgToolOk, RunCfgToolWith({"example", binary.c_str()}).Status);
-  const std::string text = folder.File("mine.toml");
-  ASSERT_EQ(CfgToolOk, RunCfgToolWith({"export", binary.c_str(), text.c_str()}).Status);
+  std::string binary, text;
+  ASSERT_NO_FATAL_FAILURE(WriteExampleAndItsText(folder, binary, text));
   const std::string before = Bytes(binary);
   ASSERT_GT(before.size(), 2048u);
 
@@ -376,10 +385,8 @@ TEST(CfgToolErrors, AnInterruptedImportRemovesItsTemporaryFile) {
 TEST(CfgToolErrors, AFileSizeLimitLeavesNoTemporaryFile) {
   TempFolder folder;
   ASSERT_TRUE(folder.Made());
-  const std::string binary = folder.File("Tobrelfin.cfg");
-  ASSERT_EQ(CfgToolOk, RunCfgToolWith({"example", binary.c_str()}).Status);
-  const std::string text = folder.File("mine.toml");
-  ASSERT_EQ(CfgToolOk, RunCfgToolWith({"export", binary.c_str(), text.c_str()}).Status);
+  std::string binary, text;
+  ASSERT_NO_FATAL_FAILURE(WriteExampleAndItsText(folder, binary, text));
   const std::string before = Bytes(binary);
   std::fflush(nullptr);
   const pid_t child = fork();
