@@ -4,8 +4,8 @@
 # runs: disk times vary), the configuration text beside the binary file,
 # cfgtool's sheet of a large configuration (medians of five runs);
 # then the dialogs' benchmark under Wine beside their floors (the win32
-# build, its test prefix and an Xvfb of its own), and what the note of a set
-# change costs HandleKey there. The first two and the
+# build, its test prefix and an Xvfb of its own), what the note of a set
+# change costs HandleKey there, and what the sets lock costs. The first two and the
 # dialogs' end with their side-by-side ratios. Extra arguments go to
 # Google Benchmark (e.g. --benchmark_filter=Lirc).
 # Timings under Wine vary with the machine's load: compare runs on a quiet
@@ -22,7 +22,7 @@ build/bench/bench/sheet_bench --benchmark_repetitions=5 --benchmark_report_aggre
 
 echo
 cmake --preset win32 >/dev/null
-cmake --build --preset win32 -j8 --target dialog_bench note_cost >/dev/null
+cmake --build --preset win32 -j8 --target dialog_bench note_cost sets_lock_cost >/dev/null
 WINEPREFIX="$PWD/build/win32/wineprefix" WINEDEBUG=-all
 export WINEPREFIX WINEDEBUG
 sh scripts/prepare_prefix.sh >/dev/null
@@ -30,3 +30,6 @@ sh scripts/with_xvfb.sh sh -c 'wine build/win32/bench/dialog_bench.exe 10; statu
 # The note of a set change: a push that hands one over, beside one that does not.
 sh scripts/with_xvfb.sh sh -c 'wine build/win32/bench/note_cost.exe "$(winepath -w build/win32/Tobrelfin.dll)" 2000;
   status=$?; wineserver -w; exit $status'
+# The sets lock: the system's, as every press takes it.
+wine build/win32/bench/sets_lock_cost.exe
+wineserver -w

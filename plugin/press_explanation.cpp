@@ -173,6 +173,9 @@ void DriveLetters::Show(LineWriter& out, const char* path) {
 
 namespace {
 
+// A window's title is told up to this many bytes: enough to know the window.
+constexpr std::uint32_t WindowTitleSize = 128;
+
 // The file name at the end of a path.
 const char* FileNameOf(const char* path) {
   const char* name = std::strrchr(path, '\\');
@@ -195,12 +198,12 @@ class PressWords {
   DriveLetters& drives;
 
   const ActionRecord& Slot(PressSlot slot) const { return press.Actions[static_cast<int>(slot)]; }
-  void WindowName(const WindowRecord& window);
+  void WindowName(Desktop::Window window);
   void Fallback(const FocusRecord& focus);
   void Program(const FocusRecord& focus);
   void Match(const FocusRecord& focus);
   void Focus(const FocusRecord& focus);
-  void Front(const FrontRecord& front);
+  void Front();
   void Effect(const Action& action, const ActionRecord& record, bool hidesDefault);
   void Loop(const ControlSet* const* chain, std::uint32_t length, std::uint32_t repeated, std::uint32_t deferrals);
   template <typename Owner>
@@ -212,7 +215,7 @@ class PressWords {
   bool Timing(const KeyMapEntry& entry, ButtonEvent event);
   bool Tap();
   void LetUp();
-  void Note(const NoteRecord& note);
+  void Note();
 };
 
 // The image path of the program whose process `processId` was
@@ -234,15 +237,25 @@ bool ProgramOfProcess(std::uint32_t processId, std::uint32_t millisecondsAgo, ch
 }
 
 // A window as the user knows it: its title and its program, as far as the
-// system can tell them.
-void PressWords::WindowName(const WindowRecord& window) {
+// system can tell them now (the press kept only the handle). A window keeps
+// its process for life, so one still there names the program it had at the
+// press; a later window under the same handle belongs to a process started
+// since, which is not taken for it.
+void PressWords::WindowName(Desktop::Window window) {
+  const std::uint32_t processId = Desktop::WindowProcessId(window);  // 0: no such window
+  if (processId == 0) {
+    out.Append("a window that has closed since");
+    return;
+  }
+  char title[WindowTitleSize];
+  const bool titled = Desktop::WindowTitle(window, title, sizeof title) > 0;
   char path[ImagePathSize] = {};
-  const bool read = ProgramOfProcess(window.ProcessId, Desktop::TickCount() - press.Tick, path);
+  const bool read = ProgramOfProcess(processId, Desktop::TickCount() - press.Tick, path);
   const char* program = read ? FileNameOf(path) : nullptr;
-  if (window.TitleLength > 0 && program != nullptr)
-    out.Format("\"%s\" (%s)", window.Title, program);
-  else if (window.TitleLength > 0)
-    out.Format("\"%s\" (its program could not be read)", window.Title);
+  if (titled && program != nullptr)
+    out.Format("\"%s\" (%s)", title, program);
+  else if (titled)
+    out.Format("\"%s\" (its program could not be read)", title);
   else if (program != nullptr)
     out.Format("a window of %s without a title", program);
   else
@@ -319,9 +332,9 @@ void PressWords::Focus(const FocusRecord& focus) {
 
 // What the program in front did at a push, when the set follows it: one
 // line before the sequences, the choice made as the action makes it.
-void PressWords::Front(const FrontRecord& front) {
-  const FocusRecord& focus = front.Focus;
-  switch (front.Step) {
+void PressWords::Front() {
+  const FocusRecord& focus = press.Front;
+  switch (press.Steps.Front) {
     case FrontStep::NotAsked:
     case FrontStep::SameWindow:
       return;
@@ -378,7 +391,7 @@ void PressWords::Effect(const Action& action, const ActionRecord& record, bool h
     case ActionType::UseKeyboard:
       if (record.Keys.Given == 0) {
         out.Append("    nothing typed: the key is held down already\n");
-      } else if (record.Target.Window == 0) {
+      } else if (record.Target == 0) {
         out.Append(record.Keys.Taken < record.Keys.Given ? "    the system refused the keys; no window was in front\n"
                                                          : "    no window was in front to take the keys\n");
       } else if (record.Keys.Taken < record.Keys.Given) {
@@ -396,7 +409,7 @@ void PressWords::Effect(const Action& action, const ActionRecord& record, bool h
       out.Append("    Use Mouse actions are kept but not carried out\n");
       break;
     case ActionType::WindowMessage:
-      if (record.Target.Window == 0) {
+      if (record.Target == 0) {
         if (action.Window.Target == WindowTarget::FocusWindow)
           out.Append("    no window: none was in front\n");
         else if (action.Window.Target != WindowTarget::LastActivationWindow)
@@ -700,10 +713,10 @@ const ControlSet* SetHolding(const KeyMapEntry* entry) {
 // tap ran at the release and was handled.
 bool PressWords::Tap() {
   const TimingRecord& timing = press.Timing;
-  if (timing.Tap == TapStep::None) return false;
+  if (press.Steps.Tap == TapStep::None) return false;
   const ControlSet* set = SetHolding(timing.TapEntry);
   if (set == nullptr) return false;
-  switch (timing.Tap) {
+  switch (press.Steps.Tap) {
     case TapStep::Dropped:
       out.Append("An earlier tap is dropped, its Released never came: ");
       break;
@@ -724,13 +737,13 @@ bool PressWords::Tap() {
   out.Append(":");
   Description(out, timing.TapEntry->Action);
   out.Append("\n");
-  return timing.Tap == TapStep::Ran && Run(*set, *timing.TapEntry, PressSlot::Tap);
+  return press.Steps.Tap == TapStep::Ran && Run(*set, *timing.TapEntry, PressSlot::Tap);
 }
 
 // The keys a set change of this event let up.
 void PressWords::LetUp() {
-  const KeysLetUp& letUp = press.Timing.LetUp;
-  if (letUp.Count == 0) return;
+  if (!press.Steps.LetUp) return;
+  const KeysLetUp& letUp = press.LetUp;
   out.Append("Let up ");
   const std::uint32_t told = letUp.Count < KeysLetUp::MaxTold ? letUp.Count : KeysLetUp::MaxTold;
   for (std::uint32_t i = 0; i < told; ++i) {
@@ -746,8 +759,8 @@ void PressWords::LetUp() {
 }
 
 // Whether the press's set change showed a note, or why not.
-void PressWords::Note(const NoteRecord& note) {
-  switch (note.Step) {
+void PressWords::Note() {
+  switch (press.Steps.Note) {
     case NoteStep::NotAsked:
       return;
     case NoteStep::SameSet:
@@ -763,18 +776,19 @@ void PressWords::Note(const NoteRecord& note) {
     case NoteStep::Shown:
       break;
   }
-  const std::int32_t index = IndexOfSet(note.Set);
-  if (index >= 0 && note.Set->Name != nullptr && note.Set->Name[0] != '\0')
-    out.Format("Note shown: \"%s\"\n", note.Set->Name);
+  const ControlSet* set = press.NoteSet;
+  const std::int32_t index = IndexOfSet(set);
+  if (index >= 0 && set->Name != nullptr && set->Name[0] != '\0')
+    out.Format("Note shown: \"%s\"\n", set->Name);
   else
     out.Format("Note shown: \"Control set %ld\"\n", static_cast<long>(index));
 }
 
 void PressWords::Tell() {
   Stages();
-  if (press.Learned) return;
+  if (press.Steps.Learned) return;
   LetUp();
-  Note(press.Note);
+  Note();
 }
 
 // What became of an event no entry handled: a release whose tap was
@@ -788,14 +802,14 @@ void PressWords::Stages() {
   out.Append(" ");
   EventName(out, press.Event & 0xFF);
   out.Append(press.Result != 0 ? ": consumed\n" : ": passed on\n");
-  if (press.Learned) {
+  if (press.Steps.Learned) {
     out.Append("learning: shown in the configuration dialog, nothing run\n");
     return;
   }
 
   const bool tapHandled = Tap();
   if ((press.Event & 0xFFFF) == EventPushed) {
-    Front(press.Front);
+    Front();
     if (press.Feeds == 0) {
       out.Append("No control set: passed on\n");
       return;
@@ -833,7 +847,7 @@ void PressWords::Stages() {
 }  // namespace
 
 bool PressIsCurrent(const PressRecord& press) {
-  if (press.Learned) return true;  // it points at no set
+  if (press.Steps.Learned) return true;  // it points at no set
   for (std::uint32_t i = 0; i < press.MapsFed(); ++i) {
     if (IndexOfSet(press.Feed[i].Set) < 0) return false;
   }

@@ -176,7 +176,11 @@ void RegisterCommonControls(std::uint32_t classes) {
   InitCommonControlsEx(&controls);
 }
 
-void AcquireSetsLock() { AcquireSRWLockExclusive(&TheSetsLock); }
+// Tried first: Wine's try is about half the cost of its acquire, the same
+// when no other thread holds the lock (Windows' acquire tries first itself).
+void AcquireSetsLock() {
+  if (!TryAcquireSRWLockExclusive(&TheSetsLock)) AcquireSRWLockExclusive(&TheSetsLock);
+}
 
 void ReleaseSetsLock() { ReleaseSRWLockExclusive(&TheSetsLock); }
 

@@ -50,19 +50,7 @@ std::uint32_t ReadImagePath(Desktop::Process process, char* path) {
   return length;
 }
 
-// Where keys or a message went, for the explanation: the title as it was
-// at the press (the window may be gone, or titled otherwise, when it is
-// worded) and its process. Two calls that send the window nothing.
-void RecordWindow(Desktop::Window window, WindowRecord& record) {
-  record.Window = window;
-  record.TitleLength = 0;
-  record.ProcessId = 0;
-  if (window == 0) return;
-  record.TitleLength = Desktop::WindowTitle(window, record.Title, WindowTitleSize);
-  record.ProcessId = Desktop::WindowProcessId(window);
-}
-
-void PostWindowMessage(const WindowMessageFields& fields, ActionRecord& record) {
+[[gnu::noinline]] bool PostMessageAction(const WindowMessageFields& fields, ActionRecord& record) {
   Desktop::Window window = 0;
   record.WindowGone = false;
   switch (fields.Target) {
@@ -76,14 +64,15 @@ void PostWindowMessage(const WindowMessageFields& fields, ActionRecord& record) 
         record.WindowGone = LastActivationWindow != 0;
       break;
   }
-  RecordWindow(window, record.Target);
+  record.Target = window;  // its title and program are read when the press is worded
   // Posted, not sent: a receiver that hangs must not hang the host.
   record.CallSucceeded =
       window != 0 && Desktop::PostWindowMessage(window, fields.Message, fields.WParam, fields.LParam);
+  return true;
 }
 
 void ActivateByFocus(FocusRecord& record);
-void FollowProgramInFront(FrontRecord& record);
+inline void FollowProgramInFront(PressRecord& press);
 
 // Every action but DeferTo, which needs its owner. True when handled.
 bool RunSystemAction(const Action& action, ActionRecord& record) {
@@ -99,7 +88,7 @@ bool RunSystemAction(const Action& action, ActionRecord& record) {
       return true;
     case ActionType::UseKeyboard:
       // The keys go to the focus of the window in front.
-      RecordWindow(Desktop::ForegroundWindow(), record.Target);
+      record.Target = Desktop::ForegroundWindow();
       record.Keys = SynthesizeKeys(action);
       return true;
     case ActionType::ControlSetAction:
@@ -117,16 +106,17 @@ bool RunSystemAction(const Action& action, ActionRecord& record) {
       // gets its turn.
       return false;
     case ActionType::WindowMessage:
-      PostWindowMessage(action.Window, record);
-      return true;
+      return PostMessageAction(action.Window, record);
   }
   return false;  // types above 5
 }
 
 // The actions that ask nothing of the system are the common ones (an enabled
 // No Action is how a set hides a button): they skip the call and the record.
+// A message, what most mappings do, is posted without the others' switch.
 inline bool RunAction(const Action& action, ActionRecord& record) {
   if (action.Type == ActionType::NoAction || action.Type == ActionType::UseMouse) return true;
+  if (action.Type == ActionType::WindowMessage) return PostMessageAction(action.Window, record);
   return RunSystemAction(action, record);
 }
 
@@ -258,14 +248,14 @@ ActionRecord& SlotRecord(PressRecord& press, PressSlot slot) { return press.Acti
   Presses.PendingTap[button] = nullptr;
   press.Timing.TapEntry = &tap;
   if (event == EventPushed) {
-    press.Timing.Tap = TapStep::Dropped;
+    press.Steps.Tap = TapStep::Dropped;
     return false;
   }
   if (event == EventHeld) {
-    press.Timing.Tap = TapStep::Cancelled;
+    press.Steps.Tap = TapStep::Cancelled;
     return false;
   }
-  press.Timing.Tap = TapStep::Ran;
+  press.Steps.Tap = TapStep::Ran;
   return Execute(tap, SlotRecord(press, PressSlot::Tap));
 }
 
@@ -282,9 +272,11 @@ ActionRecord& SlotRecord(PressRecord& press, PressSlot slot) { return press.Acti
   return tapHandled ? 1 : 0;
 }
 
-// An event whose button has a tap pending: the tap is settled first.
+// An event other than Pushed whose button has a tap pending: the tap is
+// settled first, unless the event is none the host sends.
 [[gnu::noinline]] std::uint32_t DecideWithTap(PressRecord& press, std::uint8_t code, std::uint8_t keyEvent) {
-  return AskKeyMaps(press, code, keyEvent, SettleTap(press, code, keyEvent));
+  const bool tapHandled = keyEvent < EventCount && SettleTap(press, code, keyEvent);
+  return AskKeyMaps(press, code, keyEvent, tapHandled);
 }
 
 // How many buttons of `sequence` have matched: the highest progress flag set.
@@ -309,15 +301,41 @@ inline bool Feed(ControlSet& set, ButtonCode code, std::uint32_t now, Sequence**
   record.AttemptsBefore = held;
   Sequence* const* attempts = index.Attempts();
   // A push usually finds a few attempts of two buttons, one of which has
-  // matched; the walk is for the longer ones. Unrolled, as the copy alone
-  // would be (unoptimised builds cannot unroll, and would warn).
-#ifdef __OPTIMIZE__
-#pragma GCC unroll 8
-#endif
-  for (std::uint32_t i = 0; i < held && i < SequenceFeedRecord::MaxAttempts; ++i) {
+  // matched; the walk is for the longer ones. Entered at the number kept,
+  // so that no attempt costs a test of the count.
+  const auto keep = [&](std::uint32_t i) {
     const Sequence& sequence = *attempts[i];
     record.Before[i] = &sequence;
     if (__builtin_expect(sequence.Length > 2, 0)) record.ReachedBefore[i] = Reached(sequence);
+  };
+  static_assert(SequenceFeedRecord::MaxAttempts == 8, "one case for each number kept");
+  switch (held == 0 ? 0 : held < SequenceFeedRecord::MaxAttempts ? held : SequenceFeedRecord::MaxAttempts) {
+    case 8:
+      keep(7);
+      [[fallthrough]];
+    case 7:
+      keep(6);
+      [[fallthrough]];
+    case 6:
+      keep(5);
+      [[fallthrough]];
+    case 5:
+      keep(4);
+      [[fallthrough]];
+    case 4:
+      keep(3);
+      [[fallthrough]];
+    case 3:
+      keep(2);
+      [[fallthrough]];
+    case 2:
+      keep(1);
+      [[fallthrough]];
+    case 1:
+      keep(0);
+      break;
+    default:
+      break;
   }
   const MatchResult result = map.FeedButton(code, now, completed);
   record.Result = result;
@@ -330,15 +348,13 @@ inline bool Feed(ControlSet& set, ButtonCode code, std::uint32_t now, Sequence**
 // event. Out of line, so that the other events take a shorter road.
 [[gnu::always_inline]] inline std::uint32_t DecidePushed(PressRecord& press, std::uint32_t now, std::uint8_t code,
                                                          std::uint8_t keyEvent) {
-  bool tapHandled = false;
-  if (code < ButtonCount) {
-    Presses.HeldCount[code] = 0;
-    Presses.RanOnce[code] = nullptr;
-    if (Presses.PendingTap[code] != nullptr && keyEvent < EventCount) tapHandled = SettleTap(press, code, keyEvent);
-  }
+  // The press begins: its Held events are counted from here.
+  Presses.HeldCount[code] = 0;
+  Presses.RanOnce[code] = nullptr;
+  const bool tapHandled = Presses.PendingTap[code] != nullptr && SettleTap(press, code, keyEvent);
   // Only a push follows the program in front: the press's Held and
   // Released events stay in the set its push ran in.
-  if (LiveSets.Settings.FollowForeground) FollowProgramInFront(press.Front);
+  if (LiveSets.Settings.FollowForeground) FollowProgramInFront(press);
   ControlSet* first = FirstSet();
   if (first == nullptr) {
     press.Feeds = 0;
@@ -350,8 +366,9 @@ inline bool Feed(ControlSet& set, ButtonCode code, std::uint32_t now, Sequence**
   bool suppress = Feed(*first, code, now, &completed, press.Feed[0]);
   if (completed == nullptr || !Execute(*completed, SlotRecord(press, PressSlot::ActiveSequence))) {
     // The default set is fed only when the active set's completion, if
-    // any, was not handled; then its decision is the one that counts.
-    ControlSet* second = SecondSet(FirstSet());
+    // any, was not handled; then its decision is the one that counts. An
+    // action that ran may have moved ActiveSet.
+    ControlSet* second = SecondSet(completed == nullptr ? first : FirstSet());
     if (second != nullptr) {
       press.Feeds = 2;
       suppress = Feed(*second, code, now, &completed, press.Feed[1]);
@@ -369,11 +386,9 @@ inline bool Feed(ControlSet& set, ButtonCode code, std::uint32_t now, Sequence**
 // and an event of a button with a tap pending settles it. For a button
 // without timing that is one count and one test.
 [[gnu::always_inline]] inline std::uint32_t DecideOther(PressRecord& press, std::uint8_t code, std::uint8_t keyEvent) {
-  if (code < ButtonCount && keyEvent < EventCount) {
-    if (keyEvent == EventHeld) ++Presses.HeldCount[code];
-    if (Presses.PendingTap[code] != nullptr) [[unlikely]]
-      return DecideWithTap(press, code, keyEvent);
-  }
+  if (keyEvent == EventHeld) ++Presses.HeldCount[code];
+  if (Presses.PendingTap[code] != nullptr) [[unlikely]]
+    return DecideWithTap(press, code, keyEvent);
   return AskKeyMaps(press, code, keyEvent, false);
 }
 
@@ -444,36 +459,38 @@ void ActivateByFocus(FocusRecord& record) {
 // At a Pushed event, when the set follows the program in front: the set is
 // chosen again only when the foreground window changed and, behind it, the
 // program did (another process, or another image path in a process id used
-// again). A push on the same window costs one call and a comparison; an
-// Activate action's set then holds until the program in front changes.
+// again). A push on the same window costs one call and a comparison, inline;
+// an Activate action's set then holds until the program in front changes.
 static_assert(FollowedPathSize == ImagePathSize, "the followed path is a copy of the record's");
-void FollowProgramInFront(FrontRecord& record) {
-  const Desktop::Window window = Desktop::ForegroundWindow();
-  if (window == FollowedWindow) {
-    record.Step = FrontStep::SameWindow;
-    return;
-  }
+[[gnu::noinline]] void FollowNewWindow(PressRecord& press, Desktop::Window window) {
   FollowedWindow = window;
-  FocusRecord& focus = record.Focus;
+  FocusRecord& focus = press.Front;
   ChooseByProgramInFront(window, focus);
   const std::uint32_t processId = focus.Stop == FocusStop::NoWindow ? 0 : focus.ProcessId;
   if (window != 0 && processId == FollowedProcessId && std::strcmp(focus.ImagePath, FollowedPath) == 0) {
-    record.Step = FrontStep::SameProgram;
+    press.Steps.Front = FrontStep::SameProgram;
     return;
   }
   FollowedProcessId = processId;
   std::memcpy(FollowedPath, focus.ImagePath, FollowedPathSize);
-  record.Step = FrontStep::Changed;
+  press.Steps.Front = FrontStep::Changed;
   ApplyChoice(focus);
 }
 
-// A press as HandleKey takes it, whichever road it then goes: under the sets
-// lock, in the ring's next slot, and shown to the dialog instead while it
-// learns. Every event clears what its record tells of a tap and of keys let
-// up.
+inline void FollowProgramInFront(PressRecord& press) {
+  const Desktop::Window window = Desktop::ForegroundWindow();
+  if (window == FollowedWindow)
+    press.Steps.Front = FrontStep::SameWindow;
+  else
+    FollowNewWindow(press, window);
+}
+
+// A press as HandleKey takes it, whichever road it then goes, with the sets
+// lock held: in the ring's next slot, which becomes CurrentPress, and shown
+// to the dialog instead while it learns. Every event clears its steps
+// first, in one store; what else it writes depends on the road.
 template <bool Pushed>
-[[gnu::always_inline]] inline std::uint32_t Press(std::uint32_t button, std::uint32_t event) {
-  SetsLock lock;  // a commit on another thread waits until this press is done
+[[gnu::always_inline]] inline std::uint32_t Record(std::uint32_t button, std::uint32_t event) {
   const std::uint32_t now = Desktop::TickCount();
   PressHistory& history = RecentPresses;
   PressRecord* slot = &history.Records[++history.Recorded % RecentPressCount];
@@ -481,40 +498,70 @@ template <bool Pushed>
   // out again, multiplication and all, at every store of the press.
   asm("" : "+r"(slot));
   PressRecord& press = *slot;
+  CurrentPress = slot;
   press.Button = button;
   press.Event = event;
+  press.Steps = PressSteps{};
   press.Tick = now;
-  press.Learned = LearningWindow != 0;
-  PressNote = {NoteStep::NotAsked, nullptr};
-  if (press.Learned) {
+  std::uint32_t result = 1;
+  if (LearningWindow != 0) [[unlikely]] {
     // The dialog shows the event's row; nothing runs and no set changes.
     // Posted: the dialog's thread may be this one, or busy.
+    press.Steps.Learned = true;
     Desktop::PostWindowMessage(LearningWindow, LearnMessage, button, static_cast<std::int32_t>(event));
-    return press.Result = 1;
+  } else {
+    const auto code = static_cast<std::uint8_t>(button);
+    // The low byte of a push's event is EventPushed: the compiler is told.
+    const auto keyEvent = Pushed ? std::uint8_t{EventPushed} : static_cast<std::uint8_t>(event);
+    result = Pushed ? DecidePushed(press, now, code, keyEvent) : DecideOther(press, code, keyEvent);
   }
-  const auto code = static_cast<std::uint8_t>(button);
-  const auto keyEvent = static_cast<std::uint8_t>(event);
-  press.Front.Step = FrontStep::NotAsked;
-  press.Timing.Tap = TapStep::None;
-  press.Timing.LetUp.Count = 0;
-  press.Result = Pushed ? DecidePushed(press, now, code, keyEvent) : DecideOther(press, code, keyEvent);
-  press.Note = PressNote;
-  return press.Result;
+  press.Result = result;
+  return result;
+}
+
+// A press the host dispatched while an action of another press on this
+// thread pumped its messages: the lock is held already, and the outer press
+// goes on in its own record afterwards.
+template <bool Pushed>
+[[gnu::noinline]] std::uint32_t PressBeneath(std::uint32_t button, std::uint32_t event) {
+  PressRecord* const outer = CurrentPress;
+  const std::uint32_t result = Record<Pushed>(button, event);
+  CurrentPress = outer;
+  return result;
+}
+
+template <bool Pushed>
+[[gnu::always_inline]] inline std::uint32_t Press(std::uint32_t button, std::uint32_t event) {
+  const std::uint32_t self = Desktop::CurrentThreadId();
+  if (SetsLock::HeldBy(self)) [[unlikely]]
+    return PressBeneath<Pushed>(button, event);
+  SetsLock::Take(self);  // a commit on another thread waits until this press is done
+  const std::uint32_t result = Record<Pushed>(button, event);
+  SetsLock::Give();
+  return result;
 }
 
 // Each road in a function of its own, so that the short one keeps only the
-// registers it needs.
-[[gnu::noinline]] std::uint32_t PressPushed(std::uint32_t button, std::uint32_t event) {
+// registers it needs; both take HandleKey's arguments as they come, so that
+// HandleKey only chooses.
+// GCC's noipa also keeps it from cloning them; Clang (the fuzz build) knows
+// only noinline.
+#if defined(__clang__)
+#define TOBRELFIN_OWN_ROAD [[gnu::noinline]]
+#else
+#define TOBRELFIN_OWN_ROAD [[gnu::noipa]]
+#endif
+TOBRELFIN_OWN_ROAD std::uint32_t PressPushed(std::uint32_t, std::uint32_t button, std::uint32_t event) {
   return Press<true>(button, event);
 }
-[[gnu::noinline]] std::uint32_t PressOther(std::uint32_t button, std::uint32_t event) {
+TOBRELFIN_OWN_ROAD std::uint32_t PressOther(std::uint32_t, std::uint32_t button, std::uint32_t event) {
   return Press<false>(button, event);
 }
 
 }  // namespace
 
-std::uint32_t HandleKey(std::uint32_t, std::uint32_t button, std::uint32_t event) {
-  return (event & 0xFFFF) == EventPushed ? PressPushed(button, event) : PressOther(button, event);
+std::uint32_t HandleKey(std::uint32_t ignored, std::uint32_t button, std::uint32_t event) {
+  return (event & 0xFFFF) == EventPushed ? PressPushed(ignored, button, event) : PressOther(ignored, button, event);
 }
 
 bool ExecuteAction(KeyMapEntry& entry) { return Execute(entry, OutsideAction); }

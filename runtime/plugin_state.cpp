@@ -34,8 +34,8 @@ ControlSet* ActivateControlSet(std::int32_t index) {
   ActiveSet = LiveSets.GetItem(LiveSets.Current);
   if (ActiveSet != previous)
     ActiveSetChanged(previous);
-  else if (LiveSets.GetItem(index) != nullptr && PressNote.Step == NoteStep::NotAsked)
-    PressNote = {NoteStep::SameSet, ActiveSet};
+  else if (LiveSets.GetItem(index) != nullptr && PressToTell().Steps.Note == NoteStep::NotAsked)
+    PressToTell().Steps.Note = NoteStep::SameSet;
   return ActiveSet;
 }
 
@@ -45,16 +45,18 @@ namespace {
 // thread shows it, and HandleKey never waits for it.
 void AskForSetNote() {
   if (ActiveSet == nullptr) return;
+  PressRecord& press = PressToTell();
+  press.NoteSet = ActiveSet;
   const ConfigSettings& settings = LiveSets.Settings;
   if (!settings.NoteOnSetChange) {
-    PressNote = {NoteStep::Off, ActiveSet};
+    press.Steps.Note = NoteStep::Off;
     return;
   }
   if (Desktop::ForegroundIsFullScreen()) {
-    PressNote = {NoteStep::FullScreen, ActiveSet};
+    press.Steps.Note = NoteStep::FullScreen;
     return;
   }
-  PressNote = {NoteStep::Shown, ActiveSet};
+  press.Steps.Note = NoteStep::Shown;
   char untitled[32];
   const char* name = ActiveSet->Name;
   if (name == nullptr || name[0] == '\0') {
@@ -76,8 +78,11 @@ void ActiveSetChanged(const ControlSet*) {
   // set's, where no mapping may let it up. A press being handled here tells
   // it in its record.
   const KeysLetUp letUp = LetUpHeldKeys();
-  if (letUp.Count != 0 && SetsLock::HeldHere())
-    RecentPresses.Records[RecentPresses.Recorded % RecentPressCount].Timing.LetUp = letUp;
+  if (letUp.Count != 0) {
+    PressRecord& press = PressToTell();
+    press.LetUp = letUp;
+    press.Steps.LetUp = true;
+  }
   AskForSetNote();
 }
 
@@ -93,6 +98,7 @@ bool CommitEditSets() {
   if (!fresh.CopyFrom(EditSets) || !fresh.IndexForMatching()) return false;
   {
     SetsLock lock;
+    CurrentPress = &OutsidePress;            // a commit's set change is no press's
     const ControlSet* previous = ActiveSet;  // lives on in `fresh` until the lock is given back
     LiveSets.Swap(fresh);                    // the old sets go with `fresh`, once the lock is given back
     ForgetPress();                           // and so does everything the last press's record points at,

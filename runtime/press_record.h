@@ -4,10 +4,12 @@
 //
 // Written during the press with a few plain stores into fixed storage:
 // nothing is allocated or formatted, and the host sees nothing of it. Only
-// what the configuration cannot tell afterwards is stored (the sets asked,
-// what the sequences held before and after the push, what the system
-// answered); which entry is enabled and what an action does are read from
-// LiveSets when a record is worded, which no press changes.
+// what can be read neither from the configuration nor from the system
+// afterwards is stored (the sets asked, what the sequences held before and
+// after the push, what the system answered, the window keys and messages went
+// to by its handle); which entry is enabled and what an action does are read
+// from LiveSets when a record is worded, which no press changes, and a
+// window's title and program from the system then.
 #pragma once
 
 #include <cstdint>
@@ -49,7 +51,6 @@ enum class FocusStop : std::uint8_t {
 enum class ProcessRight : std::uint8_t { None, Limited, Full };
 
 constexpr std::uint32_t ImagePathSize = 261;
-constexpr std::uint32_t WindowTitleSize = 128;
 
 struct FocusRecord {
   FocusStop Stop;
@@ -68,23 +69,7 @@ enum class FrontStep : std::uint8_t {
   NotAsked,     // not a Pushed event, or the set does not follow the program in front
   SameWindow,   // the foreground window of the last Pushed event
   SameProgram,  // another window of the same process and image path: the set stays
-  Changed,      // another program: `Focus` tells the choice
-};
-
-struct FrontRecord {
-  FrontStep Step;
-  FocusRecord Focus;
-};
-
-// The window an action's keys or message went to, as far as the system told
-// it at the press: its title, which can change, and its process, whose
-// program is read when the press is worded (a program does not change; a
-// process started since under the same id is told apart by its start).
-struct WindowRecord {
-  Desktop::Window Window;  // 0: none
-  std::uint32_t ProcessId;
-  std::uint32_t TitleLength;
-  char Title[WindowTitleSize];
+  Changed,      // another program: the record's Front tells the choice
 };
 
 // What one action asked of the system and what it answered. Only the fields
@@ -94,9 +79,12 @@ struct ActionRecord {
   bool CallSucceeded;         // WindowMessage: the post
   bool WindowGone;            // WindowMessage to LastActivationWindow: there was one, but it has closed
   KeyInputOutcome Keys;       // UseKeyboard
-  WindowRecord Target;        // UseKeyboard: the window in front; WindowMessage: the window chosen
-  DeferRecord Defer;          // DeferTo
-  FocusRecord Focus;          // ActivateByFocus
+  // UseKeyboard: the window in front; WindowMessage: the window chosen; 0
+  // for none. Only the handle: its title and program are read when the
+  // press is worded (a window that has closed since is told as closed).
+  Desktop::Window Target;
+  DeferRecord Defer;  // DeferTo
+  FocusRecord Focus;  // ActivateByFocus
 };
 
 // One sequence map fed with the push.
@@ -126,14 +114,8 @@ enum class NoteStep : std::uint8_t {
   Shown,       // the set changed; its name was handed to the note's thread
 };
 
-struct NoteRecord {
-  NoteStep Step;
-  const ControlSet* Set;  // the set that became active, when it changed
-};
-
 // What the press did with the entries that run by its timing
-// (model/entry_timing.h) and with the keys the plug-in held down. Every
-// event clears Tap and LetUp.Count; the rest is written where it applies.
+// (model/entry_timing.h), written where it applies.
 enum class TapStep : std::uint8_t {
   None,       // this event did nothing with a tap
   Dropped,    // a Pushed found this button's tap still pending: its Released was lost
@@ -141,9 +123,7 @@ enum class TapStep : std::uint8_t {
   Ran,        // the release ran it (slot Tap)
 };
 struct TimingRecord {
-  TapStep Tap;
-  KeysLetUp LetUp;  // what a set change of this event let up; Count 0: nothing
-  const KeyMapEntry* TapEntry;
+  const KeyMapEntry* TapEntry;  // with a TapStep other than None
   // Written by a Held whose entry has Held timing: its number in the press
   // (counting from 1) and the once-per-press entry that had run in the
   // press before it.
@@ -151,26 +131,43 @@ struct TimingRecord {
   const KeyMapEntry* OnceBefore;
 };
 
+// How far the event got on the roads every event may take, and which of the
+// record's parts below it wrote: the one part every event writes whole, in a
+// single store, before anything else. A ring slot keeps an older event's
+// values in the parts this one did not reach.
+struct PressSteps {
+  bool Learned;     // handed to the dialog learning from the remote: nothing ran
+  FrontStep Front;  // Pushed events: what the program in front did
+  TapStep Tap;      // what this event did with its button's tap
+  NoteStep Note;    // of the last activation
+  bool LetUp;       // a set change of this event let keys up (LetUp)
+  std::uint8_t Unused[3];
+};
+static_assert(sizeof(PressSteps) == 8, "cleared in one store");
+
 // A press record's fields say only what its event reached: Feeds and Feed
 // are written for Pushed events alone, and a ring slot keeps an older
 // event's values in the others.
 struct PressRecord {
   std::uint32_t Button;  // as the host passed them
   std::uint32_t Event;
-  bool Learned;         // handed to the dialog learning from the remote: nothing ran
-  std::uint32_t Tick;   // the tick count HandleKey read
-  FrontRecord Front;    // before the sequences
-  std::uint32_t Feeds;  // sequence maps fed, 0 to 2 (Pushed events)
+  PressSteps Steps;
+  std::uint32_t Tick;    // the tick count HandleKey read
+  std::uint32_t Result;  // what the host was told
+  FocusRecord Front;     // with Steps.Front Changed or SameProgram: the choice, before the sequences
+  std::uint32_t Feeds;   // sequence maps fed, 0 to 2 (Pushed events)
   SequenceFeedRecord Feed[2];
   const ControlSet* KeySet;  // asked first by the key-map stage; null when it was not reached
-  std::uint32_t Result;      // what the host was told
   ActionRecord Actions[PressSlotCount];
-  NoteRecord Note;  // of the last activation
+  const ControlSet* NoteSet;  // with a Steps.Note of Off, FullScreen or Shown: the set that became active
   TimingRecord Timing;
+  KeysLetUp LetUp;  // with Steps.LetUp
 
   // The sequence maps this event fed: 0 to 2, none but for a Pushed event
   // that was not learned.
-  std::uint32_t MapsFed() const { return !Learned && (Event & 0xFFFF) == EventPushed ? (Feeds < 2 ? Feeds : 2) : 0; }
+  std::uint32_t MapsFed() const {
+    return !Steps.Learned && (Event & 0xFFFF) == EventPushed ? (Feeds < 2 ? Feeds : 2) : 0;
+  }
 };
 
 // The last RecentPressCount events, in a ring: event n (counted from 1) is
@@ -200,6 +197,12 @@ inline void ForgetPress() { RecentPresses.Forgotten = RecentPresses.Recorded; }
 // what they asked of the system here.
 extern ActionRecord OutsideAction;
 
-// The note of the activations since HandleKey began (it takes it into its
-// record at the end), or since the last one outside a press.
-extern NoteRecord PressNote;
+// The record of the press that holds the sets lock, or OutsidePress while a
+// commit holds it: HandleKey sets it as it begins, and only the thread that
+// holds the lock reads or writes it.
+extern PressRecord* CurrentPress;
+// What an activation outside a press tells, which nothing words.
+extern PressRecord OutsidePress;
+// Where an activation, a set change and the keys they let up are told: the
+// record of the press being handled on this thread, else OutsidePress.
+PressRecord& PressToTell();

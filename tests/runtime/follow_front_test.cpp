@@ -128,7 +128,7 @@ TEST_F(FollowFront, EachPushRunsInTheSetOfTheProgramInFront) {
       desktop.OpenedProcessIds.clear();
       desktop.ForegroundCalls = 0;
       EXPECT_EQ(PushWith(step.Window), rule == NoMatchRule::DefaultSet ? step.DefaultRuleSet : step.KeepRuleSet);
-      EXPECT_EQ(LastPress()->Front.Step, step.Front);
+      EXPECT_EQ(LastPress()->Steps.Front, step.Front);
       EXPECT_EQ(desktop.OpenedProcessIds.size(), step.Opened) << "the limited right, and the full one when refused";
       if (step.Front == FrontStep::SameWindow) {
         EXPECT_EQ(desktop.ForegroundCalls, 2u) << "the one call of the follow, and the post's to the window in front";
@@ -156,7 +156,7 @@ TEST_F(FollowFront, APressHeldAndReleasedStaysInTheSetItsPushRanIn) {
   EXPECT_EQ(HandleKey(0, 1, EventReleased), 1u);
   EXPECT_EQ(PostedMessages(), (std::vector<std::uint32_t>{0x9012, 0x9012, 0x9010}));
   EXPECT_TRUE(desktop.OpenedProcessIds.empty());
-  EXPECT_EQ(LastPress()->Front.Step, FrontStep::NotAsked);
+  EXPECT_EQ(LastPress()->Steps.Front, FrontStep::NotAsked);
   EXPECT_EQ(PushWith(Notepad), 0) << "the next push follows";
 }
 
@@ -169,7 +169,7 @@ TEST_F(FollowFront, WhenTheSetDoesNotFollowAPushAsksNothingOfTheProgramInFront) 
   EXPECT_EQ(desktop.ForegroundCalls, 0u);
   EXPECT_EQ(PushWith(Vlc), 2);
   EXPECT_TRUE(desktop.OpenedProcessIds.empty());
-  EXPECT_EQ(LastPress()->Front.Step, FrontStep::NotAsked);
+  EXPECT_EQ(LastPress()->Steps.Front, FrontStep::NotAsked);
 }
 
 // "When no program matches" decides for the action too; only a set the

@@ -58,7 +58,7 @@ TEST_F(Learning, EveryEventIsPostedToTheDialogAsTheHostGaveItAndNothingRuns) {
     EXPECT_EQ(posted.Message, LearnMessage);
     EXPECT_EQ(posted.WParam, press.Button);
     EXPECT_EQ(static_cast<std::uint32_t>(posted.LParam), press.Event);
-    EXPECT_TRUE(LastPress()->Learned);
+    EXPECT_TRUE(LastPress()->Steps.Learned);
   }
   const FakeDesktop::State& desktop = FakeDesktop::Get();
   EXPECT_EQ(desktop.SendCalls, 0u) << "no key typed";
@@ -72,7 +72,7 @@ TEST_F(Learning, EveryEventIsPostedToTheDialogAsTheHostGaveItAndNothingRuns) {
   SetLearningWindow(0);
   ActivateControlSet(1);
   EXPECT_EQ(HandleKey(0, Two, EventPushed), 0u);
-  EXPECT_FALSE(LastPress()->Learned);
+  EXPECT_FALSE(LastPress()->Steps.Learned);
   EXPECT_EQ(PostedMessages().size(), posts) << "the sequence 1,2 did not complete";
   ActivateControlSet(1);
   HandleKey(0, One, EventPushed);

@@ -443,40 +443,49 @@ std::string LastLine(const std::string& text) {
   return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1));
 }
 
-// A window is named as far as the system can tell its title (as it was at
-// the press) and its program (read when worded, from the process it had).
+// A window is named as far as the system can tell its title and its program
+// when the press is worded: the press keeps only the window, so that it reads
+// nothing of it. A window still there reads as it does then, one that has
+// closed since says so.
 TEST_F(PressExplanation, KeysNameTheirWindowAsFarAsItCanBeRead) {
   struct Case {
-    const char* Title;  // null: none
+    const char* Title;  // when worded; null: none
     bool ProgramRead;
     std::uint32_t StartedAgo;  // the process's start, before the explanation is asked
     Desktop::Window Front;
+    bool Closed;  // the window has closed before the explanation is asked
     const char* Line;
   } const cases[] = {
-      {"Untitled - Notepad", true, 0xFFFFFFFFu, FrontWindow,
+      {"Untitled - Notepad", true, 0xFFFFFFFFu, FrontWindow, false,
        "    the keys went to \"Untitled - Notepad\" (notepad.exe)"},
-      {"Untitled - Notepad", false, 0xFFFFFFFFu, FrontWindow,
+      {"Untitled - Notepad", false, 0xFFFFFFFFu, FrontWindow, false,
        "    the keys went to \"Untitled - Notepad\" (its program could not be read)"},
-      {nullptr, true, 0xFFFFFFFFu, FrontWindow, "    the keys went to a window of notepad.exe without a title"},
-      {nullptr, false, 0xFFFFFFFFu, FrontWindow,
+      {nullptr, true, 0xFFFFFFFFu, FrontWindow, false, "    the keys went to a window of notepad.exe without a title"},
+      {nullptr, false, 0xFFFFFFFFu, FrontWindow, false,
        "    the keys went to a window whose title and program could not be read"},
       // The press was 5000 ms ago; a process started 1000 ms ago has the id since.
-      {"Untitled - Notepad", true, 1000, FrontWindow,
+      {"Untitled - Notepad", true, 1000, FrontWindow, false,
        "    the keys went to \"Untitled - Notepad\" (its program could not be read)"},
-      {"Untitled - Notepad", true, 0xFFFFFFFFu, 0, "    no window was in front to take the keys"},
+      {"Untitled - Notepad", true, 0xFFFFFFFFu, FrontWindow, true,
+       "    the keys went to a window that has closed since"},
+      {"Untitled - Notepad", true, 0xFFFFFFFFu, 0, false, "    no window was in front to take the keys"},
   };
   Keys(Entry(1, Stop, EventHeld).Action, 0x48, 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Line);
     FakeDesktop::State& desktop = FakeDesktop::Get();
     desktop.Foreground = c.Front;
+    desktop.Titles[FrontWindow] = "The title at the press";
+    desktop.WindowProcesses[FrontWindow] = 7;
+    const std::uint32_t titleReads = desktop.TitleReads;
+    PressAll({{Stop, EventHeld, 100}});
+    EXPECT_EQ(desktop.TitleReads, titleReads) << "the press reads no title";
+    // After the press: the title and the program are read now.
     if (c.Title != nullptr)
       desktop.Titles[FrontWindow] = c.Title;
     else
       desktop.Titles.erase(FrontWindow);
-    PressAll({{Stop, EventHeld, 100}});
-    // After the press: the title stays as it was, the program is read now.
-    desktop.Titles[FrontWindow] = "Another title";
+    if (c.Closed) desktop.WindowProcesses.erase(FrontWindow);  // a window that is gone has no process
     desktop.Processes[7].CanOpenLimited = desktop.Processes[7].CanOpen = c.ProgramRead;
     desktop.Processes[7].StartedAgo = c.StartedAgo;
     desktop.Tick = 5100;

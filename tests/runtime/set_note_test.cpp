@@ -108,7 +108,7 @@ TEST_F(SetNote, OnlyAChangeToAnotherSetAsksForANote) {
     ActivateControlSet(1);
     if (c.Arrange) c.Arrange(*this);
     EXPECT_EQ(Push(c.Button), c.Expected);
-    EXPECT_EQ(LastPress()->Note.Step, c.Step);
+    EXPECT_EQ(LastPress()->Steps.Note, c.Step);
     if (!c.Expected.empty()) {
       EXPECT_EQ(FakeDesktop::Get().NoteDuration, 2000u);
     }
@@ -130,7 +130,7 @@ TEST_F(SetNote, TheProgramInFrontAsksForOneOnlyWhenItChangesTheSet) {
   desktop.WindowProcesses[0x200] = 43;
   desktop.Processes[43] = {true, true, "\\Device\\HarddiskVolume2\\Windows\\notepad.exe"};
   EXPECT_EQ(Push(9), Notes{}) << "nothing matches: the set is kept";
-  EXPECT_EQ(LastPress()->Note.Step, NoteStep::NotAsked);
+  EXPECT_EQ(LastPress()->Steps.Note, NoteStep::NotAsked);
 }
 
 // OK of the dialog: the sets are all new copies, and the set is another one

@@ -8,10 +8,12 @@
 namespace FakeDesktop {
 
 namespace {
-State& Instance() {
-  static State state;
-  return state;
-}
+// Made before every other object with static storage of the program, so
+// that any of them may call the desktop while it is made, and without the
+// guard a local static costs at each call: the benchmarks count the
+// instructions of the calls, which stand for system calls.
+State TheState __attribute__((init_priority(101)));
+inline State& Instance() { return TheState; }
 
 // The sets lock is real: the native tests run presses and commits on
 // threads of their own, under ThreadSanitizer too. One atomic exchange to
@@ -21,6 +23,12 @@ State& Instance() {
 std::atomic_flag SetsHeld = ATOMIC_FLAG_INIT;
 std::atomic<std::uint32_t> ThreadsSeen{0};
 std::uint32_t SetsLockTakenCount = 0;  // written while the lock is held
+
+// Out of line: the lock's own road stays an exchange and a test.
+[[gnu::noinline]] void WaitForSetsLock() {
+  do std::this_thread::yield();
+  while (SetsHeld.test_and_set(std::memory_order_acquire));
+}
 
 // Process handles handed out are the process id plus this offset.
 constexpr Desktop::Process HandleOffset = 0x10000;
@@ -212,7 +220,8 @@ void Pause(std::uint32_t milliseconds) {
 void RegisterCommonControls(std::uint32_t classes) { Instance().RegisteredControlClasses.push_back(classes); }
 
 void AcquireSetsLock() {
-  while (FakeDesktop::SetsHeld.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+  if (FakeDesktop::SetsHeld.test_and_set(std::memory_order_acquire)) [[unlikely]]
+    FakeDesktop::WaitForSetsLock();
   ++FakeDesktop::SetsLockTakenCount;
 }
 
