@@ -4,8 +4,9 @@
 // Two sets, Play activating the one and Stop the other, so that every press
 // changes the set. First with notes off (the DLL then unloads: no note was
 // shown), then with notes on: the first note, which starts the note's thread,
-// on its own, then N set changes, each handing its note over, and N presses
-// that keep the set. Medians and the 99th percentile, in microseconds.
+// on its own, then N set changes, each handing its note over, N presses
+// that keep the set, and three notes each after the thread has ended, which
+// start a new one. Medians and the 99th percentile, in microseconds.
 #include <windows.h>
 
 #include <algorithm>
@@ -118,7 +119,26 @@ int main(int argc, char** argv) {
                 change.Median, change.Slow);
     std::printf("%-52s %10.2f %10.2f\n", notes ? "the same set, notes on (no note)" : "the same set, notes off",
                 same.Median, same.Slow);
-    FreeLibrary(module);  // with notes on the module stays: the note's thread pinned it
+    if (notes) {
+      // Once the note has faded and nothing has come for a while the thread
+      // ends; the next note starts a new one, as the first did.
+      std::vector<double> restarts;
+      for (int i = 0; i < 3; ++i) {
+        const DWORD since = GetTickCount();
+        while (FindWindowA("TobrelfinSetNote", nullptr) != nullptr && GetTickCount() - since < 15000) {
+          MSG message;
+          while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+          Sleep(20);
+        }
+        LARGE_INTEGER before, after;
+        QueryPerformanceCounter(&before);
+        handleKey(0, i % 2 == 0 ? Stop : Play, EventPushed);
+        QueryPerformanceCounter(&after);
+        restarts.push_back(Microseconds(before, after));
+      }
+      std::printf("%-52s %10.1f\n", "a note after the thread ended (starts a new one)", Of(restarts).Median);
+    }
+    FreeLibrary(module);  // with notes on the module stays until the note's thread has ended
     const std::string file = folder + "\\Tobrelfin.cfg";
     DeleteFileA(file.c_str());
     RemoveDirectoryA(folder.c_str());

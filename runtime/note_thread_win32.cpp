@@ -1,9 +1,14 @@
 // Desktop::ShowNote: the plug-in's one thread outside the dialogs. It owns
-// the note's window and a slot for the next text; it touches nothing of the
-// sets. It is started by the first note (never in DllMain, under the loader
-// lock) with the module pinned, so that a host that unloads the plug-in
-// while a note fades cannot take the thread's code away; it then lives as
-// long as the process, waiting for the next note.
+// the note's window and its class, and takes the texts handed over in a
+// slot; it touches nothing of the sets. It is started by a note (never in
+// DllMain, under the loader lock) when none runs, holding a counted
+// reference to the module that its starter took for it, so that a host that
+// unloads the plug-in while a note fades cannot take the thread's code away.
+// Once the note has faded and nothing has come for a while, it destroys its
+// window, unregisters its class and ends by FreeLibraryAndExitThread: when
+// the host has freed the plug-in meanwhile, that last release unloads it
+// (DllMain's detach, which lets held keys up, then runs on this thread), and
+// the next note starts a new thread.
 #include <windows.h>
 
 #include <shellapi.h>
@@ -24,11 +29,16 @@ struct NoteSlot {
   std::uint32_t DurationMs;
 };
 
+// How long the thread waits, with the note faded and nothing handed over,
+// before it ends: notes that come in a row share one thread, and a host that
+// unloads the plug-in has it gone soon after the last note.
+constexpr DWORD NoteIdleMs = 2000;
+
 SRWLOCK SlotLock = SRWLOCK_INIT;
 NoteSlot Slot;                 // under SlotLock
-bool ThreadStarted = false;    // under SlotLock
-HANDLE NoteWaiting = nullptr;  // auto-reset: a text is in the slot
-HMODULE PinnedModule = nullptr;
+bool Pending = false;          // under SlotLock: a text the thread has not taken yet
+bool ThreadRunning = false;    // under SlotLock: a thread runs, and takes what is pending before it ends
+HANDLE NoteWaiting = nullptr;  // under SlotLock, auto-reset, the running thread's: a text is pending
 
 // Whether the user is presenting, or a program is in full screen or in
 // exclusive Direct3D, or the screen is locked: then no note shows.
@@ -63,46 +73,92 @@ void TakeText(const NoteSlot& slot, wchar_t* text, int size) {
   text[written] = L'\0';
 }
 
-DWORD WINAPI NoteThread(void*) {
-  // The note is drawn at its monitor's own resolution (Windows 10 1607 on).
-  using SetAwareness = DPI_AWARENESS_CONTEXT(WINAPI*)(DPI_AWARENESS_CONTEXT);
-  const auto setAwareness = reinterpret_cast<SetAwareness>(
-      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetThreadDpiAwarenessContext")));
-  if (setAwareness != nullptr) setAwareness(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
-  HWND note = CreateNoteWindow(PinnedModule);
+// Takes the pending text, if any, and shows it unless the user is busy.
+void ShowPending(HWND note) {
+  NoteSlot slot;
+  AcquireSRWLockExclusive(&SlotLock);
+  const bool taken = Pending;
+  if (taken) slot = Slot;
+  Pending = false;
+  ReleaseSRWLockExclusive(&SlotLock);
+  if (!taken || note == nullptr || UserIsBusy()) return;
+  wchar_t text[NoteTextSize + 4];
+  TakeText(slot, text, static_cast<int>(NoteTextSize + 4));
+  ShowNoteText(note, text, slot.DurationMs);
+}
+
+// Shows every text handed over, and runs the window's timers, until the
+// note has faded and nothing has come for NoteIdleMs.
+void ShowNotes(HWND note, HANDLE waiting) {
   for (;;) {
-    const DWORD woke = MsgWaitForMultipleObjectsEx(1, &NoteWaiting, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    if (woke == WAIT_OBJECT_0 && note != nullptr) {
-      NoteSlot slot;
-      AcquireSRWLockExclusive(&SlotLock);
-      slot = Slot;
-      ReleaseSRWLockExclusive(&SlotLock);
-      if (!UserIsBusy()) {
-        wchar_t text[NoteTextSize + 4];
-        TakeText(slot, text, static_cast<int>(NoteTextSize + 4));
-        ShowNoteText(note, text, slot.DurationMs);
-      }
-    } else if (woke == WAIT_FAILED) {
-      Sleep(100);  // never spin
-    }
+    ShowPending(note);
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
+    const DWORD woke = MsgWaitForMultipleObjectsEx(1, &waiting, NoteIdleMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (woke != WAIT_TIMEOUT && woke != WAIT_FAILED) continue;
+    if (note != nullptr && IsWindowVisible(note)) continue;  // its timers are still to come
+    AcquireSRWLockExclusive(&SlotLock);
+    const bool pending = Pending;
+    ReleaseSRWLockExclusive(&SlotLock);
+    if (!pending) return;
+    if (woke == WAIT_FAILED) Sleep(100);  // never spin
   }
 }
 
-// Under SlotLock. False when the thread could not be started: notes are
-// then given up for this process.
+DWORD WINAPI NoteThread(void* parameter) {
+  const auto module = static_cast<HMODULE>(parameter);
+  // The note is drawn at its monitor's own resolution (Windows 10 1607 on).
+  using SetAwareness = DPI_AWARENESS_CONTEXT(WINAPI*)(DPI_AWARENESS_CONTEXT);
+  const auto setAwareness = reinterpret_cast<SetAwareness>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetThreadDpiAwarenessContext")));
+  if (setAwareness != nullptr) setAwareness(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+  AcquireSRWLockExclusive(&SlotLock);
+  HANDLE waiting = NoteWaiting;  // stays until this thread closes it
+  ReleaseSRWLockExclusive(&SlotLock);
+  for (;;) {
+    HWND note = CreateNoteWindow(module);
+    ShowNotes(note, waiting);
+    // Nothing of this module's code may stay named by the window system
+    // once its last reference goes.
+    DestroyNoteWindow(note, module);
+    // The end is decided under the lock: a text handed over until then is
+    // this thread's to show, one after it starts a new thread.
+    AcquireSRWLockExclusive(&SlotLock);
+    const bool again = Pending;
+    if (!again) {
+      ThreadRunning = false;
+      NoteWaiting = nullptr;
+    }
+    ReleaseSRWLockExclusive(&SlotLock);
+    if (!again) break;
+  }
+  CloseHandle(waiting);
+  // The reference the starter took: the host's FreeLibrary may have left it
+  // the last, and then the module goes with it, after this code has run.
+  FreeLibraryAndExitThread(module, 0);
+}
+
+// Under SlotLock, with no thread running. The module's reference is taken
+// here, before the thread exists, so that no moment comes when the thread
+// runs without one. False when the thread could not be started: this note
+// is dropped, and the next one tries again.
 bool StartNoteThread() {
-  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
-                          reinterpret_cast<LPCWSTR>(&NoteThread), &PinnedModule))
+  HMODULE module = nullptr;
+  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&NoteThread), &module))
     return false;
+  // The caller's code is this module's, and its caller holds the module: the
+  // count cannot reach zero when a failure gives this reference back.
   NoteWaiting = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  if (NoteWaiting == nullptr) return false;
-  HANDLE thread = CreateThread(nullptr, 0, NoteThread, nullptr, 0, nullptr);
-  if (thread == nullptr) return false;
+  HANDLE thread = NoteWaiting != nullptr ? CreateThread(nullptr, 0, NoteThread, module, 0, nullptr) : nullptr;
+  if (thread == nullptr) {
+    if (NoteWaiting != nullptr) CloseHandle(NoteWaiting);
+    NoteWaiting = nullptr;
+    FreeLibrary(module);
+    return false;
+  }
   CloseHandle(thread);
   return true;
 }
@@ -119,16 +175,12 @@ void ShowNote(const char* text, std::uint32_t durationMs) {
   Slot.Text[kept] = '\0';
   Slot.Cut = kept < length;
   Slot.DurationMs = durationMs;
-  bool ready = ThreadStarted;
-  if (!ThreadStarted) {
-    ThreadStarted = true;  // tried once only
-    ready = StartNoteThread();
-    if (!ready && NoteWaiting != nullptr) {
-      CloseHandle(NoteWaiting);
-      NoteWaiting = nullptr;
-    }
-  }
-  if (ready && NoteWaiting != nullptr) SetEvent(NoteWaiting);
+  Pending = true;
+  if (ThreadRunning)
+    SetEvent(NoteWaiting);
+  else
+    ThreadRunning = StartNoteThread();
+  if (!ThreadRunning) Pending = false;
   ReleaseSRWLockExclusive(&SlotLock);
 }
 

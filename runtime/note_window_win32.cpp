@@ -172,6 +172,11 @@ HWND CreateNoteWindow(HINSTANCE module, DWORD extendedStyles) {
   return window;
 }
 
+void DestroyNoteWindow(HWND note, HINSTANCE module) {
+  if (note != nullptr) DestroyWindow(note);
+  UnregisterClassW(NoteClassName, module);
+}
+
 void ShowNoteText(HWND note, const wchar_t* text, std::uint32_t durationMs) {
   NoteState* state = StateOf(note);
   if (state == nullptr) return;

@@ -20,6 +20,12 @@ constexpr DWORD NoteWindowStyles =
 // Null when it cannot be made.
 HWND CreateNoteWindow(HINSTANCE module, DWORD extendedStyles = NoteWindowStyles);
 
+// Destroys `note` (null: none) and unregisters the class of `module`'s
+// notes, which names this code: the note's thread does it before it gives
+// its reference to the module back. The class stays while another window of
+// it is left.
+void DestroyNoteWindow(HWND note, HINSTANCE module);
+
 // Shows `text` (its own copy is kept, cut at 255 characters) near the bottom
 // centre of the monitor of the foreground window, in the system's message
 // font at that monitor's resolution, cut with "..." when too wide; it stays
