@@ -805,6 +805,13 @@ int RunVirtualRemote(const PluginLibrary& plugin, const HostOptions& options) {
   }
   SetLogLineSink(AppendToLog);
   StartRunClock();
+  // Before the first line is printed: a Ctrl+C as soon as the window shows
+  // must end the session as the close box does, not the process at once
+  // (the window's thread has its queue, so the end waits there for the loop).
+  SessionEnded = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  EndSessionMessage = RegisterWindowMessageA("TobrelfinVirtualRemoteEndSession");
+  EndThread = GetCurrentThreadId();
+  SetConsoleCtrlHandler(EndOnConsoleSignal, TRUE);
   if (GetForegroundWindow() == remote.Window)
     Print("\"%s\" is in the foreground: press its buttons with the mouse.\n", VirtualRemoteTitle);
   else
@@ -814,10 +821,6 @@ int RunVirtualRemote(const PluginLibrary& plugin, const HostOptions& options) {
   if (plugin.DescribeButton != nullptr)
     Print("Point at a button to see what it does in the active set. Every set, to print: cfgtool sheet \"%s\"\n",
           PluginConfigPath().c_str());
-  SessionEnded = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  EndSessionMessage = RegisterWindowMessageA("TobrelfinVirtualRemoteEndSession");
-  EndThread = GetCurrentThreadId();
-  SetConsoleCtrlHandler(EndOnConsoleSignal, TRUE);
   RunMessageLoop();
   EndThread = 0;
   SetLogLineSink(nullptr);
