@@ -637,13 +637,20 @@ TEST_F(SetDialogs, TheNoteOfASetChangeIsTurnedOnWithItsTimeAndAWrongTimeIsRefuse
     EXPECT_FALSE(IsWindowEnabled(Driver::Item(map, IDC_PROCESS_NOTE_TIME)));
     ASSERT_TRUE(RealClickSettled(map, IDC_PROCESS_NOTE));
     EXPECT_TRUE(Driver::WaitFor([&] { return IsWindowEnabled(Driver::Item(map, IDC_PROCESS_NOTE_TIME)) != FALSE; }));
+    // Refused the same by a click on OK and by Enter, typed in the time.
     for (const char* wrong : {"100", "20000", ""}) {
+      const bool byEnter = wrong[0] == '2';
       if (wrong[0] != '\0') {
         ASSERT_TRUE(RealTypeChecked(map, IDC_PROCESS_NOTE_TIME, wrong)) << wrong;
       } else {
         Driver::SetText(map, IDC_PROCESS_NOTE_TIME, "");  // nothing to type
       }
-      ASSERT_TRUE(RealClickSettled(map, IDOK));
+      if (byEnter) {
+        ASSERT_TRUE(Driver::RealFocus(map, IDC_PROCESS_NOTE_TIME));
+        ASSERT_TRUE(Driver::RealKey(VK_RETURN));
+      } else {
+        ASSERT_TRUE(RealClickSettled(map, IDOK));
+      }
       ASSERT_TRUE(ExpectMessage(map, "Note time", "Please enter a time from 500 to 10000 milliseconds.", IDOK,
                                 wrong[0] == '1' ? "process_map_note_time_refused" : nullptr));
       EXPECT_TRUE(IsWindow(map)) << wrong;
