@@ -685,13 +685,6 @@ void ExpectBand(HWND dialog, TimingRow row) {
   }
 }
 
-// The control that has the keyboard focus in the dialog's thread.
-HWND Focus(HWND dialog) {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof info;
-  return GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info) ? info.hwndFocus : nullptr;
-}
-
 TEST_F(EditorTest, FromAPushedRowEveryEditorOffersTheTapChosenWithTheMouse) {
   AddSets({"Music"});
   for (const BandEditor& editor : BandEditors) {
@@ -725,32 +718,32 @@ TEST_F(EditorTest, FromAHeldRowEveryEditorOffersOnceAndFromTheNthHeldByTheKeyboa
     SCOPED_TRACE(editor.Caption);
     OwnedAction action;
     action.Value.Flags = SomeFlags;  // once per press, from the 1st Held
-    const bool result = Run([&] { return editor.Open(Host(), action.Value, TimingRow::Held); },
-                            [&] {
-                              HWND dialog = Driver::FindReadyDialog(Host(), Host(), editor.Caption);
-                              ASSERT_NE(dialog, nullptr);
-                              ExpectBand(dialog, TimingRow::Held);
-                              ASSERT_EQ(Driver::ComboCount(dialog, IDC_TIMING_ONCE), 2);
-                              EXPECT_EQ(Driver::ComboEntry(dialog, IDC_TIMING_ONCE, 0), "on every Held");
-                              EXPECT_EQ(Driver::ComboEntry(dialog, IDC_TIMING_ONCE, 1), "once per press");
-                              ASSERT_EQ(Driver::ComboCount(dialog, IDC_TIMING_FROM), 4);
-                              EXPECT_EQ(Driver::ComboEntry(dialog, IDC_TIMING_FROM, 3), "from the 4th Held");
-                              EXPECT_EQ(Driver::ComboSelection(dialog, IDC_TIMING_ONCE), 1);
-                              EXPECT_EQ(Driver::ComboSelection(dialog, IDC_TIMING_FROM), 0);
-                              // Tab from the editor's last field reaches both lists, then OK.
-                              ASSERT_TRUE(Driver::RealFocus(dialog, editor.LastField));
-                              const int order[] = {IDC_TIMING_ONCE, IDC_TIMING_FROM, IDOK};
-                              for (int id : order) {
-                                ASSERT_TRUE(Driver::RealKey(VK_TAB));
-                                ASSERT_TRUE(Driver::WaitFor([&] { return Focus(dialog) == GetDlgItem(dialog, id); }))
-                                    << id;
-                              }
-                              ASSERT_TRUE(ArrowTo(dialog, IDC_TIMING_ONCE, VK_UP, 1, 0));
-                              ASSERT_TRUE(ArrowTo(dialog, IDC_TIMING_FROM, VK_DOWN, 2, 2));
-                              EXPECT_TRUE(Driver::Screenshot(dialog, (std::string(editor.Picture) + "_held").c_str()));
-                              Driver::RealKey(VK_RETURN);
-                              EXPECT_TRUE(Driver::WaitUntilGone(dialog));
-                            });
+    const bool result =
+        Run([&] { return editor.Open(Host(), action.Value, TimingRow::Held); },
+            [&] {
+              HWND dialog = Driver::FindReadyDialog(Host(), Host(), editor.Caption);
+              ASSERT_NE(dialog, nullptr);
+              ExpectBand(dialog, TimingRow::Held);
+              ASSERT_EQ(Driver::ComboCount(dialog, IDC_TIMING_ONCE), 2);
+              EXPECT_EQ(Driver::ComboEntry(dialog, IDC_TIMING_ONCE, 0), "on every Held");
+              EXPECT_EQ(Driver::ComboEntry(dialog, IDC_TIMING_ONCE, 1), "once per press");
+              ASSERT_EQ(Driver::ComboCount(dialog, IDC_TIMING_FROM), 4);
+              EXPECT_EQ(Driver::ComboEntry(dialog, IDC_TIMING_FROM, 3), "from the 4th Held");
+              EXPECT_EQ(Driver::ComboSelection(dialog, IDC_TIMING_ONCE), 1);
+              EXPECT_EQ(Driver::ComboSelection(dialog, IDC_TIMING_FROM), 0);
+              // Tab from the editor's last field reaches both lists, then OK.
+              ASSERT_TRUE(Driver::RealFocus(dialog, editor.LastField));
+              const int order[] = {IDC_TIMING_ONCE, IDC_TIMING_FROM, IDOK};
+              for (int id : order) {
+                ASSERT_TRUE(Driver::RealKey(VK_TAB));
+                ASSERT_TRUE(Driver::WaitFor([&] { return Driver::FocusOf(dialog) == GetDlgItem(dialog, id); })) << id;
+              }
+              ASSERT_TRUE(ArrowTo(dialog, IDC_TIMING_ONCE, VK_UP, 1, 0));
+              ASSERT_TRUE(ArrowTo(dialog, IDC_TIMING_FROM, VK_DOWN, 2, 2));
+              EXPECT_TRUE(Driver::Screenshot(dialog, (std::string(editor.Picture) + "_held").c_str()));
+              Driver::RealKey(VK_RETURN);
+              EXPECT_TRUE(Driver::WaitUntilGone(dialog));
+            });
     EXPECT_TRUE(result);
     EXPECT_EQ(action.Value.Type, editor.Type);
     EXPECT_EQ(action.Value.Flags, (SomeFlags & ~RunOncePerPress) | WithHeldToLetPass(0, 2));

@@ -205,12 +205,6 @@ namespace {
 
 class RowStateTest : public PluginDialogTest {};
 
-HWND FocusOf(HWND dialog) {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof info;
-  return GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info) ? info.hwndFocus : nullptr;
-}
-
 // An entry whose stored type the dialog does not know (from a damaged or
 // hand-made file) shows no type in its row's list, even where the row
 // showed a known type before; OK keeps the stored type.
@@ -252,10 +246,10 @@ TEST_F(RowStateTest, AChangeByMessageNeverLeavesTheFocusOnAHiddenControl) {
   EXPECT_EQ(Configure([&](HWND dialog) {
               auto focusOn = [&](int id) {
                 PostMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, id)), TRUE);
-                return Settle() && FocusOf(dialog) == GetDlgItem(dialog, id);
+                return Settle() && Driver::FocusOf(dialog) == GetDlgItem(dialog, id);
               };
               auto check = [&](const char* what) {
-                HWND focus = FocusOf(dialog);
+                HWND focus = Driver::FocusOf(dialog);
                 if (focus == nullptr || !IsWindowVisible(focus)) {
                   allVisible = false;
                   where += std::string(what) + "; ";

@@ -153,10 +153,8 @@ class LearnModeTest : public PluginDialogTest {
   // The control that has the focus on the host's thread, as its id in the
   // main dialog (0 for none of the dialog's).
   int FocusedId(HWND dialog) const {
-    GUITHREADINFO info = {};
-    info.cbSize = sizeof info;
-    if (!GetGUIThreadInfo(GetWindowThreadProcessId(Host(), nullptr), &info) || info.hwndFocus == nullptr) return 0;
-    return GetParent(info.hwndFocus) == dialog ? GetDlgCtrlID(info.hwndFocus) : 0;
+    HWND focus = Driver::FocusOf(Host());
+    return focus != nullptr && GetParent(focus) == dialog ? GetDlgCtrlID(focus) : 0;
   }
 
   std::string Explained() const {

@@ -104,12 +104,6 @@ INPUT MouseInput(DWORD flags, int x, int y) {
   return input;
 }
 
-HWND FocusOf(DWORD thread) {
-  GUITHREADINFO info = {};
-  info.cbSize = sizeof info;
-  return GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
-}
-
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 }  // namespace
@@ -376,8 +370,7 @@ bool RealFocus(HWND dialog, int id) {
   if (control == nullptr || !BringToFront(dialog)) return false;
   PostMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
   // Keys typed before the focus arrives would go to the old control.
-  const DWORD thread = ThreadOf(dialog);
-  return WaitFor([&] { return FocusOf(thread) == control; });
+  return WaitFor([&] { return FocusOf(dialog) == control; });
 }
 
 bool RealKey(WORD virtualKey) {
@@ -510,6 +503,12 @@ void CloseEveryDialog(DWORD wait) {
         return false;
       },
       wait);
+}
+
+HWND FocusOf(HWND window) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
 }
 
 }  // namespace Driver

@@ -77,6 +77,9 @@ HWND FindWindowByCaption(const char* caption, DWORD wait = DefaultWait);
 // Waits until `window` no longer exists; whether it went.
 bool WaitUntilGone(HWND window, DWORD wait = DefaultWait);
 inline HWND Item(HWND dialog, int id) { return GetDlgItem(dialog, id); }
+// The control with the keyboard focus on `window`'s thread, of any process;
+// null when none has it.
+HWND FocusOf(HWND window);
 
 // --- Reading controls (sent: safe while the dialog is idle) ---------------
 

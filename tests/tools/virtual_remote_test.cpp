@@ -384,19 +384,12 @@ TEST_F(VirtualRemoteTest, ConfigureOpensTheDialogOverItAndItsChangeIsLiveForTheN
   EXPECT_EQ(0u, host.Close()) << host.Errors();
 }
 
-// The control with the keyboard focus on `window`'s thread, of any process.
-HWND FocusOn(HWND window) {
-  GUITHREADINFO info = {};
-  info.cbSize = sizeof info;
-  return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
-}
-
 // The main dialog's Pages tab shows `page` and the action list of row `row`
 // has the focus: the row a learned press shows.
 bool ShowsLearnedRow(HWND dialog, int page, int row) {
   return WaitFor([&] {
     return Driver::TabSelection(dialog, IDC_MAIN_PAGES_TAB) == page &&
-           FocusOn(dialog) == GetDlgItem(dialog, IDC_MAIN_ROW_ACTION_TYPE + row);
+           Driver::FocusOf(dialog) == GetDlgItem(dialog, IDC_MAIN_ROW_ACTION_TYPE + row);
   });
 }
 
