@@ -224,12 +224,16 @@ bool RemoteHostProcess::WaitForOutput(const std::string& text, std::size_t times
 }
 
 bool RemoteHostProcess::Click(const char* label, const std::string& releasedLine) {
+  return Hold(label, 60, releasedLine);
+}
+
+bool RemoteHostProcess::Hold(const char* label, DWORD milliseconds, const std::string& releasedLine) {
   HWND button = Button(label);
   if (button == nullptr) return false;
   const std::size_t before = Count(Output(), releasedLine);
   if (!MoveMouseTo(button)) return false;
   LeftButton(true);
-  Sleep(60);
+  Sleep(milliseconds);
   LeftButton(false);
   return WaitForOutput(releasedLine, before + 1);
 }

@@ -78,6 +78,9 @@ class RemoteHostProcess {
   // A click as a user makes it: the mouse moves onto the button, goes down and
   // comes up; true once `releasedLine` is out one time more than before.
   bool Click(const char* label, const std::string& releasedLine);
+  // The same with the mouse kept down for `milliseconds`, long enough for
+  // the virtual remote to send Held events.
+  bool Hold(const char* label, DWORD milliseconds, const std::string& releasedLine);
   // The same, as quick as a click can be: down and up in one input, so that
   // the release waits in the queue while the push is handled.
   bool QuickClick(const char* label, const std::string& releasedLine);

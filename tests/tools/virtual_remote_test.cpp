@@ -163,13 +163,7 @@ TEST_F(VirtualRemoteTest, AHeldButtonIsPushedThenHeldAgainAndAgainThenReleased) 
 
   // Web activates "Browser", where Down is Page Down, pushed and held alike.
   EXPECT_TRUE(host.Click("Web", "Web (RW1) Released: passed on")) << host.Output();
-  HWND down = host.Button("Down");
-  ASSERT_NE(nullptr, down);
-  ASSERT_TRUE(MoveMouseTo(down));
-  LeftButton(true);
-  Sleep(850);
-  LeftButton(false);
-  ASSERT_TRUE(host.WaitForOutput("Down Released: passed on")) << host.Output();
+  ASSERT_TRUE(host.Hold("Down", 850, "Down Released: passed on")) << host.Output();
   const std::string output = host.Output();
   EXPECT_EQ(0u, host.Close()) << host.Errors();
 
@@ -209,13 +203,7 @@ TEST_F(VirtualRemoteTest, ATapTypesAtTheReleaseAndAHoldRunsOnlyItsOwnActionOnce)
 
   EXPECT_TRUE(host.Click("4", "Number 4 Released: consumed")) << host.Output();
   ASSERT_TRUE(host.WaitForOutput("virtual remote: WM_KEYUP T (0x54)")) << host.Output();
-  HWND four = host.Button("4");
-  ASSERT_NE(nullptr, four);
-  ASSERT_TRUE(MoveMouseTo(four));
-  LeftButton(true);
-  Sleep(850);
-  LeftButton(false);
-  ASSERT_TRUE(host.WaitForOutput("Number 4 Released: passed on")) << host.Output();
+  ASSERT_TRUE(host.Hold("4", 850, "Number 4 Released: passed on")) << host.Output();
   const std::string output = host.Output();
   EXPECT_EQ(0u, host.Close()) << host.Errors();
 
@@ -321,11 +309,7 @@ TEST_F(VirtualRemoteTest, ARecordedSessionReplaysWithTheSameAnswers) {
     EXPECT_TRUE(host.Click("Vol+", "Volume Up Released: passed on")) << host.Output();
     EXPECT_TRUE(host.Click("1", "Number 1 Released: passed on")) << host.Output();
     // Held long enough for a Held or two, which the script keeps as hold lines.
-    ASSERT_TRUE(MoveMouseTo(host.Button("Mute")));
-    LeftButton(true);
-    Sleep(850);
-    LeftButton(false);
-    EXPECT_TRUE(host.WaitForOutput("Mute Released: passed on")) << host.Output();
+    EXPECT_TRUE(host.Hold("Mute", 850, "Mute Released: passed on")) << host.Output();
     EXPECT_TRUE(host.Click("FF", "Fast Forward Released: passed on")) << host.Output();
     Sleep(400);  // within the sequence's two seconds, and recorded as a wait
     EXPECT_TRUE(host.Click("FF", "Fast Forward Released: passed on")) << host.Output();
