@@ -55,6 +55,13 @@ class FileStateTest : public PluginDialogTest {
   static int SetCount(HWND dialog) {
     return static_cast<int>(SendDlgItemMessageA(dialog, IDC_MAIN_SET_LIST, CB_GETCOUNT, 0, 0));
   }
+  // The message box over `dialog` kept as the screenshot `picture`, then
+  // answered with `answer`; whether it was answered.
+  static bool PictureAndAnswer(HWND dialog, const char* picture, int answer, Driver::MessageBoxSeen* seen) {
+    HWND box = Driver::FindDialog(dialog, "Tobrelfin");
+    if (box != nullptr) Driver::Screenshot(box, picture);
+    return Driver::AnswerMessageBox(dialog, answer, seen);
+  }
 
   std::string bytes_;
 };
@@ -88,15 +95,11 @@ TEST_F(FileStateTest, AFileStillHeldIsToldAtOpeningAndReplacedOnlyWhenTheUserSay
   Driver::MessageBoxSeen atOpen, question, failure;
   bool stayedOpen = false;
   EXPECT_EQ(ConfigureWithBoxAtOpen([&](HWND dialog) {
-              HWND box = Driver::FindDialog(dialog, "Tobrelfin");
-              if (box != nullptr) Driver::Screenshot(box, "file_state_in_use_at_open");
-              ASSERT_TRUE(Driver::AnswerMessageBox(dialog, IDOK, &atOpen));
+              ASSERT_TRUE(PictureAndAnswer(dialog, "file_state_in_use_at_open", IDOK, &atOpen));
               EXPECT_EQ(SetCount(dialog), 1) << "the empty Default stands in";
               // OK asks first; No keeps the dialog open and saves nothing.
               Driver::Click(dialog, IDOK);
-              box = Driver::FindDialog(dialog, "Tobrelfin");
-              if (box != nullptr) Driver::Screenshot(box, "file_state_replace_question");
-              ASSERT_TRUE(Driver::AnswerMessageBox(dialog, IDNO, &question));
+              ASSERT_TRUE(PictureAndAnswer(dialog, "file_state_replace_question", IDNO, &question));
               ASSERT_TRUE(Settle());
               stayedOpen = IsWindow(dialog) != FALSE;
               // Yes: the save is tried and, the file still held, fails for that reason.
@@ -133,9 +136,7 @@ TEST_F(FileStateTest, AReadOnlyFileIsNotReplacedAndTheMessageSaysWhy) {
   Driver::MessageBoxSeen failure;
   EXPECT_EQ(Configure([&](HWND dialog) {
               Driver::Click(dialog, IDOK);
-              HWND box = Driver::FindDialog(dialog, "Tobrelfin");
-              if (box != nullptr) Driver::Screenshot(box, "file_state_read_only");
-              ASSERT_TRUE(Driver::AnswerMessageBox(dialog, IDOK, &failure));
+              ASSERT_TRUE(PictureAndAnswer(dialog, "file_state_read_only", IDOK, &failure));
               EXPECT_TRUE(Driver::WaitUntilGone(dialog));
             }),
             1);
@@ -155,9 +156,7 @@ TEST_F(FileStateTest, ADamagedFileIsToldWhenTheDialogOpens) {
   ASSERT_NO_FATAL_FAILURE(Load());
   Driver::MessageBoxSeen atOpen;
   EXPECT_EQ(ConfigureWithBoxAtOpen([&](HWND dialog) {
-              HWND box = Driver::FindDialog(dialog, "Tobrelfin");
-              if (box != nullptr) Driver::Screenshot(box, "file_state_damaged_at_open");
-              ASSERT_TRUE(Driver::AnswerMessageBox(dialog, IDOK, &atOpen));
+              ASSERT_TRUE(PictureAndAnswer(dialog, "file_state_damaged_at_open", IDOK, &atOpen));
               EXPECT_TRUE(Driver::Close(dialog));
             }),
             0);
@@ -184,9 +183,7 @@ TEST_F(FileStateTest, DamagedSettingsAreToldWhenTheDialogOpensAndEverySetIsShown
   Driver::MessageBoxSeen atOpen;
   int sets = 0;
   EXPECT_EQ(ConfigureWithBoxAtOpen([&](HWND dialog) {
-              HWND box = Driver::FindDialog(dialog, "Tobrelfin");
-              if (box != nullptr) Driver::Screenshot(box, "file_state_settings_damaged_at_open");
-              ASSERT_TRUE(Driver::AnswerMessageBox(dialog, IDOK, &atOpen));
+              ASSERT_TRUE(PictureAndAnswer(dialog, "file_state_settings_damaged_at_open", IDOK, &atOpen));
               sets = SetCount(dialog);
               EXPECT_TRUE(Driver::Close(dialog));
             }),
