@@ -1,6 +1,7 @@
 // The window-free rules of the control set and process map dialogs.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -61,6 +62,17 @@ struct TimeoutCase {
   std::uint32_t Milliseconds;
 };
 
+template <std::size_t N>
+void ExpectEachRead(TimeoutText (*read)(const char*), const TimeoutCase (&cases)[N]) {
+  for (const TimeoutCase& c : cases) {
+    const TimeoutText got = read(c.Text);
+    EXPECT_EQ(got.Kind, c.Kind) << '"' << c.Text << '"';
+    if (c.Kind == TimeoutTextKind::Number) {
+      EXPECT_EQ(got.Milliseconds, c.Milliseconds) << '"' << c.Text << '"';
+    }
+  }
+}
+
 TEST(TimeoutText, ReadsLikeAnUnsignedNumberButRefusesSignsAndOverflow) {
   const TimeoutCase cases[] = {
       {"", TimeoutTextKind::Empty, 0},
@@ -82,13 +94,7 @@ TEST(TimeoutText, ReadsLikeAnUnsignedNumberButRefusesSignsAndOverflow) {
       {"99999999999", TimeoutTextKind::Invalid, 0},
       {"000000000000000000001", TimeoutTextKind::Number, 1},
   };
-  for (const TimeoutCase& c : cases) {
-    const TimeoutText read = ReadTimeoutText(c.Text);
-    EXPECT_EQ(read.Kind, c.Kind) << '"' << c.Text << '"';
-    if (c.Kind == TimeoutTextKind::Number) {
-      EXPECT_EQ(read.Milliseconds, c.Milliseconds) << '"' << c.Text << '"';
-    }
-  }
+  ExpectEachRead(ReadTimeoutText, cases);
 }
 
 TEST(TimeoutText, TheNotesTimeIsATimeoutWithinItsLimits) {
@@ -98,13 +104,7 @@ TEST(TimeoutText, TheNotesTimeIsATimeoutWithinItsLimits) {
       {"10000", TimeoutTextKind::Number, 10000}, {"10001", TimeoutTextKind::Invalid, 0},
       {"-1000", TimeoutTextKind::Invalid, 0},
   };
-  for (const TimeoutCase& c : cases) {
-    const TimeoutText read = ReadNoteDurationText(c.Text);
-    EXPECT_EQ(read.Kind, c.Kind) << '"' << c.Text << '"';
-    if (c.Kind == TimeoutTextKind::Number) {
-      EXPECT_EQ(read.Milliseconds, c.Milliseconds) << '"' << c.Text << '"';
-    }
-  }
+  ExpectEachRead(ReadNoteDurationText, cases);
 }
 
 TEST(DeleteQuestion, QuotesTheNameAndCutsALongOneToFit) {
