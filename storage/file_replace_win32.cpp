@@ -222,6 +222,24 @@ PathKind KindOfHandle(const wchar_t* wide) {
   }
 }
 
+// The binary stream of a handle open for reading or for writing; null (the
+// handle closed, errno ENOMEM) when the C runtime has no room for it.
+std::FILE* StreamOfHandle(HANDLE file, bool writing) {
+  const int descriptor =
+      _open_osfhandle(reinterpret_cast<intptr_t>(file), (writing ? _O_WRONLY : _O_RDONLY) | _O_BINARY);
+  if (descriptor < 0) {
+    CloseHandle(file);
+    errno = ENOMEM;
+    return nullptr;
+  }
+  std::FILE* stream = _fdopen(descriptor, writing ? "wb" : "rb");
+  if (stream == nullptr) {
+    _close(descriptor);
+    errno = ENOMEM;
+  }
+  return stream;
+}
+
 }  // namespace
 
 PathKind ExaminePath(const char* path, bool* isLink) {
@@ -335,16 +353,7 @@ std::FILE* OpenForReading(const char* path) {
     return nullptr;
   }
   delete[] wide;
-  std::FILE* stream = nullptr;
-  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
-  if (descriptor < 0) {
-    CloseHandle(file);
-  } else {
-    stream = _fdopen(descriptor, "rb");
-    if (stream == nullptr) _close(descriptor);
-  }
-  if (stream == nullptr) errno = ENOMEM;
-  return stream;
+  return StreamOfHandle(file, false);
 }
 
 std::FILE* CreateNewFile(const char* path) {
@@ -358,18 +367,8 @@ std::FILE* CreateNewFile(const char* path) {
   if (file == INVALID_HANDLE_VALUE) {
     errno = ErrnoOfPath(GetLastError(), wide);
   } else {
-    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
-    if (descriptor < 0) {
-      CloseHandle(file);
-    } else {
-      stream = _fdopen(descriptor, "wb");
-      if (stream == nullptr) _close(descriptor);
-    }
-    // The file is ours and still empty.
-    if (stream == nullptr) {
-      DeleteFileW(wide);
-      errno = ENOMEM;
-    }
+    stream = StreamOfHandle(file, true);
+    if (stream == nullptr) DeleteFileW(wide);  // ours and still empty
   }
   delete[] wide;
   return stream;
@@ -420,23 +419,6 @@ void ForgetMark(std::FILE*) {}
 
 namespace {
 
-// The stream of a handle open for writing; null (the handle closed) when
-// the C runtime has no room for it.
-std::FILE* StreamOfHandle(HANDLE file) {
-  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
-  if (descriptor < 0) {
-    CloseHandle(file);
-    errno = ENOMEM;
-    return nullptr;
-  }
-  std::FILE* stream = _fdopen(descriptor, "wb");
-  if (stream == nullptr) {
-    _close(descriptor);
-    errno = ENOMEM;
-  }
-  return stream;
-}
-
 enum class Staged { Made, Taken, NotHere };
 
 // Makes `wide` a file that holds `mark` from the moment it has that name:
@@ -466,7 +448,7 @@ Staged CreateThroughStaging(const wchar_t* wide, const wchar_t* staging, const c
     }
     return Staged::NotHere;
   }
-  stream = StreamOfHandle(file);
+  stream = StreamOfHandle(file, true);
   if (stream == nullptr) DeleteFileW(wide);  // ours, holding the mark alone
   return Staged::Made;
 }
