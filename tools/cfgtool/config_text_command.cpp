@@ -70,7 +70,7 @@ bool ReadText(const char* path, std::string& text, std::FILE* err) {
 
 int Export(const char* path, const char* outPath, bool force, std::FILE* out, std::FILE* err) {
   // With --force that would put the text in place of the configuration.
-  if (outPath != nullptr && std::strcmp(path, outPath) == 0) {
+  if (!IsStandardStream(outPath) && std::strcmp(path, outPath) == 0) {
     std::fprintf(err, "cfgtool: OUT is FILE itself (%s); it was left alone\n", path);
     return CfgToolRefused;
   }
@@ -81,16 +81,11 @@ int Export(const char* path, const char* outPath, bool force, std::FILE* out, st
   std::string text;
   AppendConfigurationText(list, shown.StoredCurrent, shown.Loaded ? nullptr : note.c_str(), text);
 
-  if (outPath == nullptr) {
-    // The same bytes as in OUT; a failed write is told by FinishOutput.
-    WriteBinary(out, text.data(), text.size());
-  } else {
-    const int written =
-        WriteToolFile(outPath, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), force, err);
-    if (written != CfgToolOk) return written;
-  }
+  // On standard output the same bytes as in OUT.
+  const int written = WriteToolOutput(outPath, text.data(), text.size(), force, out, err);
+  if (written != CfgToolOk) return written;
   if (!TellHowItLoaded(path, shown, "exported what could be read", err)) return CfgToolBadText;
-  if (outPath != nullptr)
+  if (!IsStandardStream(outPath))
     std::fprintf(out, "Exported %s to %s (%ld control set%s)\n", path, outPath, static_cast<long>(list.Count),
                  list.Count == 1 ? "" : "s");
   return CfgToolOk;
@@ -138,9 +133,8 @@ int RunExportCommand(const CfgToolCall& call) {
     return CfgToolOk;
   }
   try {
-    // OUT "-" is standard output, as no OUT is.
-    const char* outPath = arguments.FileCount == 2 ? arguments.Files[1] : nullptr;
-    if (outPath != nullptr && IsStandardStream(outPath)) outPath = nullptr;
+    // No OUT is standard output, as OUT "-" is.
+    const char* outPath = arguments.FileCount == 2 ? arguments.Files[1] : "-";
     return Export(arguments.Files[0], outPath, arguments.Flags[0], call.Out, call.Err);
   } catch (const std::bad_alloc&) {
     std::fputs("cfgtool: memory ran out; nothing was exported\n", call.Err);

@@ -107,14 +107,8 @@ int Sheet(const char* path, const char* outPath, const char* setName, bool force
   std::string page;
   AppendSheet(list, options, page);
 
-  if (IsStandardStream(outPath)) {
-    // A failed write is told by FinishOutput.
-    WriteBinary(out, page.data(), page.size());
-  } else {
-    const int written =
-        WriteToolFile(outPath, reinterpret_cast<const std::uint8_t*>(page.data()), page.size(), force, err);
-    if (written != CfgToolOk) return written;
-  }
+  const int written = WriteToolOutput(outPath, page.data(), page.size(), force, out, err);
+  if (written != CfgToolOk) return written;
   if (!TellHowItLoaded(path, shown, "drew what could be read", err)) return CfgToolNotLoaded;
   if (!IsStandardStream(outPath)) {
     const long sets = options.OnlySet >= 0 ? 1 : static_cast<long>(list.Count);

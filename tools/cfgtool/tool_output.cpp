@@ -94,15 +94,15 @@ int WriteConfiguration(const ControlSetList& list, const char* path, bool force,
                  path, static_cast<unsigned long long>(bytes.Size()));
     return CfgToolBadText;
   }
-  if (IsStandardStream(path)) {
-    // A failure is told once, by FinishOutput.
-    WriteBinary(out, bytes.Data(), bytes.Size());
-    return CfgToolOk;
-  }
-  return WriteToolFile(path, bytes.Data(), bytes.Size(), force, err);
+  return WriteToolOutput(path, bytes.Data(), bytes.Size(), force, out, err);
 }
 
-int WriteToolFile(const char* path, const std::uint8_t* data, std::size_t size, bool force, std::FILE* err) {
+int WriteToolOutput(const char* path, const void* data, std::size_t size, bool force, std::FILE* out, std::FILE* err) {
+  if (IsStandardStream(path)) {
+    // A failure is told once, by FinishOutput.
+    WriteBinary(out, data, size);
+    return CfgToolOk;
+  }
   // The save refuses these too, except where Windows cannot see them (a FIFO
   // or a link to nothing under Wine); asking first words both alike.
   if (SpecialKindOf(path) != nullptr) {
@@ -110,7 +110,7 @@ int WriteToolFile(const char* path, const std::uint8_t* data, std::size_t size, 
     return CfgToolRefused;
   }
   errno = 0;
-  if (!WriteFileSafely(path, data, size, force)) {
+  if (!WriteFileSafely(path, static_cast<const std::uint8_t*>(data), size, force)) {
     ReportSaveFailure(err, path, force, errno);
     return CfgToolRefused;
   }

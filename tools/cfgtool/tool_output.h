@@ -21,9 +21,10 @@ bool WriteBinary(std::FILE* out, const void* data, std::size_t size);
 void ReportSaveFailure(std::FILE* err, const char* path, bool force, int reason);
 
 // Writes `size` bytes to `path` with the plug-in's safe save (WriteFileSafely)
-// and never in place of anything but a regular file. Returns CfgToolOk, or
-// CfgToolRefused after saying why on `err`.
-int WriteToolFile(const char* path, const std::uint8_t* data, std::size_t size, bool force, std::FILE* err);
+// and never in place of anything but a regular file, or to `out` unchanged
+// for "-" (a failed write there is told by FinishOutput). Returns CfgToolOk,
+// or CfgToolRefused after saying why on `err`.
+int WriteToolOutput(const char* path, const void* data, std::size_t size, bool force, std::FILE* out, std::FILE* err);
 
 // Writes `list` as a configuration file to `path`, or to `out` for "-".
 // Refuses, writing nothing, what the readers would refuse: a file larger than
