@@ -25,6 +25,13 @@ inline void SetControlText(HWND dialog, int id, const char* text) {
 inline void ShowControl(HWND dialog, int id, bool shown) {
   if (HWND control = GetDlgItem(dialog, id)) ShowWindow(control, shown ? SW_SHOWNA : SW_HIDE);
 }
+// Where `child` lies in the client area of `parent`.
+inline RECT ChildRect(HWND parent, HWND child) {
+  RECT rect{};
+  GetWindowRect(child, &rect);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
 // A size given in pixels of a 96-DPI screen, in pixels of the screen that
 // `window` is shown on: 150 % of it at 144 DPI, twice it at 192.
 int ScaledPixels(HWND window, int pixelsAt96);

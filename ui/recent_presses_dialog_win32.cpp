@@ -54,13 +54,6 @@ LRESULT CALLBACK TextProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lP
   return CallWindowProcA(state->EditProcedure, edit, message, wParam, lParam);
 }
 
-RECT ChildRect(HWND dialog, HWND child) {
-  RECT rect;
-  GetWindowRect(child, &rect);
-  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
-  return rect;
-}
-
 INT_PTR OnInit(RecentPressesDialog& state, HWND dialog) {
   state.Text = GetDlgItem(dialog, IDC_RECENT_PRESSES_TEXT);
   state.Close = GetDlgItem(dialog, IDCANCEL);

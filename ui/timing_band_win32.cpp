@@ -10,9 +10,7 @@ namespace {
 // Moves a control down by `dy` pixels.
 void MoveDown(HWND dialog, int id, int dy) {
   HWND control = GetDlgItem(dialog, id);
-  RECT box{};
-  GetWindowRect(control, &box);
-  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&box), 2);
+  const RECT box = ChildRect(dialog, control);
   SetWindowPos(control, nullptr, box.left, box.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
