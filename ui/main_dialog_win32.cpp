@@ -373,15 +373,20 @@ bool EditAction(const MainDialog& state, HWND dialog, const ControlSetList& sets
   return edited;
 }
 
+// Whether the dialog has the configuration file's state to tell as it opens
+// (TellFileState): a file it could not read, or damage not yet kept aside.
+bool FileStateToTell() {
+  return ConfigState == ConfigFileState::Unread ||
+         ((ConfigState == ConfigFileState::Damaged || ConfigState == ConfigFileState::SettingsDamaged) &&
+          ConfigKeptAsidePending);
+}
+
 INT_PTR OnInit(MainDialog& state, HWND dialog) {
   LookUpControls(state, dialog);
   // A file another program held at start-up is looked at again: the lock
   // may have gone, and then the dialog shows the user's configuration.
   RereadUnreadConfiguration();
-  if (ConfigState == ConfigFileState::Unread ||
-      ((ConfigState == ConfigFileState::Damaged || ConfigState == ConfigFileState::SettingsDamaged) &&
-       ConfigKeptAsidePending))
-    PostMessageA(dialog, TellFileStateMessage, 0, 0);
+  if (FileStateToTell()) PostMessageA(dialog, TellFileStateMessage, 0, 0);
   // The dialog opens on the active set.
   ShowSet(state, ActiveSetIndex());
   if (state.Shown == nullptr) {
@@ -586,6 +591,7 @@ void SetsReadText(char* out, std::size_t size) {
 // At opening: a file that could not be read, or that is damaged, is told
 // before the user changes anything.
 void TellFileState(const MainDialog& state, HWND dialog) {
+  if (!FileStateToTell()) return;
   char detail[600];
   // The posted message comes before the modal loop shows the dialog: the
   // box stands in front of the dialog it is about, not alone.
@@ -599,10 +605,10 @@ void TellFileState(const MainDialog& state, HWND dialog) {
     else
       ShowPathMessage(dialog, UnreadAtOpenText, ShownPath(state), MB_OK | MB_ICONWARNING,
                       FileErrorWords(ConfigReadError));
-  } else if (ConfigState == ConfigFileState::Damaged && ConfigKeptAsidePending) {
+  } else if (ConfigState == ConfigFileState::Damaged) {
     SetsReadText(detail, sizeof detail);
     ShowPathMessage(dialog, DamagedAtOpenText, ShownPath(state), MB_OK | MB_ICONWARNING, detail);
-  } else if (ConfigState == ConfigFileState::SettingsDamaged && ConfigKeptAsidePending) {
+  } else {
     ShowPathMessage(dialog, SettingsDamagedAtOpenText, ShownPath(state), MB_OK | MB_ICONWARNING);
   }
 }
