@@ -234,13 +234,6 @@ std::string Bytes(const std::string& path) {
   return file != nullptr ? ReadBack(file) : std::string("<missing>");
 }
 
-bool Put(const std::string& path, const std::string& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
-}
-
 }  // namespace
 
 // No writer makes a file the plug-in would refuse to read: the old file and
@@ -250,7 +243,7 @@ TEST(CfgToolErrors, AConfigurationLargerThanThePluginReadsIsNotWritten) {
   ASSERT_TRUE(folder.Made());
   const std::string text = folder.File("big.toml");
   // One long name: the cheapest text to parse for its size.
-  ASSERT_TRUE(Put(text, "[[set]]\nname = \'" + std::string(MaxConfigFileSize, 'a') + "\'\n"));
+  ASSERT_TRUE(WriteText(text, "[[set]]\nname = \'" + std::string(MaxConfigFileSize, 'a') + "\'\n"));
   const std::string target = folder.File("Tobrelfin.cfg");
   ASSERT_EQ(CfgToolOk, RunCfgToolWith({"example", target.c_str()}).Status);
   const std::string before = Bytes(target);

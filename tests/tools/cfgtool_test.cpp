@@ -26,18 +26,6 @@ using Outcome = CfgToolOutcome;
 
 Outcome RunTool(std::vector<const char*> arguments) { return RunCfgToolWith(std::move(arguments)); }
 
-bool WriteBytes(const std::string& path, const std::string& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
-}
-
-std::string ReadBytes(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  return file != nullptr ? ReadBack(file) : std::string();
-}
-
 class CfgTool : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -102,7 +90,7 @@ TEST_F(CfgTool, DumpOfTheExampleShowsEverySetEntrySequenceAndTheProcessMap) {
 }
 
 TEST_F(CfgTool, FilesThatDoNotLoadSayWhatWentWrongWhereAndShowWhatWasRead) {
-  const std::string whole = ReadBytes(example_);
+  const std::string whole = ReadText(example_);
   ASSERT_GT(whole.size(), 1000u);
   const std::string damaged = folder_.File("damaged.cfg");
   // The example's process map: its count and three entries of a suffix and a set index.
@@ -162,7 +150,7 @@ TEST_F(CfgTool, FilesThatDoNotLoadSayWhatWentWrongWhereAndShowWhatWasRead) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    ASSERT_TRUE(WriteBytes(damaged, c.Bytes));
+    ASSERT_TRUE(WriteText(damaged, c.Bytes));
     const Outcome dump = RunTool({"dump", damaged.c_str()});
     EXPECT_EQ(CfgToolNotLoaded, dump.Status);
     for (const std::string& piece : c.Shown)
@@ -200,10 +188,10 @@ TEST_F(CfgTool, DumpShowsTheSettingsAndTheRecordsOfANewerBuild) {
 }
 
 TEST_F(CfgTool, ANewerVersionIsReadAsTheNewestKnownAndSaidSo) {
-  std::string bytes = ReadBytes(example_);
+  std::string bytes = ReadText(example_);
   bytes[0] = 7;
   const std::string newer = folder_.File("newer.cfg");
-  ASSERT_TRUE(WriteBytes(newer, bytes));
+  ASSERT_TRUE(WriteText(newer, bytes));
   const Outcome dump = RunTool({"dump", newer.c_str()});
   EXPECT_EQ(CfgToolOk, dump.Status) << dump.Err;
   EXPECT_NE(std::string::npos,
@@ -228,7 +216,7 @@ TEST_F(CfgTool, ExampleLeavesAnExistingFileAloneUnlessForced) {
     SCOPED_TRACE(c.Name);
     const std::string mine = folder_.File("mine.cfg");
     std::filesystem::remove(mine);
-    ASSERT_TRUE(WriteBytes(mine, "my own settings"));
+    ASSERT_TRUE(WriteText(mine, "my own settings"));
     if (c.What == Unreadable) {
       std::filesystem::permissions(mine, std::filesystem::perms::none);
       // With the rights to read anyway (root), this case shows nothing new.
@@ -242,11 +230,11 @@ TEST_F(CfgTool, ExampleLeavesAnExistingFileAloneUnlessForced) {
     EXPECT_EQ(CfgToolRefused, refused.Status);
     EXPECT_NE(std::string::npos, refused.Err.find(mine + " exists already")) << refused.Err;
     std::filesystem::permissions(mine, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    EXPECT_EQ("my own settings", ReadBytes(mine));
+    EXPECT_EQ("my own settings", ReadText(mine));
 
     const Outcome forced = RunTool({"example", "--force", mine.c_str()});
     EXPECT_EQ(CfgToolOk, forced.Status) << forced.Err;
-    EXPECT_EQ(ReadBytes(example_), ReadBytes(mine));
+    EXPECT_EQ(ReadText(example_), ReadText(mine));
     EXPECT_EQ(2u, folder_.Entries().size()) << "no temporary file is left";
   }
 }
@@ -305,14 +293,14 @@ TEST_F(CfgTool, ExampleRefusesWhatIsNotARegularFileAndWritesThroughALink) {
   const std::string elsewhere = folder_.File("elsewhere");
   ASSERT_TRUE(std::filesystem::create_directory(elsewhere));
   const std::string real = elsewhere + "/real.cfg";
-  ASSERT_TRUE(WriteBytes(real, "old settings"));
+  ASSERT_TRUE(WriteText(real, "old settings"));
   const std::string link = folder_.File("link.cfg");
   std::filesystem::create_symlink(real, link);
   const Outcome forced = RunTool({"example", "--force", link.c_str()});
   EXPECT_EQ(CfgToolOk, forced.Status) << forced.Err;
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(real, std::filesystem::read_symlink(link).string());
-  EXPECT_EQ(ReadBytes(example_), ReadBytes(real));
+  EXPECT_EQ(ReadText(example_), ReadText(real));
   EXPECT_EQ(1u, std::distance(std::filesystem::directory_iterator(elsewhere), std::filesystem::directory_iterator()));
 }
 #endif
@@ -329,9 +317,9 @@ TEST_F(CfgTool, ADashWritesToStandardOutput) {
     std::vector<const char*> Call;
     std::string Expected;
   } const cases[] = {
-      {{"example", "-"}, ReadBytes(example_)},
-      {{"export", example_.c_str(), "-"}, ReadBytes(text)},
-      {{"import", text.c_str(), "-"}, ReadBytes(imported)},
+      {{"example", "-"}, ReadText(example_)},
+      {{"export", example_.c_str(), "-"}, ReadText(text)},
+      {{"import", text.c_str(), "-"}, ReadText(imported)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Call[0]);

@@ -27,13 +27,6 @@ std::string ReadFile(const std::string& path) {
   return file != nullptr ? ReadBack(file) : std::string("<missing>");
 }
 
-bool WriteFile(const std::string& path, const std::string& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
-}
-
 bool Exists(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file != nullptr) std::fclose(file);
@@ -143,7 +136,7 @@ class ConfigText : public ::testing::Test {
   void ExpectImportGives(const std::string& text, const char* textName, const std::string& binary) {
     const std::string textFile = Path(textName);
     const std::string again = Path("again.cfg");
-    ASSERT_TRUE(WriteFile(textFile, text));
+    ASSERT_TRUE(WriteText(textFile, text));
     const CfgToolOutcome imported = RunCfgToolWith({"import", textFile.c_str(), again.c_str(), "--force"});
     ASSERT_EQ(CfgToolOk, imported.Status) << imported.Err;
     EXPECT_EQ(ReadFile(binary), ReadFile(again));
@@ -247,7 +240,7 @@ TEST_F(ConfigText, ValuesWithoutANameSurviveTheRoundTripInARawForm) {
   ControlSetList odd;
   MakeOddList(odd);
   const std::string binary = Path("odd.cfg");
-  ASSERT_TRUE(WriteFile(binary, Serialized(odd)));
+  ASSERT_TRUE(WriteText(binary, Serialized(odd)));
   const CfgToolOutcome exported = RunCfgToolWith({"export", binary.c_str()});
   ASSERT_EQ(CfgToolOk, exported.Status) << exported.Err;
   const std::string& text = exported.Out;
@@ -297,7 +290,7 @@ TEST_F(ConfigText, SettingsAndANewerBuildsRecordsSurviveTheRoundTrip) {
   ControlSetList list;
   ASSERT_NE(list.AddNamed("Default"), nullptr);
   const std::string plain = Path("plain.cfg");
-  ASSERT_TRUE(WriteFile(plain, Serialized(list)));
+  ASSERT_TRUE(WriteText(plain, Serialized(list)));
   const CfgToolOutcome plainText = RunCfgToolWith({"export", plain.c_str()});
   ASSERT_EQ(CfgToolOk, plainText.Status) << plainText.Err;
   EXPECT_EQ(std::string::npos, plainText.Out.find("[settings]"));
@@ -308,7 +301,7 @@ TEST_F(ConfigText, SettingsAndANewerBuildsRecordsSurviveTheRoundTrip) {
   const std::uint8_t newer[] = {0x01, 0x70, 3, 0, 0, 0, 0xAB, 0x00, 0x7F, 0x09, 0x00, 0, 0, 0, 0};
   ASSERT_TRUE(list.Settings.KeepUnknown(newer, sizeof newer));
   const std::string binary = Path("settings.cfg");
-  ASSERT_TRUE(WriteFile(binary, Serialized(list)));
+  ASSERT_TRUE(WriteText(binary, Serialized(list)));
   const CfgToolOutcome exported = RunCfgToolWith({"export", binary.c_str()});
   ASSERT_EQ(CfgToolOk, exported.Status) << exported.Err;
   const std::string& text = exported.Out;
@@ -511,7 +504,7 @@ TEST_F(ConfigText, TheTimingOfPushedAndHeldEntriesHasNamedKeys) {
   ASSERT_TRUE(sequence->SetButtons(buttons, 1));
   sequence->Action.Flags = 0x07;
   const std::string binary = Path("timing.cfg");
-  ASSERT_TRUE(WriteFile(binary, Serialized(list)));
+  ASSERT_TRUE(WriteText(binary, Serialized(list)));
 
   const CfgToolOutcome exported = RunCfgToolWith({"export", binary.c_str()});
   ASSERT_EQ(CfgToolOk, exported.Status) << exported.Err;
@@ -605,7 +598,7 @@ TEST(ConfigTextImport, SyntaxErrorsSayWhatIsWrongInPlainWords) {
 
 TEST_F(ConfigText, ASyntaxErrorIsToldAsTextLineColumnAndWritesNothing) {
   const std::string text = Path("deep.toml");
-  ASSERT_TRUE(WriteFile(text, "current = " + std::string(300, '[') + "\n"));
+  ASSERT_TRUE(WriteText(text, "current = " + std::string(300, '[') + "\n"));
   const std::string binary = Path("Tobrelfin.cfg");
   const CfgToolOutcome outcome = RunCfgToolWith({"import", text.c_str(), binary.c_str()});
   EXPECT_EQ(CfgToolBadText, outcome.Status);
@@ -618,7 +611,7 @@ TEST_F(ConfigText, ASyntaxErrorIsToldAsTextLineColumnAndWritesNothing) {
 
 TEST_F(ConfigText, ImportWritesNothingOnAMistakeAndReplacesAFileOnlyWhenForced) {
   const std::string text = Path("wrong.toml");
-  ASSERT_TRUE(WriteFile(text, "[[set]]\nname = \"Default\"\n[[set.key]]\nbutton = \"Vol++\"\nevent = 1\naction = 0\n"));
+  ASSERT_TRUE(WriteText(text, "[[set]]\nname = \"Default\"\n[[set.key]]\nbutton = \"Vol++\"\nevent = 1\naction = 0\n"));
   const std::string binary = Path("Tobrelfin.cfg");
   const CfgToolOutcome wrong = RunCfgToolWith({"import", text.c_str(), binary.c_str()});
   EXPECT_EQ(1, wrong.Status);
@@ -626,8 +619,8 @@ TEST_F(ConfigText, ImportWritesNothingOnAMistakeAndReplacesAFileOnlyWhenForced) 
   EXPECT_FALSE(Exists(binary));
   EXPECT_EQ(std::vector<std::string>{"wrong.toml"}, folder_.Entries());
 
-  ASSERT_TRUE(WriteFile(text, "[[set]]\nname = \"Default\"\n"));
-  ASSERT_TRUE(WriteFile(binary, "old"));
+  ASSERT_TRUE(WriteText(text, "[[set]]\nname = \"Default\"\n"));
+  ASSERT_TRUE(WriteText(binary, "old"));
   const CfgToolOutcome refused = RunCfgToolWith({"import", text.c_str(), binary.c_str()});
   EXPECT_EQ(CfgToolRefused, refused.Status);
   EXPECT_NE(std::string::npos, refused.Err.find("exists already")) << refused.Err;
@@ -643,7 +636,7 @@ TEST_F(ConfigText, ExportLeavesAnExistingOutputAloneUnlessForced) {
   const std::string binary = Path("Tobrelfin.cfg");
   ASSERT_EQ(CfgToolOk, RunCfgToolWith({"example", binary.c_str()}).Status);
   const std::string out = Path("out.toml");
-  ASSERT_TRUE(WriteFile(out, "mine"));
+  ASSERT_TRUE(WriteText(out, "mine"));
   const CfgToolOutcome refused = RunCfgToolWith({"export", binary.c_str(), out.c_str()});
   EXPECT_EQ(CfgToolRefused, refused.Status);
   EXPECT_NE(std::string::npos, refused.Err.find("exists already")) << refused.Err;
@@ -670,7 +663,7 @@ TEST_F(ConfigText, ADamagedFileExportsWhatCouldBeReadMarkedAsSuch) {
   std::string bytes = Serialized(list);
   bytes.resize(bytes.size() - 4);  // cut inside the process map
   const std::string binary = Path("cut.cfg");
-  ASSERT_TRUE(WriteFile(binary, bytes));
+  ASSERT_TRUE(WriteText(binary, bytes));
   const CfgToolOutcome exported = RunCfgToolWith({"export", binary.c_str()});
   EXPECT_EQ(1, exported.Status);
   EXPECT_NE(std::string::npos, exported.Err.find("did not load completely")) << exported.Err;
@@ -681,7 +674,7 @@ TEST_F(ConfigText, ADamagedFileExportsWhatCouldBeReadMarkedAsSuch) {
   EXPECT_TRUE(ReadConfigurationText(exported.Out.data(), exported.Out.size(), mended, error)) << error.Message;
   EXPECT_EQ(2, mended.Count);
 
-  ASSERT_TRUE(WriteFile(binary, std::string("\x03\x00\x00\x00\x00", 5)));
+  ASSERT_TRUE(WriteText(binary, std::string("\x03\x00\x00\x00\x00", 5)));
   const CfgToolOutcome empty = RunCfgToolWith({"export", binary.c_str()});
   EXPECT_EQ(1, empty.Status);
   EXPECT_EQ("", empty.Out);

@@ -154,10 +154,6 @@ class SheetCommandTest : public ::testing::Test {
     config_ = folder_.File("Tobrelfin.cfg");
     ASSERT_EQ(CfgToolOk, RunCfgToolWith({"example", config_.c_str()}).Status);
   }
-  std::string Read(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    return file != nullptr ? ReadBack(file) : std::string();
-  }
 
   TempFolder folder_;
   std::string config_;
@@ -168,18 +164,18 @@ TEST_F(SheetCommandTest, WritesBesideTheFileAndReplacesOnlyWithForce) {
   CfgToolOutcome done = RunCfgToolWith({"sheet", config_.c_str()});
   ASSERT_EQ(CfgToolOk, done.Status) << done.Err;
   EXPECT_NE(std::string::npos, done.Out.find("Tobrelfin.html (3 control sets, a page each)")) << done.Out;
-  const std::string first = Read(page);
+  const std::string first = ReadText(page);
   EXPECT_EQ(3u, Count(first, "<section class=\"page\""));
 
   // There already: left alone without --force.
   CfgToolOutcome again = RunCfgToolWith({"sheet", config_.c_str(), "--set", "media"});
   EXPECT_EQ(CfgToolRefused, again.Status);
   EXPECT_NE(std::string::npos, again.Err.find("--force")) << again.Err;
-  EXPECT_EQ(first, Read(page));
+  EXPECT_EQ(first, ReadText(page));
   again = RunCfgToolWith({"sheet", "--set=MEDIA", config_.c_str(), "--force"});
   ASSERT_EQ(CfgToolOk, again.Status) << again.Err;
-  EXPECT_EQ(1u, Count(Read(page), "<section class=\"page\""));
-  EXPECT_NE(std::string::npos, Read(page).find("id=\"set-1\""));
+  EXPECT_EQ(1u, Count(ReadText(page), "<section class=\"page\""));
+  EXPECT_NE(std::string::npos, ReadText(page).find("id=\"set-1\""));
 
   // "-" is standard output; an index names a set too.
   const CfgToolOutcome out = RunCfgToolWith({"sheet", config_.c_str(), "-", "--set", "2"});
@@ -215,17 +211,14 @@ TEST_F(SheetCommandTest, RefusesWhatWouldLoseOrMisleadAndSaysWhy) {
     EXPECT_EQ(c.Status, outcome.Status) << c.Said;
     EXPECT_NE(std::string::npos, outcome.Err.find(c.Said)) << outcome.Err;
   }
-  EXPECT_FALSE(Read(folder_.File("Tobrelfin.html")).size() > 0);
+  EXPECT_FALSE(ReadText(folder_.File("Tobrelfin.html")).size() > 0);
 }
 
 TEST_F(SheetCommandTest, AFileCutShortIsDrawnAsFarAsItWasReadAndSaysSo) {
-  std::string bytes = Read(config_);
+  std::string bytes = ReadText(config_);
   bytes.resize(bytes.size() - 40);
   const std::string cut = folder_.File("cut.cfg");
-  std::FILE* file = std::fopen(cut.c_str(), "wb");
-  ASSERT_NE(nullptr, file);
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
+  ASSERT_TRUE(WriteText(cut, bytes));
   const CfgToolOutcome outcome = RunCfgToolWith({"sheet", cut.c_str(), "-"});
   EXPECT_EQ(CfgToolNotLoaded, outcome.Status);
   EXPECT_NE(std::string::npos, outcome.Err.find("drew what could be read")) << outcome.Err;
