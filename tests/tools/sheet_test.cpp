@@ -46,6 +46,15 @@ std::size_t Count(const std::string& text, const std::string& piece) {
   return count;
 }
 
+// The page AppendSheet draws of `list` for a file named `fileName`.
+std::string SheetOf(const ControlSetList& list, const char* fileName = "Tobrelfin.cfg") {
+  SheetOptions options;
+  options.FileName = fileName;
+  std::string page;
+  AppendSheet(list, options, page);
+  return page;
+}
+
 TEST(SheetText, WrapsAtBlanksAndShortensWithDotsWithinTheWidth) {
   const double width = 64;
   const SheetText text{{"Activate control set \"Media\".", false}};
@@ -231,10 +240,7 @@ TEST_F(SheetCommandTest, AFileCutShortIsDrawnAsFarAsItWasReadAndSaysSo) {
 TEST(SheetDocument, DrawsEverySetWithItsWordsAndTheProcessMapOnce) {
   ControlSetList example;
   ASSERT_TRUE(BuildExampleConfiguration(example));
-  SheetOptions options;
-  options.FileName = "Tobrelfin.cfg";
-  std::string page;
-  AppendSheet(example, options, page);
+  const std::string page = SheetOf(example);
   EXPECT_EQ(3u, Count(page, "<section class=\"page\""));
   EXPECT_EQ(180u, Count(page, "<g class=\"button"));
   EXPECT_EQ(1u, Count(page, "Used when these programs are in front"));
@@ -249,17 +255,13 @@ TEST(SheetDocument, DrawsEverySetWithItsWordsAndTheProcessMapOnce) {
 TEST(SheetDocument, TheProcessMapSaysWhenItIsUsedAndWhatNoMatchGives) {
   ControlSetList example;
   ASSERT_TRUE(BuildExampleConfiguration(example));
-  SheetOptions options;
-  options.FileName = "Tobrelfin.cfg";
-  std::string before;
-  AppendSheet(example, options, before);
+  const std::string before = SheetOf(example);
   EXPECT_EQ(std::string::npos, before.find("when another program"));
   EXPECT_EQ(std::string::npos, before.find("keeps the active set"));
 
   example.Settings.FollowForeground = true;
   example.Settings.WhenNothingMatches = NoMatchRule::KeepActive;
-  std::string page;
-  AppendSheet(example, options, page);
+  const std::string page = SheetOf(example);
   // The note's lines, joined; whole, or its whole text would stand in a title.
   EXPECT_EQ(std::string::npos, page.find("<title>when another program"));
   std::string shown;
@@ -290,10 +292,7 @@ TEST(SheetDocument, NamesAreTextEverywhereTheyStand) {
   activate.Reset(ActionType::ControlSetAction);
   activate.Set.SetIndex = 1;
   activate.Flags |= ActionEnabled;
-  SheetOptions options;
-  options.FileName = "<b>&amp;.cfg";
-  std::string page;
-  AppendSheet(list, options, page);
+  const std::string page = SheetOf(list, "<b>&amp;.cfg");
   EXPECT_EQ(std::string::npos, page.find("<script"));
   EXPECT_EQ(std::string::npos, page.find("<img"));
   EXPECT_EQ(std::string::npos, page.find("<b>"));
