@@ -91,10 +91,17 @@ void Check(HWND host, HWND window, const char* name, const Layout::Options& opti
   EXPECT_EQ(OldButtonOf(window), "") << name << ": a button of the old common controls";
 }
 
+// The dialog captioned `caption` that `owner` opened, checked; null when
+// none opened.
+HWND CheckOpened(HWND host, HWND owner, const char* caption, const char* name) {
+  HWND window = Driver::FindDialog(owner, caption);
+  Check(host, window, name);
+  return window;
+}
+
 // A message box (or dialog) owned by `owner`, checked, then answered.
 void CheckBox(HWND host, HWND owner, const char* caption, const char* name, int answer) {
-  HWND box = Driver::FindDialog(owner, caption);
-  Check(host, box, name);
+  CheckOpened(host, owner, caption, name);
   EXPECT_TRUE(Driver::AnswerMessageBox(owner, answer)) << name;
 }
 
@@ -222,8 +229,7 @@ TEST_F(DisplayScale, MainDialogEveryPageBothViewsAndItsMessageBoxes) {
 TEST_F(DisplayScale, ActionEditorsTheirRefusalsAndFileDialogs) {
   Session([&](HWND dialog) {
     Driver::Click(dialog, EditButton(ProgramRow));
-    HWND program = Driver::FindDialog(dialog, "Open a program");
-    Check(Host(), program, "program_editor");
+    HWND program = CheckOpened(Host(), dialog, "Open a program", "program_editor");
     // The file dialogs are the system's: only whose controls they are of.
     Driver::Click(program, IDC_PROGRAM_BROWSE);
     HWND open = Driver::FindDialog(program, nullptr);
@@ -240,28 +246,24 @@ TEST_F(DisplayScale, ActionEditorsTheirRefusalsAndFileDialogs) {
     ASSERT_TRUE(Driver::Close(program));
 
     Driver::Click(dialog, EditButton(KeyboardRow));
-    HWND keyboard = Driver::FindDialog(dialog, "Simulate a keyboard event");
-    Check(Host(), keyboard, "keyboard_editor");
+    HWND keyboard = CheckOpened(Host(), dialog, "Simulate a keyboard event", "keyboard_editor");
     ASSERT_TRUE(Driver::Close(keyboard));
 
     Driver::Click(dialog, EditButton(ControlSetRow));
-    HWND sets = Driver::FindDialog(dialog, "Control set functionality");
-    Check(Host(), sets, "control_set_editor");
+    HWND sets = CheckOpened(Host(), dialog, "Control set functionality", "control_set_editor");
     ASSERT_TRUE(Driver::Close(sets));
 
     // The other two editors from a Pushed and a Held row too: every editor
     // shows its "Run:" band (the keyboard editor's row is a Pushed one, the
     // control set editor's a Held one).
     Driver::Choose(dialog, TypeList(HeldRow), static_cast<int>(ActionType::RunProgram));
-    Check(Host(), Driver::FindDialog(dialog, "Open a program"), "program_editor_held");
-    ASSERT_TRUE(Driver::Close(Driver::FindDialog(dialog, "Open a program")));
+    ASSERT_TRUE(Driver::Close(CheckOpened(Host(), dialog, "Open a program", "program_editor_held")));
     Driver::Choose(dialog, TypeList(PushedRow), static_cast<int>(ActionType::WindowMessage));
-    Check(Host(), Driver::FindDialog(dialog, "Send a message to a window"), "window_message_editor_pushed");
-    ASSERT_TRUE(Driver::Close(Driver::FindDialog(dialog, "Send a message to a window")));
+    ASSERT_TRUE(
+        Driver::Close(CheckOpened(Host(), dialog, "Send a message to a window", "window_message_editor_pushed")));
 
     Driver::Click(dialog, EditButton(MessageRow));
-    HWND message = Driver::FindDialog(dialog, "Send a message to a window");
-    Check(Host(), message, "window_message_editor");
+    HWND message = CheckOpened(Host(), dialog, "Send a message to a window", "window_message_editor");
     Driver::SetText(message, IDC_MESSAGE_NUMBER, "99999999999");
     Driver::Click(message, IDOK);
     CheckBox(Host(), message, "Invalid number", "window_message_editor_refusal", IDOK);
@@ -272,31 +274,27 @@ TEST_F(DisplayScale, ActionEditorsTheirRefusalsAndFileDialogs) {
 TEST_F(DisplayScale, SetDialogsProcessDialogsAndTheirRefusals) {
   Session([&](HWND dialog) {
     Driver::Click(dialog, IDC_MAIN_NEW_SET);
-    HWND add = Driver::FindDialog(dialog, "Add a new control set");
-    Check(Host(), add, "add_set");
+    HWND add = CheckOpened(Host(), dialog, "Add a new control set", "add_set");
     Driver::Click(add, IDOK);
     CheckBox(Host(), add, "No name", "add_set_no_name", IDOK);
     ASSERT_TRUE(Driver::Close(add));
 
     Driver::Click(dialog, IDC_MAIN_SETTINGS);
-    HWND settings = Driver::FindDialog(dialog, "Control Set Settings");
-    Check(Host(), settings, "set_settings");
+    HWND settings = CheckOpened(Host(), dialog, "Control Set Settings", "set_settings");
     Driver::SetText(settings, IDC_SET_SETTINGS_TIMEOUT, "");
     Driver::Click(settings, IDOK);
     CheckBox(Host(), settings, "No timeout specified", "set_settings_refusal", IDOK);
     ASSERT_TRUE(Driver::Close(settings));
 
     Driver::Click(dialog, IDC_MAIN_EDIT_PROCESSES);
-    HWND map = Driver::FindDialog(dialog, "Control Set Process Map");
-    Check(Host(), map, "process_map");
+    HWND map = CheckOpened(Host(), dialog, "Control Set Process Map", "process_map");
     Driver::Click(map, IDC_PROCESS_EDIT);
     CheckBox(Host(), map, "No Selection", "process_map_no_selection", IDOK);
     Driver::SelectListViewRow(map, IDC_PROCESS_LIST, 1);
     Driver::Click(map, IDC_PROCESS_DELETE);
     CheckBox(Host(), map, "Delete Item?", "process_map_delete", IDNO);
     Driver::Click(map, IDC_PROCESS_EDIT);
-    HWND row = Driver::FindDialog(map, "Edit a process");
-    Check(Host(), row, "process_edit");
+    HWND row = CheckOpened(Host(), map, "Edit a process", "process_edit");
     Driver::SetText(row, IDC_PROCESS_EDIT_PATH, "C:\\notepad.exe");
     Driver::Click(row, IDOK);
     CheckBox(Host(), row, "No Drive Letters", "process_edit_refusal", IDOK);
@@ -307,8 +305,7 @@ TEST_F(DisplayScale, SetDialogsProcessDialogsAndTheirRefusals) {
     Driver::Choose(dialog, IDC_MAIN_SET_LIST, 1);
     ASSERT_TRUE(Settle());
     Driver::Click(dialog, IDC_MAIN_DELETE_SET);
-    HWND remove = Driver::FindDialog(dialog, "Delete this control set?");
-    Check(Host(), remove, "delete_set");
+    HWND remove = CheckOpened(Host(), dialog, "Delete this control set?", "delete_set");
     ASSERT_TRUE(Driver::Close(remove));
   });
 }
@@ -319,8 +316,7 @@ TEST_F(DisplayScale, RecentPresses) {
   for (std::uint32_t event : {EventPushed, EventReleased, EventHeld}) handleKey_(0, MouseRow / 3, event);
   Session([&](HWND dialog) {
     Driver::Click(dialog, IDC_MAIN_RECENT_PRESSES);
-    HWND recent = Driver::FindDialog(dialog, "Recent presses");
-    Check(Host(), recent, "recent_presses");
+    HWND recent = CheckOpened(Host(), dialog, "Recent presses", "recent_presses");
     ASSERT_TRUE(Driver::Close(recent));
   });
 }
