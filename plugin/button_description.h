@@ -1,6 +1,7 @@
 // What a button does in the active set, in the words of the dialogs, for
 // tools: remote-host's virtual remote shows it as each button's tooltip. It
-// reads LiveSets and calls nothing of Windows, so it is tested natively.
+// reads LiveSets under the sets lock and calls nothing of Windows, so it is
+// tested natively.
 #pragma once
 
 #include <cstdint>

@@ -42,8 +42,6 @@ std::uint32_t LineWriter::Length() const {
   return length_ > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(length_);
 }
 
-namespace {
-
 std::int32_t IndexOfSet(const ControlSet* set) {
   for (std::int32_t i = 0; i < LiveSets.Count; ++i) {
     if (LiveSets.Items[i] == set) return i;
@@ -51,16 +49,21 @@ std::int32_t IndexOfSet(const ControlSet* set) {
   return -1;
 }
 
-const char* NameOf(const ControlSet& set) { return set.Name != nullptr ? set.Name : "(no name)"; }
-
-// `set 1 "Games"`, as the set lists name it.
 void SetName(LineWriter& out, const ControlSet* set) {
-  const std::int32_t index = IndexOfSet(set);
-  if (set->Name != nullptr)
-    out.Format("set %d \"%s\"", index, set->Name);
-  else
-    out.Format("set %d (no name)", index);
+  out.Format("set %d", IndexOfSet(set));
+  if (set->Name == nullptr) {
+    out.Append(" (no name)");
+    return;
+  }
+  // Appended, not formatted: a name of any length is told whole.
+  out.Append(" \"");
+  out.Append(set->Name);
+  out.Append("\"");
 }
+
+namespace {
+
+const char* NameOf(const ControlSet& set) { return set.Name != nullptr ? set.Name : "(no name)"; }
 
 void ButtonName(LineWriter& out, std::uint32_t button) {
   if (button < ButtonCount)

@@ -33,6 +33,12 @@ class LineWriter {
   std::uint64_t length_ = 0;
 };
 
+// The index of `set` in LiveSets, -1 when it is none of them.
+std::int32_t IndexOfSet(const ControlSet* set);
+// `set 1 "Games"` (`set 1 (no name)`), as the set lists name a set of
+// LiveSets.
+void SetName(LineWriter& out, const ControlSet* set);
+
 // The drive letters' volumes, asked of the system on first use: a path in
 // device form ("\Device\HarddiskVolume2\Games\a.exe") reads with its drive
 // letter ("C:\Games\a.exe"), as the user knows it.

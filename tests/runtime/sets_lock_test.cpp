@@ -1,15 +1,17 @@
-// Presses, commits and explanations on threads of their own, as a host that
-// calls HandleKey from its input thread while the dialog's OK commits on
-// another. Built twice natively: with the build's AddressSanitizer, which
-// sees a press reading sets a commit has freed, and as sets_lock_tsan_tests
-// with ThreadSanitizer, which reports every access to the sets, the
-// learning window or the press record that the lock does not order.
+// Presses, commits, explanations and button descriptions on threads of
+// their own, as a host that calls HandleKey from its input thread while the
+// dialog's OK commits on another and a tool asks beside them. Built twice
+// natively: with the build's AddressSanitizer, which sees a press reading
+// sets a commit has freed, and as sets_lock_tsan_tests with ThreadSanitizer,
+// which reports every access to the sets, the learning window or the press
+// record that the lock does not order.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdint>
 #include <thread>
 
+#include "plugin/button_description.h"
 #include "plugin/press_explanation.h"
 #include "runtime/dispatch.h"
 #include "runtime/plugin_state.h"
@@ -73,7 +75,10 @@ TEST_F(SetsLockTest, PressesOnOneThreadWhileAnotherCommitsAndStartsAndStopsLearn
   });
   std::thread tool([&] {
     char text[2048];
-    while (!done.load()) ExplainLastPress(text, sizeof text);
+    while (!done.load()) {
+      ExplainLastPress(text, sizeof text);
+      DescribeActiveButton(Play, text, sizeof text);
+    }
   });
 
   // The dialog's thread: each round edits the working copy, commits it and
