@@ -779,12 +779,11 @@ void PressWords::Note() {
     case NoteStep::Shown:
       break;
   }
-  const ControlSet* set = press.NoteSet;
-  const std::int32_t index = IndexOfSet(set);
-  if (index >= 0 && set->Name != nullptr && set->Name[0] != '\0')
-    out.Format("Note shown: \"%s\"\n", set->Name);
-  else
-    out.Format("Note shown: \"Control set %ld\"\n", static_cast<long>(index));
+  const std::int32_t index = IndexOfSet(press.NoteSet);
+  NoteText text;
+  out.Append("Note shown: \"");
+  out.Append(text.Of(index >= 0 ? press.NoteSet : nullptr, index));
+  out.Append("\"\n");
 }
 
 void PressWords::Tell() {

@@ -28,6 +28,12 @@ ConfigFileState ConfigState = ConfigFileState::Read;
 int ConfigReadError = 0;
 std::int32_t ConfigSetsRead = 0;
 
+const char* NoteText::Of(const ControlSet* set, std::int32_t index) {
+  if (set != nullptr && set->Name != nullptr && set->Name[0] != '\0') return set->Name;
+  std::snprintf(untitled_, sizeof untitled_, "Control set %ld", static_cast<long>(index));
+  return untitled_;
+}
+
 ControlSet* ActivateControlSet(std::int32_t index) {
   const ControlSet* previous = ActiveSet;
   LiveSets.SetCurrent(index);
@@ -57,13 +63,8 @@ void AskForSetNote() {
     return;
   }
   press.Steps.Note = NoteStep::Shown;
-  char untitled[32];
-  const char* name = ActiveSet->Name;
-  if (name == nullptr || name[0] == '\0') {
-    std::snprintf(untitled, sizeof untitled, "Control set %ld", static_cast<long>(LiveSets.Current));
-    name = untitled;
-  }
-  Desktop::ShowNote(name, settings.NoteDurationMs);
+  NoteText text;
+  Desktop::ShowNote(text.Of(ActiveSet, LiveSets.Current), settings.NoteDurationMs);
 }
 
 bool SameName(const ControlSet* a, const ControlSet* b) {

@@ -34,6 +34,16 @@ ControlSet* ActivateControlSet(std::int32_t index);
 // key the plug-in holds down is let up in one SendInput (a commit does that
 // itself, before), and the note of the set now active.
 void ActiveSetChanged(const ControlSet* previous);
+// What the note of a set change shows: the set's name, or "Control set 2"
+// for item 2 of LiveSets when it has none (or is null). The text lasts as
+// long as this object.
+class NoteText {
+ public:
+  const char* Of(const ControlSet* set, std::int32_t index);
+
+ private:
+  char untitled_[32];
+};
 // Every key the plug-in holds down is let up and every pending tap is
 // dropped: at a commit and when the library is unloaded.
 void LetGoOfEverything();
