@@ -345,7 +345,8 @@ inline bool Feed(ControlSet& set, ButtonCode code, std::uint32_t now, Sequence**
 
 // A Pushed event: it begins a new press of its button; the sequences come
 // first, then the key maps unless a sequence's decision suppresses the
-// event. Out of line, so that the other events take a shorter road.
+// event. Inlined into the push's own road (PressPushed), so that the other
+// events' road (PressOther) stays shorter.
 [[gnu::always_inline]] inline std::uint32_t DecidePushed(PressRecord& press, std::uint32_t now, std::uint8_t code,
                                                          std::uint8_t keyEvent) {
   // The press begins: its Held events are counted from here.

@@ -39,7 +39,7 @@ ControlSet* ActivateControlSet(std::int32_t index) {
   LiveSets.SetCurrent(index);
   ActiveSet = LiveSets.GetItem(LiveSets.Current);
   if (ActiveSet != previous)
-    ActiveSetChanged(previous);
+    ActiveSetChanged();
   else if (LiveSets.GetItem(index) != nullptr && PressToTell().Steps.Note == NoteStep::NotAsked)
     PressToTell().Steps.Note = NoteStep::SameSet;
   return ActiveSet;
@@ -74,7 +74,7 @@ bool SameName(const ControlSet* a, const ControlSet* b) {
 }
 }  // namespace
 
-void ActiveSetChanged(const ControlSet*) {
+void ActiveSetChanged() {
   // A key held down for one set's mappings must not stay down under another
   // set's, where no mapping may let it up. A press being handled here tells
   // it in its record.
@@ -107,7 +107,7 @@ bool CommitEditSets() {
     DefaultSet = LiveSets.GetItem(0);
     ActiveSet = LiveSets.GetItem(LiveSets.Current);
     // The sets are all new copies: the set is another one when its name is.
-    if (!SameName(previous, ActiveSet)) ActiveSetChanged(previous);
+    if (!SameName(previous, ActiveSet)) ActiveSetChanged();
   }
   return true;
 }

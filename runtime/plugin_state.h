@@ -33,7 +33,7 @@ ControlSet* ActivateControlSet(std::int32_t index);
 // set belongs, by an action, by the program in front or by a commit: every
 // key the plug-in holds down is let up in one SendInput (a commit does that
 // itself, before), and the note of the set now active.
-void ActiveSetChanged(const ControlSet* previous);
+void ActiveSetChanged();
 // What the note of a set change shows: the set's name, or "Control set 2"
 // for item 2 of LiveSets when it has none (or is null). The text lasts as
 // long as this object.
