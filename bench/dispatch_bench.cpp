@@ -99,24 +99,9 @@ const int pushedFollowing =
     Bench::Register({"BM_PushedKeyMapHit_FollowingTheSameWindow", [] { MakeFollowingSets(true); }, MeasuredLoopPushed,
                      ResetSets, Batch, Allocations});
 
-// A key-map hit whose action posts a message to the window in front, as a
-// mapping that does something does (the fake desktop counts the post).
-const int keyMapHitPosting = Bench::Register({"BM_KeyMapHitPosting",
-                                              [] {
-                                                MakeSets();
-                                                FakeDesktop::Get().Foreground = 0x100;
-                                                Action& action = ActiveSet->Keys.GetEntry(HitButton, EventHeld)->Action;
-                                                action.Reset(ActionType::WindowMessage);
-                                                action.Window.Message = 0x8001;
-                                                action.Flags = ActionEnabled;
-                                              },
-                                              MeasuredLoopHeldHit, ResetSets, Batch, Allocations});
-
-// Entries that run by their press's timing (model/entry_timing.h). A tap:
-// the push holds the Pushed entry, the release runs it; one iteration is
-// both events. A long press: a push and three Held of an entry that runs
-// once per press from the 2nd Held (the first waits, the second runs, the
-// third finds it ran); one iteration is the four events. Every entry posts.
+// The entry of HitButton's `event` posts a message to the window in front,
+// as a mapping that does something does (the fake desktop counts the post),
+// with the timing bits given (model/entry_timing.h).
 void PostOn(ControlSet& set, std::uint8_t event, std::uint8_t timing) {
   FakeDesktop::Get().Foreground = 0x100;
   Action& action = set.Keys.GetEntry(HitButton, event)->Action;
@@ -124,6 +109,20 @@ void PostOn(ControlSet& set, std::uint8_t event, std::uint8_t timing) {
   action.Window.Message = 0x8001;
   action.Flags = static_cast<std::uint8_t>(ActionEnabled | timing);
 }
+
+// A key-map hit whose action posts.
+const int keyMapHitPosting = Bench::Register({"BM_KeyMapHitPosting",
+                                              [] {
+                                                MakeSets();
+                                                PostOn(*ActiveSet, EventHeld, 0);
+                                              },
+                                              MeasuredLoopHeldHit, ResetSets, Batch, Allocations});
+
+// Entries that run by their press's timing. A tap: the push holds the
+// Pushed entry, the release runs it; one iteration is both events. A long
+// press: a push and three Held of an entry that runs once per press from
+// the 2nd Held (the first waits, the second runs, the third finds it ran);
+// one iteration is the four events. Every entry posts.
 
 void MeasuredLoopTap(std::uint64_t iterations) {
   std::uint64_t consumed = 0;
@@ -162,17 +161,20 @@ const int longPress = Bench::Register({"BM_LongPressPushThenThreeHeld",
                                        },
                                        MeasuredLoopLongPress, ResetSets, Batch, Allocations});
 
+// An enabled sequence of two buttons at the end of the set's, doing nothing.
+void AddSequence(ControlSet& set, ButtonCode first, ButtonCode second) {
+  Sequence* sequence = set.Sequences.Append();
+  const ButtonCode buttons[2] = {first, second};
+  sequence->SetButtons(buttons, 2);
+  sequence->Action.Flags |= ActionEnabled;
+}
+
 // 300 enabled two-button sequences in each set; the pushed button begins six
 // of them and ends none, so every push keeps six attempts in progress and
 // both sets are fed. Suppress is off, so the key map then consumes the push.
 void AddSequences(ControlSet& set) {
   set.Sequences.Suppress = SuppressMode::Never;
-  for (int i = 0; i < 300; ++i) {
-    Sequence* sequence = set.Sequences.Append();
-    const ButtonCode buttons[2] = {static_cast<ButtonCode>(i % 50), static_cast<ButtonCode>(50 + i % 10)};
-    sequence->SetButtons(buttons, 2);
-    sequence->Action.Flags |= ActionEnabled;
-  }
+  for (int i = 0; i < 300; ++i) AddSequence(set, static_cast<ButtonCode>(i % 50), static_cast<ButtonCode>(50 + i % 10));
 }
 
 const int bothSets = Bench::Register({"BM_PushedThrough300SequencesInBothSets",
@@ -243,12 +245,7 @@ void MakeEquivalentSet() {
   ActivateControlSet(0);
   for (int b = 0; b < SingleMappings; ++b) EnableNoAction(*set, static_cast<std::uint8_t>(b), EventPushed);
   set->Sequences.Suppress = SuppressMode::Never;  // LIRC runs both, too
-  for (int i = 0; i < SequenceMappings; ++i) {
-    Sequence* sequence = set->Sequences.Append();
-    const ButtonCode buttons[2] = {SequenceButton(i, 0), SequenceButton(i, 1)};
-    sequence->SetButtons(buttons, 2);
-    sequence->Action.Flags |= ActionEnabled;
-  }
+  for (int i = 0; i < SequenceMappings; ++i) AddSequence(*set, SequenceButton(i, 0), SequenceButton(i, 1));
   LiveSets.IndexForMatching();
   MakeStream();
 }
