@@ -30,6 +30,15 @@ std::uint32_t SetsLockTakenCount = 0;  // written while the lock is held
   while (SetsHeld.test_and_set(std::memory_order_acquire));
 }
 
+// `text` into `buffer` of `size` bytes (not 0), cut to fit and ended by
+// '\0', as the system's calls copy a name or a path: the length copied.
+std::size_t CopyCut(const std::string& text, char* buffer, std::size_t size) {
+  const std::size_t length = std::min(text.size(), size - 1);
+  std::memcpy(buffer, text.data(), length);
+  buffer[length] = '\0';
+  return length;
+}
+
 // Process handles handed out are the process id plus this offset.
 constexpr Desktop::Process HandleOffset = 0x10000;
 }  // namespace
@@ -86,11 +95,7 @@ Process OpenProcessForQuery(std::uint32_t processId, ProcessAccess access) {
 std::uint32_t ProcessImagePath(Process process, char* buffer, std::uint32_t size) {
   auto found = Instance().Processes.find(static_cast<std::uint32_t>(process - FakeDesktop::HandleOffset));
   if (process == 0 || found == Instance().Processes.end() || !found->second.HasPath || size == 0) return 0;
-  const std::string& path = found->second.ImagePath;
-  const std::size_t length = std::min<std::size_t>(path.size(), size - 1);
-  std::memcpy(buffer, path.data(), length);
-  buffer[length] = '\0';
-  return static_cast<std::uint32_t>(length);
+  return static_cast<std::uint32_t>(FakeDesktop::CopyCut(found->second.ImagePath, buffer, size));
 }
 
 bool ProcessStartedBefore(Process process, std::uint32_t millisecondsAgo) {
@@ -154,10 +159,7 @@ std::uint32_t WindowTitle(Window window, char* buffer, std::uint32_t size) {
     if (size > 0) buffer[0] = '\0';
     return 0;
   }
-  const std::size_t length = std::min<std::size_t>(found->second.size(), size - 1);
-  std::memcpy(buffer, found->second.data(), length);
-  buffer[length] = '\0';
-  return static_cast<std::uint32_t>(length);
+  return static_cast<std::uint32_t>(FakeDesktop::CopyCut(found->second, buffer, size));
 }
 
 std::uint32_t SendKeyInputs(const KeyInput* inputs, std::uint32_t count) {
@@ -186,10 +188,7 @@ int KeyNameText(std::int32_t keyParameter, char* buffer, int size) {
   s.KeyNameQueries.push_back(keyParameter);
   auto found = s.ScanCodeNames.find((static_cast<std::uint32_t>(keyParameter) >> 16) & 0xFF);
   if (found == s.ScanCodeNames.end() || size <= 0) return 0;
-  const std::size_t length = std::min<std::size_t>(found->second.size(), static_cast<std::size_t>(size - 1));
-  std::memcpy(buffer, found->second.data(), length);
-  buffer[length] = '\0';
-  return static_cast<int>(length);
+  return static_cast<int>(FakeDesktop::CopyCut(found->second, buffer, static_cast<std::size_t>(size)));
 }
 
 std::uint32_t ShellOpen(const char* file, const char* parameters, const char* directory, int showCommand) {
@@ -204,10 +203,7 @@ std::uint32_t DriveDevice(char letter, char* buffer, std::uint32_t size) {
   ++s.DriveQueries;
   auto found = s.DriveDevices.find(letter);
   if (found == s.DriveDevices.end() || size == 0) return 0;
-  const std::size_t length = std::min<std::size_t>(found->second.size(), size - 1);
-  std::memcpy(buffer, found->second.data(), length);
-  buffer[length] = '\0';
-  return static_cast<std::uint32_t>(length);
+  return static_cast<std::uint32_t>(FakeDesktop::CopyCut(found->second, buffer, size));
 }
 
 void Pause(std::uint32_t milliseconds) {
