@@ -8,6 +8,7 @@
 #include "model/entry_timing.h"
 #include "runtime/desktop.h"
 #include "runtime/plugin_state.h"
+#include "runtime/process_path.h"
 #include "runtime/sets_lock.h"
 #include "text/action_description.h"
 #include "text/entry_timing_text.h"
@@ -226,17 +227,17 @@ class PressWords {
 // it has ended, cannot be opened, or another process has its id since.
 bool ProgramOfProcess(std::uint32_t processId, std::uint32_t millisecondsAgo, char* path) {
   if (processId == 0) return false;
-  Desktop::Process process = Desktop::OpenProcessForQuery(processId, Desktop::ProcessAccess::LimitedQuery);
-  if (process == 0) process = Desktop::OpenProcessForQuery(processId, Desktop::ProcessAccess::Query);
+  ProcessRight granted;
+  const Desktop::Process process = OpenForPath(processId, granted);
   if (process == 0) return false;
   // The tick count and the system's time of day move in steps of their own:
   // a program started just before the press is not taken for a later one.
   constexpr std::uint32_t Slack = 100;
-  const bool read = Desktop::ProcessStartedBefore(process, millisecondsAgo > Slack ? millisecondsAgo - Slack : 0) &&
-                    Desktop::ProcessImagePath(process, path, ImagePathSize) > 0;
-  path[ImagePathSize - 1] = '\0';
-  Desktop::CloseProcess(process);
-  return read;
+  if (!Desktop::ProcessStartedBefore(process, millisecondsAgo > Slack ? millisecondsAgo - Slack : 0)) {
+    Desktop::CloseProcess(process);
+    return false;
+  }
+  return ReadImagePath(process, path) > 0;
 }
 
 // A window as the user knows it: its title and its program, as far as the

@@ -9,6 +9,7 @@
 #include "runtime/keyboard.h"
 #include "runtime/plugin_state.h"
 #include "runtime/press_record.h"
+#include "runtime/process_path.h"
 #include "runtime/sets_lock.h"
 
 namespace {
@@ -23,32 +24,6 @@ KeyMapEntry* Counterpart(ControlSet& target, const KeyMapEntry& entry) {
   return target.Keys.GetEntry(entry.Button, entry.Event);
 }
 Sequence* Counterpart(ControlSet& target, const Sequence& sequence) { return target.Sequences.FindSequence(sequence); }
-
-// Opens the process for reading its image path: the limited right first,
-// since the full one is refused for an elevated program. 0 when neither is
-// granted; `granted` tells which one was.
-Desktop::Process OpenForPath(std::uint32_t processId, ProcessRight& granted) {
-  granted = ProcessRight::Limited;
-  Desktop::Process process = Desktop::OpenProcessForQuery(processId, Desktop::ProcessAccess::LimitedQuery);
-  if (process == 0) {
-    granted = ProcessRight::Full;
-    process = Desktop::OpenProcessForQuery(processId, Desktop::ProcessAccess::Query);
-  }
-  if (process == 0) granted = ProcessRight::None;
-  return process;
-}
-
-// Reads the image path of `process` straight into `path` (ImagePathSize
-// bytes, emptied first) and closes it; the length, 0 when it cannot be read.
-std::uint32_t ReadImagePath(Desktop::Process process, char* path) {
-  std::memset(path, 0, ImagePathSize);
-  std::uint32_t length = Desktop::ProcessImagePath(process, path, ImagePathSize);
-  if (length == 0) path[0] = '\0';
-  if (length >= ImagePathSize) length = ImagePathSize - 1;
-  path[ImagePathSize - 1] = '\0';
-  Desktop::CloseProcess(process);
-  return length;
-}
 
 [[gnu::noinline]] bool PostMessageAction(const WindowMessageFields& fields, ActionRecord& record) {
   Desktop::Window window = 0;
@@ -393,12 +368,6 @@ inline bool Feed(ControlSet& set, ButtonCode code, std::uint32_t now, Sequence**
   return AskKeyMaps(press, code, keyEvent, false);
 }
 
-// The image path of the open process straight into the record (the
-// explanation shows it); the process is closed.
-void ReadImagePath(Desktop::Process process, FocusRecord& record) {
-  record.PathLength = ReadImagePath(process, record.ImagePath);
-}
-
 // A Store app's window in front belongs to the frame host: the app is the
 // process of the frame's child window that another process owns.
 constexpr char StoreAppFrameHost[] = "\\ApplicationFrameHost.exe";
@@ -421,7 +390,8 @@ void ChooseByProgramInFront(Desktop::Window window, FocusRecord& record) {
     std::uint32_t processId = Desktop::WindowProcessId(window);
     Desktop::Process process = OpenForPath(processId, record.Granted);
     if (process != 0) {
-      ReadImagePath(process, record);
+      // Straight into the record: the explanation shows it.
+      record.PathLength = ReadImagePath(process, record.ImagePath);
       const Desktop::Window app = ProcessMap::SuffixMatches(record.ImagePath, StoreAppFrameHost)
                                       ? Desktop::ChildOfOtherProcess(window, processId)
                                       : 0;
@@ -429,7 +399,7 @@ void ChooseByProgramInFront(Desktop::Window window, FocusRecord& record) {
         record.FrameProcessId = processId;
         processId = Desktop::WindowProcessId(app);
         process = OpenForPath(processId, record.Granted);
-        if (process != 0) ReadImagePath(process, record);
+        if (process != 0) record.PathLength = ReadImagePath(process, record.ImagePath);
       }
     }
     record.ProcessId = processId;

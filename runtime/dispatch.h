@@ -19,6 +19,8 @@ bool ExecuteAction(Sequence& sequence);
 bool DeferEntry(ControlSet& target, KeyMapEntry& entry);
 bool DeferSequence(ControlSet& target, Sequence& sequence);
 // Makes the set current that the process map gives for the foreground
-// window's process (the default set when there is none) and remembers that
-// window, or its owner, as LastActivationWindow.
+// window's process (when none matches, or the program cannot be told, the
+// default set, or the active set stays where Settings.WhenNothingMatches
+// keeps it) and remembers that window, or its owner, as LastActivationWindow
+// when it chose.
 void ActivateByFocus();
