@@ -31,6 +31,14 @@ bool HasStyle(HWND window, DWORD style) {
   return (static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)) & style) == style;
 }
 
+// The screen's resolution, the system's own; 96 when it cannot be told.
+UINT ScreenDpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen != nullptr) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}
+
 // The resolution the window is drawn at: its monitor's when the system can
 // tell (GetDpiForWindow, from Windows 10 1607), else the screen's.
 UINT DpiOf(HWND window) {
@@ -41,10 +49,7 @@ UINT DpiOf(HWND window) {
     const UINT dpi = forWindow(window);
     if (dpi != 0) return dpi;
   }
-  HDC screen = GetDC(nullptr);
-  const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-  if (screen != nullptr) ReleaseDC(nullptr, screen);
-  return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+  return ScreenDpi();
 }
 
 // The system's message font at `dpi`, twice its height: a note is read from
@@ -64,10 +69,8 @@ HFONT MessageFont(UINT dpi) {
       std::wcscpy(metrics.lfMessageFont.lfFaceName, L"Segoe UI");
     }
     // Those metrics are at the system's resolution.
-    HDC screen = GetDC(nullptr);
-    const int system = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen != nullptr) ReleaseDC(nullptr, screen);
-    metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, static_cast<int>(dpi), system);
+    metrics.lfMessageFont.lfHeight =
+        MulDiv(metrics.lfMessageFont.lfHeight, static_cast<int>(dpi), static_cast<int>(ScreenDpi()));
   }
   LOGFONTW font = metrics.lfMessageFont;
   font.lfHeight *= 2;
