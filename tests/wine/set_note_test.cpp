@@ -106,7 +106,7 @@ Front FrontNow(HWND window) {
 // The checks, each true when what it guards holds.
 class Checks {
  public:
-  Checks(RemoteHostDriver::RemoteHostProcess& remote, HWND below) : remote_(remote), below_(below) {}
+  explicit Checks(RemoteHostDriver::RemoteHostProcess& remote) : remote_(remote) {}
 
   // The test window has the foreground and the focus it had before.
   bool FrontKept(const Front& before) const { return FrontNow(remote_.Window()) == before; }
@@ -150,7 +150,6 @@ class Checks {
 
  private:
   RemoteHostDriver::RemoteHostProcess& remote_;
-  HWND below_;
 };
 
 HWND VisibleNote(DWORD process) { return RemoteHostDriver::FindProcessWindow(process, NoteClass); }
@@ -178,7 +177,7 @@ TEST(SetNote, KeepsTheFocusTheKeysAndTheClicksWhereTheyWereAndItsChecksCatchEach
   ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == testWindow; }, 3000));
   const Front before = FrontNow(testWindow);
   ASSERT_NE(before.Focus, nullptr);
-  Checks checks(remote, below);
+  Checks checks(remote);
 
   // The note of "Media": shown without a change of the foreground or focus.
   HWND note = nullptr;
