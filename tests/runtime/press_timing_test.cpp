@@ -214,18 +214,20 @@ TEST_F(PressTiming, ACommitBetweenPushAndReleaseDropsTheTap) {
 }
 
 TEST_F(PressTiming, EntriesWithoutTimingBitsAnswerAsBefore) {
-  // Every event of one button, twice, with and without the neighbours'
-  // timing bits: the answers and posts are those of plain entries.
+  // Every event of one button, first with no tap pending, then while
+  // another button's tap waits for its release: the answers and posts are
+  // those of plain entries both times, and the other tap still runs.
   Map(1, Play, EventPushed, 1);
   Map(1, Play, EventHeld, 2);
   Map(1, Play, EventReleased, 3);
   Map(1, Stop, EventPushed, 5, Tap);
-  Send({{::Play, EventPushed, 1, {1}},
-        {::Play, EventHeld, 1, {2}},
-        {::Play, EventHeld, 1, {2}},
-        {::Play, EventReleased, 1, {3}},
-        {::Play, EventReleased, 1, {3}},
-        {::Play, EventHeld, 1, {2}}});
+  const std::vector<Step> plain = {{::Play, EventPushed, 1, {1}},   {::Play, EventHeld, 1, {2}},
+                                   {::Play, EventHeld, 1, {2}},     {::Play, EventReleased, 1, {3}},
+                                   {::Play, EventReleased, 1, {3}}, {::Play, EventHeld, 1, {2}}};
+  Send(plain);
+  Send({{::Stop, EventPushed, 1, {}}});
+  Send(plain);
+  Send({{::Stop, EventReleased, 1, {5}}});
 }
 
 // --- Keys held down by the plug-in ------------------------------------------
