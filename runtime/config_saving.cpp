@@ -28,9 +28,13 @@ bool SaveLiveSets(const char* path, char*& keptPath) {
 
 namespace {
 
-// LiveSets (and ConfigState) from what a load into `fresh` found; false,
-// with nothing changed, when memory ran out for the working copy.
-bool TakeLoaded(ControlSetList& fresh, LoadOutcome outcome, int reason, std::int32_t setsRead) {
+// LiveSets (and ConfigState) from what a load into `fresh` found, and
+// EditSets a copy of it. When memory runs out for the copy, nothing changes
+// and the result is false; unless `evenWithoutCopy` (start-up, where there
+// is nothing to keep): then the live list, the references and the state
+// are taken all the same, so that presses run and the first save still
+// keeps a file that did not load completely.
+bool TakeLoaded(ControlSetList& fresh, LoadOutcome outcome, int reason, std::int32_t setsRead, bool evenWithoutCopy) {
   // AddNamed keeps a "Default" that a partly read file already holds.
   // Should even this fail for lack of memory, the list stays empty, both
   // references stay null and HandleKey passes every event on.
@@ -40,7 +44,8 @@ bool TakeLoaded(ControlSetList& fresh, LoadOutcome outcome, int reason, std::int
   if (!setsWhole || fresh.Count == 0) fresh.AddNamed("Default");
   fresh.IndexForMatching();
   ControlSetList working;
-  if (!working.CopyFrom(fresh)) return false;
+  const bool copied = working.CopyFrom(fresh);
+  if (!copied && !evenWithoutCopy) return false;
   {
     SetsLock lock;  // the dialog reads the file again while presses may run
     LiveSets.Swap(fresh);
@@ -48,7 +53,7 @@ bool TakeLoaded(ControlSetList& fresh, LoadOutcome outcome, int reason, std::int
     DefaultSet = LiveSets.GetItem(0);
     ActiveSet = LiveSets.GetItem(LiveSets.Current);
   }
-  EditSets.Swap(working);
+  if (copied) EditSets.Swap(working);
   ConfigReadError = reason;
   ConfigSetsRead = setsRead;
   // Whatever did not load is still in the file: the first save keeps it
@@ -72,7 +77,7 @@ bool TakeLoaded(ControlSetList& fresh, LoadOutcome outcome, int reason, std::int
       ConfigState = ConfigFileState::Unread;
       break;
   }
-  return true;
+  return copied;
 }
 
 }  // namespace
@@ -91,13 +96,8 @@ void ReadConfiguration() {
       Desktop::Pause(ConfigReadPause);
     }
   }
-  if (!TakeLoaded(fresh, outcome, reason, setsRead)) {
-    // Memory ran out for the working copy: the live list still runs.
-    LiveSets.Swap(fresh);
-    LiveSets.IndexForMatching();
-    DefaultSet = LiveSets.GetItem(0);
-    ActiveSet = LiveSets.GetItem(LiveSets.Current);
-  }
+  // Should memory run out for the working copy, the live list still runs.
+  TakeLoaded(fresh, outcome, reason, setsRead, true);
 }
 
 ConfigFileState RereadUnreadConfiguration() {
@@ -110,6 +110,6 @@ ConfigFileState RereadUnreadConfiguration() {
     ConfigReadError = reason;
     return ConfigState;
   }
-  TakeLoaded(fresh, outcome, reason, setsRead);
+  TakeLoaded(fresh, outcome, reason, setsRead, false);
   return ConfigState;
 }

@@ -317,6 +317,34 @@ TEST_F(StartUp, RunningOutOfMemoryNeverLeavesADanglingReference) {
   EXPECT_TRUE(sawNoSet) << "some run lost the Default set";
 }
 
+// Memory that runs out anywhere in start-up, with a file that did not load
+// completely: whatever could be read, the first save keeps the file aside.
+TEST_F(StartUp, RunningOutOfMemoryNeverLosesADamagedFile) {
+  ASSERT_NO_FATAL_FAILURE(SaveSets({"Default", "Music", "Video"}, 2));
+  fs::resize_file(ConfigFile(), fs::file_size(ConfigFile()) - 4);
+  const std::vector<std::uint8_t> damaged = ReadBytes(ConfigFile());
+  for (std::uint64_t n = 0;; ++n) {
+    ASSERT_LT(n, 1000u) << "start-up never got through";
+    SCOPED_TRACE(n);
+    ResetPlugin();
+    FakeDesktop::Get().Environment["AppData"] = appData;
+    FakeDesktop::Get().RegisteredControlClasses.reserve(1);  // the fake's own bookkeeping must not fail
+    FailingAllocator::FailAfter(n);
+    StartPlugin(1);
+    FailingAllocator::Disarm();
+    const bool refused = FailingAllocator::Refused();
+
+    char* kept = nullptr;
+    ASSERT_TRUE(SaveLiveSets(ConfigPath, kept));
+    ASSERT_NE(kept, nullptr) << "the damaged file was replaced without a copy";
+    EXPECT_EQ(ReadBytes(kept), damaged);
+    fs::remove(kept);
+    delete[] kept;
+    ASSERT_TRUE(WriteBytes(ConfigFile(), damaged));
+    if (!refused) break;
+  }
+}
+
 }  // namespace
 
 namespace {
