@@ -38,6 +38,13 @@ struct Sequence {
   bool CopyFrom(const Sequence& source);
   // Releases buttons, flags and the action's strings; leaves an empty sequence.
   void Destroy();
+  // How many buttons of an attempt in progress (Length >= 2, a progress
+  // flag set) have matched: the highest progress flag set.
+  std::uint32_t ButtonsMatched() const {
+    std::uint32_t reached = Length - 1;
+    while (reached > 1 && Progress[reached - 1] == 0) --reached;
+    return reached;
+  }
 
  private:
   void LeaveIndex();

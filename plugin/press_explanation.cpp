@@ -873,10 +873,8 @@ AttemptState AttemptsNow(const SequenceMap& map) {
   state.Count = index.AttemptCount();
   for (std::uint32_t i = 0; i < state.Count && i < SequenceFeedRecord::MaxAttempts; ++i) {
     const Sequence& sequence = *index.Attempts()[i];
-    std::uint32_t reached = sequence.Length - 1;
-    while (reached > 1 && sequence.Progress[reached - 1] == 0) --reached;
     state.Items[i] = &sequence;
-    state.Reached[i] = reached;
+    state.Reached[i] = sequence.ButtonsMatched();
   }
   return state;
 }

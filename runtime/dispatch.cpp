@@ -254,13 +254,6 @@ ActionRecord& SlotRecord(PressRecord& press, PressSlot slot) { return press.Acti
   return AskKeyMaps(press, code, keyEvent, tapHandled);
 }
 
-// How many buttons of `sequence` have matched: the highest progress flag set.
-inline std::uint32_t Reached(const Sequence& sequence) {
-  std::uint32_t reached = sequence.Length - 1;
-  while (reached > 1 && sequence.Progress[reached - 1] == 0) --reached;
-  return reached;
-}
-
 // Feeds the push to one set's sequences, keeping which attempts were in
 // progress before it and how far each had got: the explanation needs them
 // to tell those this push cut or the time-out reset, and those the push
@@ -281,7 +274,7 @@ inline bool Feed(ControlSet& set, ButtonCode code, std::uint32_t now, Sequence**
   const auto keep = [&](std::uint32_t i) {
     const Sequence& sequence = *attempts[i];
     record.Before[i] = &sequence;
-    if (__builtin_expect(sequence.Length > 2, 0)) record.ReachedBefore[i] = Reached(sequence);
+    if (__builtin_expect(sequence.Length > 2, 0)) record.ReachedBefore[i] = sequence.ButtonsMatched();
   };
   static_assert(SequenceFeedRecord::MaxAttempts == 8, "one case for each number kept");
   switch (held == 0 ? 0 : held < SequenceFeedRecord::MaxAttempts ? held : SequenceFeedRecord::MaxAttempts) {
