@@ -38,10 +38,13 @@ ControlSet* ActivateControlSet(std::int32_t index) {
   const ControlSet* previous = ActiveSet;
   LiveSets.SetCurrent(index);
   ActiveSet = LiveSets.GetItem(LiveSets.Current);
-  if (ActiveSet != previous)
+  if (ActiveSet != previous) {
     ActiveSetChanged();
-  else if (LiveSets.GetItem(index) != nullptr && PressToTell().Steps.Note == NoteStep::NotAsked)
-    PressToTell().Steps.Note = NoteStep::SameSet;
+  } else if (LiveSets.GetItem(index) != nullptr) {
+    // The set asked for is the active one: the press tells why no note came.
+    PressRecord& press = PressToTell();
+    if (press.Steps.Note == NoteStep::NotAsked) press.Steps.Note = NoteStep::SameSet;
+  }
   return ActiveSet;
 }
 
