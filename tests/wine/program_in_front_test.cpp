@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,13 +39,6 @@ void PostFromSet(ControlSetList& list, int set) {
 }
 
 std::string Posted(int set) { return std::to_string(WM_APP + set) + " 0 0\n"; }
-
-bool WriteText(const std::string& path, const std::string& text) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  return std::fclose(file) == 0 && written;
-}
 
 std::string KeyMapOf(const char* set) { return std::string("Key map of ") + set + ": \"Number 1\" \"Pushed\""; }
 

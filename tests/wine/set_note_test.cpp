@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,13 +44,6 @@ void SaveConfiguration(const std::string& path) {
   }
   list.Settings.NoteOnSetChange = true;
   ASSERT_TRUE(list.Save(path.c_str()));
-}
-
-bool WriteText(const std::string& path, const std::string& text) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  return std::fclose(file) == 0 && written;
 }
 
 // The window below the note: it counts the clicks that reach it, and is
