@@ -23,6 +23,12 @@ FileBytes Configuration() {
   return bytes.U32(1).Text("vlc.exe").I32(1);
 }
 
+// The configuration above with `after` following its process map.
+FileBytes ConfigurationThen(const FileBytes& after) {
+  FileBytes file = Configuration();
+  return file.Bytes(after);
+}
+
 FileBytes Record(std::uint16_t tag, const FileBytes& value) {
   FileBytes record;
   return record.U16(tag).U32(static_cast<std::uint32_t>(value.Size())).Bytes(value);
@@ -77,8 +83,7 @@ TEST(ConfigSettings, TheBlockFollowsTheProcessMapAndReadsBack) {
   list.Settings.WhenNothingMatches = NoMatchRule::KeepActive;
   list.Settings.NoteOnSetChange = true;
   list.Settings.NoteDurationMs = 2500;
-  FileBytes expected = Configuration();
-  expected.Bytes(ChangedBlock());
+  const FileBytes expected = ConfigurationThen(ChangedBlock());
   EXPECT_EQ(Serialized(list), expected.Data) << "the older part of the file is unchanged, the block after it";
 
   const Loaded back = Load(expected);
@@ -98,8 +103,7 @@ TEST(ConfigSettings, ANewerBuildsRecordsAreKeptByteForByte) {
   // A record this build does not know, before and after the known ones.
   const FileBytes first = Record(0x7001, FileBytes().Raw("per-set"));
   const FileBytes second = Record(0x7002, FileBytes());
-  FileBytes file = Configuration();
-  file.Bytes(Block({first, Record(1, Byte(1)), second}));
+  const FileBytes file = ConfigurationThen(Block({first, Record(1, Byte(1)), second}));
 
   ControlSetList list;
   LoadReport report{};
@@ -112,8 +116,7 @@ TEST(ConfigSettings, ANewerBuildsRecordsAreKeptByteForByte) {
       kept.Data);
 
   // Saved after the known records; a save of that reads back the same.
-  FileBytes saved = Configuration();
-  saved.Bytes(Block(
+  const FileBytes saved = ConfigurationThen(Block(
       {Record(1, Byte(1)), Record(2, Byte(0)), Record(3, Byte(0)), Record(4, FileBytes().U32(1500)), first, second}));
   EXPECT_EQ(Serialized(list), saved.Data);
 
@@ -138,9 +141,7 @@ TEST(ConfigSettings, WhatIsNoBlockIsIgnoredAsBefore) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
-    FileBytes file = Configuration();
-    file.Bytes(c.After);
-    const Loaded loaded = Load(file);
+    const Loaded loaded = Load(ConfigurationThen(c.After));
     EXPECT_TRUE(loaded.Ok);
     EXPECT_STREQ(loaded.Report.Message, c.Remark);
     EXPECT_EQ(loaded.Sets, Load(Configuration()).Sets);
@@ -195,9 +196,7 @@ TEST(ConfigSettings, ADamagedBlockCostsTheSettingsAndNoSet) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
-    FileBytes file = Configuration();
-    file.Bytes(c.After);
-    const Loaded loaded = Load(file);
+    const Loaded loaded = Load(ConfigurationThen(c.After));
     EXPECT_FALSE(loaded.Ok);
     EXPECT_FALSE(loaded.Report.Complete);
     EXPECT_TRUE(loaded.Report.SetsWhole);
@@ -210,9 +209,7 @@ TEST(ConfigSettings, ADamagedBlockCostsTheSettingsAndNoSet) {
 }
 
 TEST(ConfigSettings, AFileCutBeforeTheEndOfItsSetsLeavesTheSettingsAtTheirDefaults) {
-  FileBytes file = Configuration();
-  file.Bytes(ChangedBlock());
-  FileBytes cut = file;
+  FileBytes cut = ConfigurationThen(ChangedBlock());
   cut.Data.resize(Configuration().Size() - 2);  // inside the process map
   const Loaded loaded = Load(cut);
   EXPECT_FALSE(loaded.Ok);
