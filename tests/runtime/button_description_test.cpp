@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "plugin/button_description.h"
 #include "runtime/dispatch.h"
@@ -55,6 +56,19 @@ TEST_F(ButtonDescription, CutsToTheBufferAndTellsTheWholeLength) {
   // A button that does not exist tells nothing.
   EXPECT_EQ(0u, DescribeActiveButton(60, small, sizeof small));
   EXPECT_EQ('\0', small[0]);
+}
+
+// Longer than any line the explanations format in one piece: the set's
+// line holds the whole name all the same.
+TEST(ButtonDescriptionOfALongName, TellsTheWholeName) {
+  ResetPlugin();
+  const std::string name(3000, 'n');
+  ASSERT_NE(LiveSets.AddNamed(name.c_str()), nullptr);
+  DefaultSet = ActiveSet = LiveSets.GetItem(0);
+  std::vector<char> text(4096);
+  EXPECT_EQ(DescribeActiveButton(Play, text.data(), static_cast<std::uint32_t>(text.size())), name.size() + 9);
+  EXPECT_EQ(std::string(text.data()), "set 0 \"" + name + "\"\n");
+  ResetPlugin();
 }
 
 }  // namespace
