@@ -17,6 +17,13 @@ constexpr int SuppressModeCount = 3;
 
 constexpr std::uint32_t DefaultSequenceTimeout = 5000;
 
+// The pause from the tick count `last` to `now`, as a map's timeout counts
+// it. Across a wrap of the tick count it comes out one millisecond short of
+// the true difference, which no timeout a user sets can notice.
+constexpr std::uint32_t PauseBetween(std::uint32_t last, std::uint32_t now) {
+  return now >= last ? now - last : (0xFFFFFFFFu - last) + now;
+}
+
 // Trivially copyable: sequences live by value inside their map's array and
 // move bitwise when it is reallocated. A zeroed record is an empty sequence.
 struct Sequence {

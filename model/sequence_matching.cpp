@@ -5,12 +5,7 @@
 #include "model/control_set.h"
 #include "model/sequence_map.h"
 
-bool SequenceMap::TimedOut(std::uint32_t now) const {
-  // Across a wrap of the tick count the pause comes out one millisecond
-  // short of the true difference, which no timeout a user sets can notice.
-  const std::uint32_t pause = now >= LastTick ? now - LastTick : (0xFFFFFFFFu - LastTick) + now;
-  return pause >= Timeout;
-}
+bool SequenceMap::TimedOut(std::uint32_t now) const { return PauseBetween(LastTick, now) >= Timeout; }
 
 MatchResult SequenceMap::Match(Sequence& sequence, ButtonCode button, bool timedOut) {
   // A disabled sequence neither matches nor loses its flags.

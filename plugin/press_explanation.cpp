@@ -577,9 +577,8 @@ bool PressWords::Feed(const SequenceFeedRecord& feed, const AttemptState& left, 
     // the tick count is time since the system started, not since a push.
     out.Format(": the first push they see, timeout %u ms\n", map.Timeout);
   } else {
-    const std::uint32_t tick = press.Tick;
-    const std::uint32_t pause =
-        tick >= feed.PreviousTick ? tick - feed.PreviousTick : (0xFFFFFFFFu - feed.PreviousTick) + tick;
+    // As the map counted it at the push.
+    const std::uint32_t pause = PauseBetween(feed.PreviousTick, press.Tick);
     timedOut = pause >= map.Timeout;
     out.Format(": %u ms since the last push, timeout %u ms%s\n", pause, map.Timeout,
                timedOut ? ": every attempt starts again" : "");
